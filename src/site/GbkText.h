@@ -1,0 +1,17 @@
+#pragma once
+// The site's pages stay GBK bytes end to end; text is decoded only to be shown.
+#include <string>
+#include <string_view>
+
+namespace quillmere {
+
+// Lenient: a byte that starts no valid GB18030 sequence (or a lead byte cut
+// off at the end) becomes U+FFFD and decoding goes on, so one bad byte never
+// costs the rest of the text.
+std::string GbkToUtf8(std::string_view gbk);
+
+// For texts we write ourselves (the demo site, test pages). A byte that is
+// not UTF-8 becomes '?'.
+std::string Utf8ToGbk(std::string_view utf8);
+
+}  // namespace quillmere
