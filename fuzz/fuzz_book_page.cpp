@@ -1,0 +1,15 @@
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "reading/BookPage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view page(reinterpret_cast<const char*>(data), size);
+  const std::string index = quillmere::FindIndexAddress(page);
+  if (!index.empty() && page.find(index) == std::string_view::npos) std::abort();
+  if (const auto txt = quillmere::FindTxtAddress(page); txt && !txt->empty() && page.find(*txt) == std::string_view::npos) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,13 @@
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "reading/ChapterText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view page(reinterpret_cast<const char*>(data), size);
+  const std::string text = quillmere::ExtractChapterText(page);
+  // "<br />" (6 bytes) becomes 2 bytes and nothing else grows.
+  if (text.size() > size) std::abort();
+  return 0;
+}
