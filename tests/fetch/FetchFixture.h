@@ -1,0 +1,39 @@
+#pragma once
+// One loopback server and one fetcher, the fetcher destroyed first so that
+// its kept-alive connection closes before the server stops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "site/PageFetcher.h"
+#include "support/LoopbackServer.h"
+
+namespace quillmere::test {
+
+inline const std::string Agent = "QuillmereTest";
+
+inline quillmere::testing::ServedPage Page(std::string body, int status = 200) {
+  quillmere::testing::ServedPage page;
+  page.status = status;
+  page.body = std::move(body);
+  return page;
+}
+
+inline quillmere::testing::ServedPage Redirect(int status, std::string location) {
+  quillmere::testing::ServedPage page;
+  page.status = status;
+  page.location = std::move(location);
+  return page;
+}
+
+class FetchTest : public ::testing::Test {
+ protected:
+  quillmere::testing::LoopbackServer server;
+  PageFetcher fetcher;
+
+  std::string At(const std::string& target) const { return server.Base() + target; }
+  FetchResult Get(const std::string& target) { return fetcher.Fetch(At(target), Agent); }
+};
+
+}  // namespace quillmere::test

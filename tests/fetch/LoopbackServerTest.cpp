@@ -1,0 +1,69 @@
+// The loopback server the other tests stand on: what it serves for which
+// target, and what it records.
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "FetchFixture.h"
+
+namespace quillmere::test {
+namespace {
+
+using quillmere::testing::LoopbackServer;
+using quillmere::testing::ServedPage;
+
+TEST_F(FetchTest, ServerMatchesTheExactTargetBeforeThePath) {
+  server.Serve("/list.php", Page("any query"));
+  server.Serve("/list.php?page=2", Page("page two"));
+  EXPECT_EQ(Get("/list.php?page=2").pageText, "page two");
+  EXPECT_EQ(Get("/list.php?page=3").pageText, "any query");
+  EXPECT_EQ(Get("/list.php").pageText, "any query");
+}
+
+TEST_F(FetchTest, ServerAsksTheFallbackOnlyForUnservedTargets) {
+  std::vector<std::string> asked;
+  server.Serve("/fixed.html", Page("fixed"));
+  server.SetFallback([&asked](const std::string& target) -> std::optional<ServedPage> {
+    asked.push_back(target);
+    if (target.starts_with("/gen/")) return Page("made for " + target);
+    return std::nullopt;
+  });
+  EXPECT_EQ(Get("/fixed.html").pageText, "fixed");
+  EXPECT_EQ(Get("/gen/7.html?x=1").pageText, "made for /gen/7.html?x=1");
+  const FetchResult missing = Get("/other.html");
+  EXPECT_TRUE(missing.ok);
+  EXPECT_EQ(missing.pageText, "");
+  EXPECT_EQ(asked, (std::vector<std::string>{"/gen/7.html?x=1", "/other.html"}));
+}
+
+TEST_F(FetchTest, ServerRecordsRequestsUntilCleared) {
+  server.Serve("/a.html", Page("a"));
+  Get("/a.html");
+  Get("/b.html");
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[1].target, "/b.html");
+  server.ClearRequests();
+  EXPECT_TRUE(server.Requests().empty());
+  Get("/a.html");
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].target, "/a.html");
+}
+
+TEST(LoopbackServerPort, AFixedPortIsUsedAndCannotBeTakenTwice) {
+  int port = 0;
+  {
+    LoopbackServer first;
+    port = first.Port();
+  }
+  LoopbackServer fixed(port);
+  EXPECT_EQ(fixed.Port(), port);
+  EXPECT_EQ(fixed.Base(), "http://127.0.0.1:" + std::to_string(port));
+  fixed.Serve("/", Page("root"));
+  PageFetcher fetcher;
+  EXPECT_EQ(fetcher.Fetch(fixed.Base() + "/", Agent).pageText, "root");
+  EXPECT_THROW(LoopbackServer{port}, std::runtime_error);
+}
+
+}  // namespace
+}  // namespace quillmere::test
