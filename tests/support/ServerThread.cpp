@@ -1,5 +1,7 @@
 #include "support/ServerThread.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -11,15 +13,19 @@ namespace {
 
 // Only SO_REUSEADDR: httplib's default SO_REUSEPORT would let two servers
 // share a fixed port silently and split the requests between them.
-void ReuseAddressOnly(socket_t sock) {
+// TCP_NODELAY, which accepted connections inherit: httplib writes a response
+// in pieces, and Nagle's algorithm would hold the last one back for tens of
+// milliseconds on every kept-alive fetch.
+void ListeningSocketOptions(socket_t sock) {
   int yes = 1;
   setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
 }
 
 }  // namespace
 
 ServerThread::ServerThread(httplib::Server& server, int port) : server_(server) {
-  server_.set_socket_options(ReuseAddressOnly);
+  server_.set_socket_options(ListeningSocketOptions);
   if (port == 0) {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("loopback server: no free port on 127.0.0.1");

@@ -1,0 +1,134 @@
+// Fetch and parse from the real demo-site program: the latency of one page
+// over the kept-alive connection of one PageFetcher against a fresh
+// connection (a new PageFetcher) for every page.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "DemoSiteProcess.h"
+#include "SiteContent.h"
+#include "SitePaths.h"
+#include "catalogue/CataloguePage.h"
+#include "reading/ChapterText.h"
+#include "site/PageFetcher.h"
+
+namespace {
+
+using namespace quillmere;
+using namespace quillmere::demo;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* Agent = "quillmere_bench";
+
+// Started on the first fetch benchmark, stopped when the benchmarks end.
+DemoSiteProcess& Site() {
+  static DemoSiteProcess site;
+  return site;
+}
+
+// The reader's two commonest fetches: a catalogue list page and a chapter.
+enum class PageKind { List = 0, Chapter = 1 };
+
+// Walks through different pages, as a reader paging along does.
+std::string Address(PageKind kind, int step) {
+  const Category& category = *FindCategory(1);
+  if (kind == PageKind::List) return Site().Base() + ListPath(category, 1 + step % LastPage(category));
+  const Book book = BookOf(category, static_cast<int>(Awkward::ManyChapters));
+  return Site().Base() + BookDirectory(book.id) + ChapterFileName(1 + step % book.chapterCount);
+}
+
+// Seconds, or a negative value when the fetch failed.
+double FetchAndParse(PageFetcher& fetcher, PageKind kind, int step) {
+  const auto start = Clock::now();
+  const FetchResult page = fetcher.Fetch(Address(kind, step), Agent);
+  if (!page.ok) return -1;
+  if (kind == PageKind::List)
+    benchmark::DoNotOptimize(ParseCataloguePage(page.pageText));
+  else
+    benchmark::DoNotOptimize(ExtractChapterText(page.pageText));
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// Starts the demo site unless it runs already; false (and the benchmark
+// skipped) when it cannot be started.
+bool SiteRunning(benchmark::State& state) {
+  try {
+    Site();
+    return true;
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+    for (auto _ : state) {
+    }
+    return false;
+  }
+}
+
+template <class Fetch>
+void Latency(benchmark::State& state, Fetch fetch) {
+  if (!SiteRunning(state)) return;
+  const auto kind = static_cast<PageKind>(state.range(0));
+  std::vector<double> seconds;
+  int step = 0;
+  for (auto _ : state) {
+    const double took = fetch(kind, step++);
+    if (took < 0) {
+      state.SkipWithError("fetch from the demo site failed");
+      break;
+    }
+    seconds.push_back(took);
+  }
+  state.counters["median_latency_us"] = Median(seconds) * 1e6;
+  state.SetLabel(kind == PageKind::List ? "catalogue list page" : "chapter page");
+}
+
+void BM_FetchAndParse_KeptAlive(benchmark::State& state) {
+  PageFetcher fetcher;
+  Latency(state, [&](PageKind kind, int step) { return FetchAndParse(fetcher, kind, step); });
+}
+BENCHMARK(BM_FetchAndParse_KeptAlive)->ArgName("page")->Arg(0)->Arg(1)->UseRealTime();
+
+void BM_FetchAndParse_FreshConnection(benchmark::State& state) {
+  Latency(state, [](PageKind kind, int step) {
+    PageFetcher fetcher;
+    return FetchAndParse(fetcher, kind, step);
+  });
+}
+BENCHMARK(BM_FetchAndParse_FreshConnection)->ArgName("page")->Arg(0)->Arg(1)->UseRealTime();
+
+// Both ways in turn within one run, so that both meet the same machine load.
+void BM_FreshOverKeptAlive(benchmark::State& state) {
+  if (!SiteRunning(state)) return;
+  const auto kind = static_cast<PageKind>(state.range(0));
+  PageFetcher kept;
+  std::vector<double> keptSeconds, freshSeconds;
+  int step = 0;
+  for (auto _ : state) {
+    PageFetcher fresh;
+    const double keptTook = FetchAndParse(kept, kind, step);
+    const double freshTook = FetchAndParse(fresh, kind, step++);
+    if (keptTook < 0 || freshTook < 0) {
+      state.SkipWithError("fetch from the demo site failed");
+      break;
+    }
+    keptSeconds.push_back(keptTook);
+    freshSeconds.push_back(freshTook);
+  }
+  const double keptMedian = Median(keptSeconds);
+  state.counters["kept_alive_us"] = keptMedian * 1e6;
+  state.counters["fresh_us"] = Median(freshSeconds) * 1e6;
+  state.counters["fresh_over_kept"] = keptMedian > 0 ? Median(freshSeconds) / keptMedian : 0;
+  state.SetLabel(kind == PageKind::List ? "catalogue list page" : "chapter page");
+}
+BENCHMARK(BM_FreshOverKeptAlive)->ArgName("page")->Arg(0)->Arg(1)->UseRealTime();
+
+}  // namespace

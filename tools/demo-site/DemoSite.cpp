@@ -1,0 +1,121 @@
+#include "DemoSite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "PageBuilders.h"
+#include "SiteContent.h"
+#include "SitePaths.h"
+
+namespace quillmere::demo {
+namespace {
+
+constexpr std::string_view HtmlType = "text/html; charset=gbk";
+constexpr std::string_view TextType = "text/plain; charset=gbk";
+
+DemoPage Html(std::string body) { return {200, std::string(HtmlType), std::move(body)}; }
+DemoPage NotFound() { return {404, std::string(HtmlType), NotFoundPage()}; }
+
+// Ids and chapter numbers in paths: plain decimal as the site writes them,
+// so "007" or "+7" name no page.
+std::optional<int> PathNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9 || text[0] == '0') return std::nullopt;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  return std::atoi(std::string(text).c_str());
+}
+
+// The list page number is read the way the PHP site reads it: leading digits
+// with an optional sign, 0 when there are none.
+int PageNumber(std::string_view text) {
+  const std::string copy(text);
+  errno = 0;
+  const long value = std::strtol(copy.c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp(value, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX)));
+}
+
+std::optional<std::string_view> QueryValue(std::string_view query, std::string_view key) {
+  while (!query.empty()) {
+    const std::size_t end = std::min(query.find('&'), query.size());
+    const std::string_view pair = query.substr(0, end);
+    if (pair.starts_with(key) && pair.size() > key.size() && pair[key.size()] == '=') return pair.substr(key.size() + 1);
+    if (pair == key) return std::string_view();
+    query.remove_prefix(std::min(end + 1, query.size()));
+  }
+  return std::nullopt;
+}
+
+DemoPage CatalogueList(std::string_view query, std::string_view siteBase) {
+  // A missing class is read as the empty one, like PHP's unset parameter.
+  const Category* category = CategoryByClass(QueryValue(query, "class").value_or(""));
+  if (category == nullptr) return NotFound();
+  const int page = std::max(1, PageNumber(QueryValue(query, "page").value_or("1")));
+  const int lastPage = LastPage(*category);
+  std::vector<Book> books;
+  // A page past the last one is a list without rows.
+  if (page <= lastPage) {
+    const int first = (page - 1) * RowsPerPage + 1;
+    const int last = std::min(category->bookCount, page * RowsPerPage);
+    for (int ordinal = first; ordinal <= last; ++ordinal) books.push_back(BookOf(*category, ordinal));
+  }
+  return Html(CataloguePage(siteBase, *category, page, lastPage, books));
+}
+
+DemoPage Txt(std::string_view query) {
+  const std::optional<int> id = PathNumber(QueryValue(query, "id").value_or(""));
+  const std::optional<Book> book = id ? FindBook(*id) : std::nullopt;
+  if (!book || !book->hasTxt) return NotFound();
+  return {200, std::string(TextType), TxtDownload(*book)};
+}
+
+// "/book/ID.html"
+DemoPage BookInfo(std::string_view rest, std::string_view siteBase) {
+  if (!rest.ends_with(".html")) return NotFound();
+  const std::optional<int> id = PathNumber(rest.substr(0, rest.size() - 5));
+  const std::optional<Book> book = id ? FindBook(*id) : std::nullopt;
+  if (!book) return NotFound();
+  return Html(BookPage(siteBase, *book, Introduction(*book)));
+}
+
+// "/html/DIR/ID/index.html" or "/html/DIR/ID/CHAPTER.html"
+DemoPage IndexOrChapter(std::string_view path, std::string_view siteBase) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view directory = path.substr(0, slash + 1);
+  const std::string_view file = path.substr(slash + 1);
+  const std::size_t idStart = directory.rfind('/', directory.size() - 2) + 1;
+  const std::optional<int> id = PathNumber(directory.substr(idStart, directory.size() - 1 - idStart));
+  const std::optional<Book> book = id ? FindBook(*id) : std::nullopt;
+  if (!book || directory != BookDirectory(book->id)) return NotFound();
+  if (file == IndexFileName) return Html(ChapterIndexPage(siteBase, *book));
+  if (!file.ends_with(".html")) return NotFound();
+  const std::optional<int> chapter = PathNumber(file.substr(0, file.size() - 5));
+  if (!chapter || *chapter > book->chapterCount) return NotFound();
+  return Html(ChapterPage(siteBase, *book, *chapter, ChapterParagraphs(*book, *chapter)));
+}
+
+DemoPage Ad(std::string_view name) {
+  const auto names = AdPageNames();
+  if (std::find(names.begin(), names.end(), name) == names.end()) return NotFound();
+  return Html(AdPage(name));
+}
+
+}  // namespace
+
+DemoPage RenderDemoPage(std::string_view target, std::string_view siteBase) {
+  const std::size_t mark = target.find('?');
+  const std::string_view path = target.substr(0, mark);
+  const std::string_view query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+
+  if (path == "/") return Html(HomePage(siteBase));
+  if (path == "/modules/article/articlelist.php") return CatalogueList(query, siteBase);
+  if (path == "/modules/article/txtarticle.php") return Txt(query);
+  if (path.starts_with("/book/")) return BookInfo(path.substr(6), siteBase);
+  if (path.starts_with("/html/")) return IndexOrChapter(path, siteBase);
+  if (path.starts_with("/rjgg/")) return Ad(path.substr(6));
+  return NotFound();
+}
+
+}  // namespace quillmere::demo

@@ -1,0 +1,23 @@
+#pragma once
+// The demo site: a made-up novel site in the layout the reader scrapes, for
+// trying the reader out and for the tests, benchmarks and window tests that
+// need a real site on the loopback interface.
+#include <string>
+#include <string_view>
+
+namespace quillmere::demo {
+
+inline constexpr int DefaultPort = 8360;
+
+struct DemoPage {
+  int status = 200;
+  std::string contentType;
+  std::string body;  // GBK bytes, CR LF line ends
+};
+
+// target: the path plus "?query" as requested. siteBase: where the site is
+// served ("http://127.0.0.1:PORT"), put in front of its absolute links.
+// Unknown targets give a 404 page.
+DemoPage RenderDemoPage(std::string_view target, std::string_view siteBase);
+
+}  // namespace quillmere::demo
