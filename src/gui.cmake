@@ -17,7 +17,18 @@ set(QUILLMERE_WINDOWS_SOURCES
   app/MessageBoxes.cpp
   app/FetchPage.cpp
   # application shell, About box, help, catalogue window
+  app/ProgramNames.cpp
+  app/Resources.cpp
+  app/Help.cpp
+  app/AboutDlg.cpp
+  app/StartUp.cpp
+  app/Quillmere.cpp
+  catalogue/CatalogueCommands.cpp
+  catalogue/QuillmereDlg.cpp
   # reading window and web panes
+  reading/ChapterList.cpp
+  reading/ReadingCommands.cpp
+  reading/OnlyBook.cpp
   webpane/WebBrowser2.cpp
   webpane/PaneView-${QUILLMERE_WEBPANE}.cpp
   webpane/AdPageText.cpp
@@ -28,8 +39,68 @@ set(QUILLMERE_WINDOWS_SOURCES
 function(quillmere_add_windows target core)
   list(TRANSFORM QUILLMERE_WINDOWS_SOURCES PREPEND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ OUTPUT_VARIABLE sources)
   add_library(${target} STATIC ${sources})
-  target_link_libraries(${target} PUBLIC ${core} quillmere_wx PRIVATE quillmere_warnings)
-  target_compile_definitions(${target} PUBLIC QUILLMERE_RES_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/res")
+  target_link_libraries(${target} PUBLIC ${core} quillmere_wx quillmere_resources PRIVATE quillmere_warnings)
 endfunction()
 
 quillmere_add_windows(quillmere_windows quillmere_core)
+
+# --- the program: resources, help book, executable, installation -----------
+
+# Every dialog template, the menu and the icon are compiled into the program
+# (wxrc embeds the XRC files and the images they name), so it runs from
+# anywhere. Each .xrc file in res/ is taken, the reading window's included.
+find_program(QUILLMERE_WXRC wxrc REQUIRED)
+file(GLOB QUILLMERE_XRC_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/res
+  ${CMAKE_CURRENT_SOURCE_DIR}/res/*.xrc)
+file(GLOB QUILLMERE_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/res/icons/*.png)
+list(TRANSFORM QUILLMERE_XRC_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/res/ OUTPUT_VARIABLE xrc_paths)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/QuillmereResources.cpp
+  COMMAND ${QUILLMERE_WXRC} --cpp-code --function=InitQuillmereResources
+          --output=${CMAKE_CURRENT_BINARY_DIR}/QuillmereResources.cpp ${QUILLMERE_XRC_FILES}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/res
+  DEPENDS ${xrc_paths} ${QUILLMERE_ICON_FILES}
+  COMMENT "Compiling the dialog templates into the program"
+  VERBATIM)
+add_library(quillmere_resources STATIC ${CMAKE_CURRENT_BINARY_DIR}/QuillmereResources.cpp)
+target_link_libraries(quillmere_resources PUBLIC quillmere_wx)
+
+# The help book: wxWidgets' HTML help takes Quillmere.htb (a zip of
+# res/help) for the help file path Quillmere.HLP beside the program.
+file(GLOB QUILLMERE_HELP_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/res/help
+  ${CMAKE_CURRENT_SOURCE_DIR}/res/help/*)
+list(TRANSFORM QUILLMERE_HELP_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/res/help/ OUTPUT_VARIABLE help_paths)
+set(QUILLMERE_HELP_BOOK ${CMAKE_CURRENT_BINARY_DIR}/Quillmere.htb CACHE INTERNAL "")
+add_custom_command(
+  OUTPUT ${QUILLMERE_HELP_BOOK}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${QUILLMERE_HELP_BOOK} --format=zip -- ${QUILLMERE_HELP_FILES}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/res/help
+  DEPENDS ${help_paths}
+  COMMENT "Packing the help book"
+  VERBATIM)
+add_custom_target(quillmere_help_book DEPENDS ${QUILLMERE_HELP_BOOK})
+
+add_executable(Quillmere app/Main.cpp)
+target_link_libraries(Quillmere PRIVATE quillmere_windows quillmere_warnings)
+add_dependencies(Quillmere quillmere_help_book)
+
+# The help file path is derived from the program file, so the book lives
+# beside the program: both go to lib/quillmere, with a link in bin. The
+# program finds its own file through /proc/self/exe, past the link.
+include(GNUInstallDirs)
+set(QUILLMERE_PROGRAM_DIR lib/quillmere)
+install(TARGETS Quillmere RUNTIME DESTINATION ${QUILLMERE_PROGRAM_DIR})
+install(FILES ${QUILLMERE_HELP_BOOK} DESTINATION ${QUILLMERE_PROGRAM_DIR})
+install(CODE "
+  set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(MAKE_DIRECTORY \"\${bin}\")
+  file(RELATIVE_PATH target \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\"
+       \"\${CMAKE_INSTALL_PREFIX}/${QUILLMERE_PROGRAM_DIR}/Quillmere\")
+  message(STATUS \"Installing: \${bin}/Quillmere -> \${target}\")
+  file(CREATE_LINK \"\${target}\" \"\${bin}/Quillmere\" SYMBOLIC)
+")
+install(FILES res/quillmere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES res/icons/quillmere-16.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps
+  RENAME quillmere.png)
+install(FILES res/icons/quillmere-32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+  RENAME quillmere.png)

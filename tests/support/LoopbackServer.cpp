@@ -79,6 +79,10 @@ LoopbackServer::LoopbackServer(int port) : impl_(std::make_unique<Impl>()) {
   // of five requests per connection would close it under a client that keeps
   // it alive.
   impl.server.set_keep_alive_max_count(1000000);
+  // Stopping the server waits for every worker, and a worker holding an idle
+  // kept-alive connection waits out this timeout: httplib's 5 s made each
+  // test that fetched end 5 s late. A test's fetches come milliseconds apart.
+  impl.server.set_keep_alive_timeout(1);
   // Before routing, so that every method and every target, however odd its
   // bytes, reaches the same lookup.
   impl.server.set_pre_routing_handler([&impl](const httplib::Request& request, httplib::Response& response) {

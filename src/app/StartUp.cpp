@@ -1,0 +1,45 @@
+#include "app/StartUp.h"
+
+#include <curl/curl.h>
+#include <wx/app.h>
+
+#include "app/MessageBoxes.h"
+#include "catalogue/QuillmereDlg.h"
+#include "res/StringTable.h"
+#include "webpane/WebBrowser2.h"
+
+namespace quillmere {
+
+int RunStartUp(const StartUpSteps& steps) {
+  if (!steps.startNetworking()) {
+    const std::string_view text = LoadResourceString(NetworkStartFailureTextId);
+    ShowMessage(nullptr, wxString::FromUTF8(text.data(), text.size()), BoxIcon::Exclamation);
+    return 1;
+  }
+  steps.prepareWebPanes();
+  steps.runCatalogueWindow();
+  steps.stopNetworking();
+  return 0;
+}
+
+StartUpSteps ProgramStartUpSteps() {
+  StartUpSteps steps;
+  steps.startNetworking = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; };
+  steps.prepareWebPanes = [] { PrepareWebPanes(); };
+  // The program ends with the catalogue window, even while a help window is
+  // still open.
+  steps.runCatalogueWindow = [] {
+    auto* window = new CQuillmereDlg();
+    wxTheApp->SetTopWindow(window);
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+      if (event.GetWindow() == window) wxTheApp->ExitMainLoop();
+      event.Skip();
+    });
+    window->ShowCentred();
+    wxTheApp->MainLoop();
+  };
+  steps.stopNetworking = [] { curl_global_cleanup(); };
+  return steps;
+}
+
+}  // namespace quillmere

@@ -1,0 +1,54 @@
+#pragma once
+// A real catalogue window, shown, against the loopback site.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/weakref.h>
+
+#include "catalogue/QuillmereDlg.h"
+#include "gui/support/WindowTest.h"
+#include "webpane/WebBrowser2.h"
+
+namespace quillmere::testing {
+
+class CatalogueWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetNavigationObserver([this](wxWindowID pane, const std::string& address) {
+      navigations_.emplace_back(pane, address);
+    });
+    window_ = new CQuillmereDlg();
+    window_->ShowCentred();
+    LetWindowsSettle();
+  }
+  void TearDown() override {
+    DestroyWindow(window_.get());
+    SetNavigationObserver({});
+    WindowTest::TearDown();
+  }
+
+  CQuillmereDlg& Window() { return *window_; }
+  const CatalogueCommands& State() { return window_->Commands(); }
+  wxListCtrl& List() { return ControlOf<wxListCtrl>(*window_, 1015); }
+  wxTextCtrl& PageEdit() { return ControlOf<wxTextCtrl>(*window_, 1021); }
+  void Click(int id) { ClickButton(*window_, id); }
+
+  std::vector<std::string> ListTargets() const {
+    std::vector<std::string> targets;
+    for (const RecordedRequest& request : site_.ListRequests()) targets.push_back(request.target);
+    return targets;
+  }
+  // The five cells of a list row, as shown.
+  std::vector<std::string> RowCells(long row) {
+    std::vector<std::string> cells;
+    for (int column = 0; column < 5; ++column) cells.push_back(List().GetItemText(row, column).utf8_string());
+    return cells;
+  }
+
+  wxWeakRef<CQuillmereDlg> window_;
+  std::vector<std::pair<wxWindowID, std::string>> navigations_;
+};
+
+}  // namespace quillmere::testing

@@ -1,0 +1,77 @@
+#include "ReadingFixture.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+#include "DemoSite.h"
+#include "SitePaths.h"
+#include "catalogue/HandOff.h"
+#include "reading/ChapterList.h"
+#include "reading/ChapterText.h"
+#include "site/GbkText.h"
+
+namespace quillmere::testing {
+
+demo::Book DemoBook(demo::Awkward kind) { return demo::BookOf(demo::Categories()[0], static_cast<int>(kind)); }
+
+void ReadingWindowTest::TearDown() {
+  DestroyWindow(window_);
+  window_ = nullptr;
+  WindowTest::TearDown();
+}
+
+void ReadingWindowTest::HandOff(const demo::Book& book) {
+  WriteHandOffFiles({Utf8ToGbk(book.title), Utf8ToGbk(demo::LatestChapter(book)), Utf8ToGbk(book.author),
+                     Utf8ToGbk(book.updateTime), BookAddress(book)});
+}
+
+std::string ReadingWindowTest::BookAddress(const demo::Book& book) const {
+  return site_.Base() + demo::BookPath(book.id);
+}
+
+std::string ReadingWindowTest::IndexAddress(const demo::Book& book) const {
+  return site_.Base() + demo::IndexPath(book.id);
+}
+
+COnlyBook& ReadingWindowTest::OpenWindow() {
+  window_ = new COnlyBook();
+  window_->Show();
+  LetWindowsSettle();
+  return *window_;
+}
+
+std::string ReadingWindowTest::Label(int id) const {
+  return ControlOf<wxControl>(*window_, id).GetLabelText().utf8_string();
+}
+
+std::string ReadingWindowTest::ReadingPane() const {
+  return ControlOf<wxTextCtrl>(*window_, 1040).GetValue().utf8_string();
+}
+
+wxRect ReadingWindowTest::ToggleRect() const { return ControlOf<wxButton>(*window_, 1009).GetScreenRect(); }
+
+// The generic list lays its rows out when it is idle, and only a row on
+// screen can be clicked.
+void ReadingWindowTest::DoubleClickChapter(int row) {
+  window_->ChapterList()->EnsureVisible(row);
+  LetWindowsSettle();
+  DoubleClickList(*window_->ChapterList(), row);
+}
+
+std::vector<std::string> ReadingWindowTest::SiteTargets() const {
+  std::vector<std::string> targets;
+  for (const RecordedRequest& request : site_.Requests())
+    if (request.target.rfind("/rjgg/", 0) != 0) targets.push_back(request.target);
+  return targets;
+}
+
+std::string ReadingWindowTest::ChapterBytes(const demo::Book& book, int chapter) const {
+  std::string page =
+      demo::RenderDemoPage(demo::BookDirectory(book.id) + demo::ChapterFileName(chapter), site_.Base()).body;
+  page.erase(std::remove_if(page.begin(), page.end(), [](char c) { return c == '\r' || c == '\n'; }), page.end());
+  return ExtractChapterText(page);
+}
+
+}  // namespace quillmere::testing

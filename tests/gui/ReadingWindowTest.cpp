@@ -1,0 +1,453 @@
+// The reading window on the loopback demo site: the whole road a reader
+// takes, and the edges of every command.
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+
+#include "DemoSite.h"
+#include "FakeBrowser.h"
+#include "ReadingFixture.h"
+#include "SitePaths.h"
+#include "app/GbkDisplay.h"
+#include "app/Help.h"
+#include "reading/ChapterList.h"
+#include "site/GbkText.h"
+
+namespace quillmere::testing {
+namespace {
+
+constexpr int ViewIndex = 1006, ReadOnline = 1003, TxtDownload = 1002, Exit = 1005;
+constexpr int PrevChapter = 1007, NextChapter = 1008, TogglePane = 1009;
+
+// The second box of every failed fetch of this window.
+const std::string NetworkFailure = "网络链接错误，请检查您的网络链接有无错误！！！";
+
+// A book page of the site's layout whose first list-item link is indexLink
+// and whose fourth button link, labelled for the TXT download, is txtLink;
+// both links are put in as the bytes given.
+std::string BookPageWith(const std::string& indexLink, const std::string& txtLink) {
+  return Utf8ToGbk("<html><head><meta charset=gbk></head><body><div id=\"buttons\"><ul>"
+                   "<li><a class=\"btnlink\" href=\"") +
+         indexLink +
+         Utf8ToGbk("\">点击阅读</a></li>"
+                   "<li><a class=\"btnlink\" href=\"http://127.0.0.1/add\">加入书架</a></li>"
+                   "<li><a class=\"btnlink\" href=\"http://127.0.0.1/vote\">推荐本书</a></li>"
+                   "<li><a class=\"btnlink\" href=\"") +
+         txtLink + Utf8ToGbk("\">TXT全文下载</a></li></ul></div></body></html>");
+}
+
+ServedPage Html(std::string body) {
+  ServedPage page;
+  page.body = std::move(body);
+  return page;
+}
+
+// Shown text of a chapter: GBK decoded, each CR LF one line end.
+std::string Shown(const std::string& gbk) {
+  wxString text = ToDisplay(gbk);
+  text.Replace("\r\n", "\n");
+  return text.utf8_string();
+}
+
+class ReadingWindow : public ReadingWindowTest {
+ protected:
+  ChapterListCtrl& List() { return *Window().ChapterList(); }
+  const ReadingCommands& Commands() { return Window().Commands(); }
+  std::string ListTitle(int row) { return List().GetItemText(row, 1).utf8_string(); }
+
+  const demo::Book book_ = DemoBook(demo::Awkward::EntityTitles);  // 120 chapters
+};
+
+TEST_F(ReadingWindow, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
+  HandOff(book_);
+  OpenWindow();
+
+  EXPECT_EQ(Label(1024), "<<" + book_.title + ">>");
+  EXPECT_EQ(Label(1030), demo::LatestChapter(book_));
+  EXPECT_EQ(Label(1029), book_.author + "     著");
+  EXPECT_EQ(Label(1032), book_.updateTime);
+  EXPECT_EQ(Commands().Title(), Utf8ToGbk("<<" + book_.title + ">>"));
+  EXPECT_EQ(Commands().Author(), Utf8ToGbk(book_.author) + "     \xD6\xF8");
+
+  EXPECT_EQ(WindowRect().GetRight(), ToggleRect().GetRight());
+  EXPECT_TRUE(Commands().Collapsed());
+  EXPECT_EQ(ToggleCaption(), "展开阅读页");
+  EXPECT_EQ(Label(1041), "Static");
+  EXPECT_EQ(ReadingPane(), "");
+  EXPECT_EQ(Commands().CurrentChapter(), -1);
+
+  EXPECT_EQ(List().GetBackgroundColour(), wxColour(104, 183, 37));
+  EXPECT_TRUE(List().HasFlag(wxLC_HRULES) && List().HasFlag(wxLC_VRULES));
+  ASSERT_EQ(List().GetColumnCount(), 2);
+  wxListItem column;
+  column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
+  ASSERT_TRUE(List().GetColumn(0, column));
+  EXPECT_EQ(column.GetText().utf8_string(), "网址");
+  EXPECT_EQ(column.GetWidth(), 0);
+  ASSERT_TRUE(List().GetColumn(1, column));
+  EXPECT_EQ(column.GetText().utf8_string(), "文章目录");
+  EXPECT_EQ(column.GetWidth(), 220);
+  EXPECT_EQ(column.GetAlign(), wxLIST_FORMAT_LEFT);
+  EXPECT_EQ(List().RowCount(), 0);
+
+  EXPECT_TRUE(SiteTargets().empty()) << "the start reads in.txt and fetches nothing";
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(ReadingWindow, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBrowser) {
+  FakeBrowser browser;
+  HandOff(book_);
+  OpenWindow();
+  const wxRect start = WindowRect();
+
+  ClickButton(Window(), ViewIndex);
+  ASSERT_EQ(List().RowCount(), book_.chapterCount);
+  ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
+  for (int row : {0, 1, 59, book_.chapterCount - 1}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(ListTitle(row), demo::ChapterTitle(book_, row + 1));
+    EXPECT_EQ(List().Row(row).address, IndexAddress(book_).substr(0, IndexAddress(book_).size() - 10) +
+                                           demo::ChapterFileName(row + 1));
+  }
+  EXPECT_EQ(Commands().IndexAddress(), IndexAddress(book_));
+  EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
+  EXPECT_TRUE(Commands().Collapsed()) << "查看目录 neither opens the pane nor reads a chapter";
+  EXPECT_EQ(Commands().CurrentChapter(), -1);
+
+  DoubleClickChapter(0);
+  EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 1155, start.height));
+  EXPECT_EQ(ToggleCaption(), "关闭阅读页");
+  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 1));
+  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
+  EXPECT_NE(ReadingPane().find(demo::ChapterParagraphs(book_, 1).front()), std::string::npos);
+  EXPECT_NE(ReadingPane().find('\n'), std::string::npos);
+  EXPECT_EQ(ReadingPane().find('\r'), std::string::npos);
+  EXPECT_EQ(Commands().CurrentChapter(), 0);
+
+  ClickButton(Window(), NextChapter);
+  EXPECT_EQ(Commands().CurrentChapter(), 1);
+  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 2));
+  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 2));
+  EXPECT_EQ(List().SelectionMark(), 0) << "stepping does not move the selection";
+
+  ClickButton(Window(), PrevChapter);
+  EXPECT_EQ(Commands().CurrentChapter(), 0);
+  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
+
+  ClickButton(Window(), TogglePane);
+  EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 660, start.height));
+  EXPECT_EQ(ToggleCaption(), "展开阅读页");
+  EXPECT_TRUE(Commands().Collapsed());
+  ClickButton(Window(), TogglePane);
+  EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 1155, start.height));
+  EXPECT_EQ(ToggleCaption(), "关闭阅读页");
+  EXPECT_FALSE(Commands().Collapsed());
+
+  ClickButton(Window(), TxtDownload);
+  EXPECT_EQ(browser.WaitForOpened(1), std::vector<std::string>{site_.Base() + demo::TxtPath(book_.id)});
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(ReadingWindow, SecondViewIndexSaysItIsShownAndFetchesNothing) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  site_.ClearRequests();
+
+  ClickButton(Window(), ViewIndex);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"目录已经显示"});
+  EXPECT_TRUE(SiteTargets().empty());
+  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+}
+
+TEST_F(ReadingWindow, ReadOnlineWithRowsSaysToDoubleClickAndReadsNothing) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  site_.ClearRequests();
+
+  ClickButton(Window(), ReadOnline);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"请双击文章目录中文章的标题即可"});
+  EXPECT_TRUE(SiteTargets().empty());
+  EXPECT_EQ(Commands().CurrentChapter(), -1);
+  EXPECT_TRUE(Commands().Collapsed());
+}
+
+TEST_F(ReadingWindow, ReadOnlineListsOpensThePaneAndReadsTheFirstChapter) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ReadOnline);
+
+  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_FALSE(Commands().Collapsed());
+  EXPECT_EQ(WindowRect().width, 1155);
+  EXPECT_EQ(Commands().CurrentChapter(), 0);
+  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 1));
+  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(ReadingWindow, ReadOnlineOnABookWithoutChaptersLeavesThePaneClosed) {
+  const demo::Book empty = DemoBook(demo::Awkward::NoChapters);
+  HandOff(empty);
+  OpenWindow();
+  ClickButton(Window(), ReadOnline);
+
+  EXPECT_EQ(List().RowCount(), 0);
+  EXPECT_TRUE(Commands().Collapsed());
+  EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(empty.id), demo::IndexPath(empty.id)}));
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// After a failed index fetch both commands can be tried again, and each try
+// reads the book page anew and uses only the index address found this time.
+TEST_F(ReadingWindow, FailedIndexFetchLeavesTheListEmptyAndARetryUsesTheNewAddress) {
+  HandOff(book_);
+  const std::string deadIndex = "http://127.0.0.1:1/html/0/1/index.html";
+  site_.Server().Serve(demo::BookPath(book_.id), Html(BookPageWith(deadIndex, "http://127.0.0.1/t.txt")));
+  OpenWindow();
+
+  ClickButton(Window(), ReadOnline);
+  ASSERT_EQ(boxes_.Boxes().size(), 2u);
+  EXPECT_FALSE(boxes_.Boxes()[0].text.empty());
+  EXPECT_EQ(boxes_.Boxes()[0].icon, BoxIcon::Exclamation);
+  EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
+  EXPECT_EQ(boxes_.Boxes()[1].icon, BoxIcon::None);
+  EXPECT_EQ(boxes_.Boxes()[1].owner, window_);
+  EXPECT_EQ(Commands().IndexAddress(), deadIndex);
+  EXPECT_EQ(List().RowCount(), 0);
+  EXPECT_TRUE(Commands().Collapsed()) << "在线阅读 loads no chapter after a failed index fetch";
+  EXPECT_EQ(Commands().CurrentChapter(), -1);
+
+  boxes_.Clear();
+  site_.ClearRequests();
+  site_.Server().Serve(demo::BookPath(book_.id),
+                       Html(demo::RenderDemoPage(demo::BookPath(book_.id), site_.Base()).body));
+  ClickButton(Window(), ViewIndex);
+  EXPECT_TRUE(boxes_.Texts().empty());
+  EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
+  EXPECT_EQ(Commands().IndexAddress(), IndexAddress(book_));
+  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+}
+
+TEST_F(ReadingWindow, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmptyAddress) {
+  HandOff(book_);
+  OpenWindow();
+  const wxRect start = WindowRect();
+
+  DoubleClickList(List());
+  EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 1155, start.height));
+  EXPECT_EQ(ToggleCaption(), "关闭阅读页");
+  EXPECT_EQ(Label(1041), "");
+  ASSERT_EQ(boxes_.Texts().size(), 2u);
+  EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
+  EXPECT_EQ(Commands().CurrentChapter(), -1);
+  EXPECT_TRUE(SiteTargets().empty());
+}
+
+TEST_F(ReadingWindow, SteppingStopsAtBothEndsWithoutFetching) {
+  HandOff(book_);
+  OpenWindow();
+
+  // Before any chapter, with the list still empty.
+  ClickButton(Window(), PrevChapter);
+  ClickButton(Window(), NextChapter);
+  EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{"已经是首页了", "已经是最后一页了"}));
+
+  ClickButton(Window(), ViewIndex);
+  const int last = book_.chapterCount - 1;
+  DoubleClickChapter(last);
+  ASSERT_EQ(Commands().CurrentChapter(), last);
+  boxes_.Clear();
+  site_.ClearRequests();
+  ClickButton(Window(), NextChapter);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"已经是最后一页了"});
+  EXPECT_EQ(Commands().CurrentChapter(), last);
+
+  DoubleClickChapter(0);
+  boxes_.Clear();
+  site_.ClearRequests();
+  ClickButton(Window(), PrevChapter);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"已经是首页了"});
+  EXPECT_TRUE(SiteTargets().empty());
+}
+
+TEST_F(ReadingWindow, NextBeforeAnyChapterReadsTheFirstRowWithoutOpeningThePane) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+
+  ClickButton(Window(), NextChapter);
+  EXPECT_EQ(Commands().CurrentChapter(), 0);
+  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
+  EXPECT_TRUE(Commands().Collapsed());
+  EXPECT_EQ(ToggleCaption(), "展开阅读页");
+}
+
+TEST_F(ReadingWindow, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMarkedRow) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  DoubleClickChapter(2);
+  ClickButton(Window(), NextChapter);
+  ASSERT_EQ(Commands().CurrentChapter(), 3);
+  EXPECT_EQ(List().SelectionMark(), 2);
+  EXPECT_EQ(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
+
+  // A double-click where no row is, below the rows or between clicks.
+  wxMouseEvent doubleClick(wxEVT_LEFT_DCLICK);
+  doubleClick.SetEventObject(List().GetTargetWindow());
+  List().GetTargetWindow()->GetEventHandler()->ProcessEvent(doubleClick);
+  EXPECT_EQ(Commands().CurrentChapter(), 2);
+  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 3));
+}
+
+TEST_F(ReadingWindow, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapter) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  DoubleClickChapter(0);
+  const std::string firstChapter = ReadingPane();
+
+  site_.Stop();
+  ClickButton(Window(), NextChapter);
+  ASSERT_EQ(boxes_.Texts().size(), 2u);
+  EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
+  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 2));
+  EXPECT_EQ(ReadingPane(), firstChapter);
+  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
+  EXPECT_EQ(Commands().CurrentChapter(), 0);
+  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+}
+
+TEST_F(ReadingWindow, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow) {
+  HandOff(book_);
+  OpenWindow();
+  Window().SetSize(wxRect(40, 30, 500, 700));
+  LetWindowsSettle();
+  ASSERT_EQ(WindowRect(), wxRect(40, 30, 500, 700));
+
+  ClickButton(Window(), TogglePane);
+  EXPECT_EQ(WindowRect(), wxRect(40, 30, 1155, 700));
+  ClickButton(Window(), TogglePane);
+  EXPECT_EQ(WindowRect(), wxRect(40, 30, 660, 700)) << "660 wide whatever the first width was";
+
+  // With the pane open, a double-click leaves the user's size alone.
+  ClickButton(Window(), TogglePane);
+  Window().SetSize(wxRect(40, 30, 900, 700));
+  LetWindowsSettle();
+  ClickButton(Window(), ViewIndex);
+  DoubleClickChapter(1);
+  EXPECT_EQ(WindowRect(), wxRect(40, 30, 900, 700));
+  EXPECT_EQ(ToggleCaption(), "关闭阅读页");
+}
+
+TEST_F(ReadingWindow, ThreeThousandChaptersFillTheList) {
+  const demo::Book big = DemoBook(demo::Awkward::ManyChapters);
+  HandOff(big);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+
+  ASSERT_EQ(List().GetItemCount(), 3000);
+  EXPECT_EQ(ListTitle(2999), demo::ChapterTitle(big, 3000));
+  DoubleClickChapter(2999);
+  EXPECT_EQ(Commands().CurrentChapter(), 2999);
+  EXPECT_EQ(Commands().Text(), ChapterBytes(big, 3000));
+}
+
+// Only an http or https address reaches the browser; the address goes over
+// as one argument with its exact bytes, percent-encoded where not ASCII.
+TEST_F(ReadingWindow, TxtDownloadOpensOnlyWebAddresses) {
+  FakeBrowser browser;
+  HandOff(book_);
+  OpenWindow();
+  for (const char* notWeb : {"file:///etc/passwd", "javascript:alert(1)", "ftp://127.0.0.1/book.txt",
+                             "/modules/article/txtarticle.php?id=1", "mailto:a@example.invalid", ""}) {
+    SCOPED_TRACE(notWeb);
+    site_.Server().Serve(demo::BookPath(book_.id), Html(BookPageWith(IndexAddress(book_), notWeb)));
+    ClickButton(Window(), TxtDownload);
+  }
+  EXPECT_TRUE(boxes_.Texts().empty());
+
+  const std::string web = site_.Base() + "/txt/" + Utf8ToGbk("书") + " 'a\".txt";
+  site_.Server().Serve(demo::BookPath(book_.id), Html(BookPageWith(IndexAddress(book_), web)));
+  ClickButton(Window(), TxtDownload);
+  EXPECT_EQ(browser.WaitForOpened(1), std::vector<std::string>{site_.Base() + "/txt/%CA%E9%20%27a%22.txt"});
+  LetWindowsSettle();
+  EXPECT_EQ(browser.Opened().size(), 1u);
+}
+
+TEST_F(ReadingWindow, BookWithoutDownloadLinkSaysSo) {
+  FakeBrowser browser;
+  const demo::Book noTxt = DemoBook(demo::Awkward::NoTxt);
+  HandOff(noTxt);
+  OpenWindow();
+
+  ClickButton(Window(), TxtDownload);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"对不起，此文没有下载链接"});
+  EXPECT_EQ(SiteTargets(), std::vector<std::string>{demo::BookPath(noTxt.id)});
+  LetWindowsSettle();
+  EXPECT_TRUE(browser.Opened().empty());
+}
+
+// Each way out, run modally as the catalogue window runs the window. An
+// action that does not end the run is seen as ending with NotEnded.
+constexpr int NotEnded = -77;
+
+struct WayOut {
+  const char* name;
+  std::function<void(COnlyBook&)> act;
+  int result;
+};
+
+class ReadingWindowEnds : public ReadingWindowTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(ReadingWindowEnds, WithTheResultOfTheWayOut) {
+  HandOff(DemoBook(demo::Awkward::EntityTitles));
+  window_ = new COnlyBook();
+  window_->CallAfter([this] {
+    GetParam().act(*window_);
+    window_->CallAfter([this] {
+      if (window_->IsModal()) window_->EndModal(NotEnded);
+    });
+  });
+  EXPECT_EQ(window_->ShowModal(), GetParam().result);
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+void PressIn(COnlyBook& window, int id, int key) {
+  window.FindWindow(id)->SetFocus();
+  PressKey(window, key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, ReadingWindowEnds,
+    ::testing::Values(WayOut{"ExitButton", [](COnlyBook& w) { ClickButton(w, Exit); }, wxID_CANCEL},
+                      WayOut{"Escape", [](COnlyBook& w) { PressKey(w, WXK_ESCAPE); }, wxID_CANCEL},
+                      WayOut{"CloseBox", [](COnlyBook& w) { w.Close(); }, wxID_CANCEL},
+                      WayOut{"EnterInChapterList", [](COnlyBook& w) { PressIn(w, 1038, WXK_RETURN); }, wxID_OK},
+                      WayOut{"EnterInReadingPane", [](COnlyBook& w) { PressIn(w, 1040, WXK_RETURN); }, wxID_OK},
+                      WayOut{"EnterInIntroduction", [](COnlyBook& w) { PressIn(w, 1037, WXK_NUMPAD_ENTER); }, wxID_OK},
+                      WayOut{"EnterOnPushButton", [](COnlyBook& w) { PressIn(w, TogglePane, WXK_RETURN); }, NotEnded},
+                      WayOut{"OtherKey", [](COnlyBook& w) { PressIn(w, 1040, 'A'); }, NotEnded}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+TEST_F(ReadingWindow, F1AsksForTheReadingWindowsHelpTopic) {
+  std::vector<int> contexts;
+  SetHelpViewer([&contexts](const wxString&, int context) {
+    contexts.push_back(context);
+    return true;
+  });
+  HandOff(book_);
+  OpenWindow();
+  PressKey(Window(), WXK_F1);
+  PressKey(Window(), WXK_F1, wxMOD_SHIFT);
+  SetHelpViewer({});
+  EXPECT_EQ(contexts, std::vector<int>{131204});
+  EXPECT_TRUE(Window().IsShown());
+}
+
+}  // namespace
+}  // namespace quillmere::testing

@@ -1,0 +1,98 @@
+// Both windows built against an ad server that takes every connection and
+// never answers (QUILLMERE_SILENT_AD_PORT), the worst an ad server can do: the
+// windows must work on as usual and show no box.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ReadingFixture.h"
+#include "catalogue/QuillmereDlg.h"
+#include "reading/ChapterList.h"
+
+namespace quillmere::testing {
+namespace {
+
+// Accepts on 127.0.0.1:port and keeps every connection open, unanswered,
+// until it is destroyed.
+class SilentServer {
+ public:
+  explicit SilentServer(int port) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 64) != 0)
+      throw std::runtime_error("cannot listen on the silent ad port");
+    acceptor_ = std::thread([this] {
+      for (int connection; (connection = accept(listener_, nullptr, nullptr)) >= 0;) {
+        std::lock_guard lock(mutex_);
+        connections_.push_back(connection);
+      }
+    });
+  }
+  ~SilentServer() {
+    shutdown(listener_, SHUT_RDWR);  // wakes the blocked accept
+    acceptor_.join();
+    close(listener_);
+    for (int connection : connections_) close(connection);
+  }
+
+  std::size_t Connections() const {
+    std::lock_guard lock(mutex_);
+    return connections_.size();
+  }
+
+ private:
+  int listener_ = -1;
+  std::thread acceptor_;
+  mutable std::mutex mutex_;
+  std::vector<int> connections_;
+};
+
+class SilentAdServer : public ReadingWindowTest {
+ protected:
+  SilentServer ads_{QUILLMERE_SILENT_AD_PORT};
+};
+
+TEST_F(SilentAdServer, LeavesBothWindowsWorkingWithNoBox) {
+  auto* catalogue = new CQuillmereDlg();
+  catalogue->ShowCentred();
+  LetWindowsSettle();
+  ClickButton(*catalogue, 1003);  // 玄幻魔法
+  EXPECT_GT(ControlOf<wxListCtrl>(*catalogue, 1015).GetItemCount(), 0);
+
+  const demo::Book book = DemoBook(demo::Awkward::EntityTitles);
+  HandOff(book);
+  OpenWindow();
+  ClickButton(*window_, 1003);  // 在线阅读
+  EXPECT_EQ(window_->Commands().CurrentChapter(), 0);
+  EXPECT_EQ(window_->Commands().Text(), ChapterBytes(book, 1));
+  ClickButton(*window_, 1008);
+  EXPECT_EQ(window_->Commands().CurrentChapter(), 1);
+
+  // The pages were asked for and are still unanswered while all this went
+  // on; nothing came of it. (A browser engine opens at most six connections
+  // to one host, so the seventh page may still be waiting for one.)
+  constexpr std::size_t Asked = 6;
+  for (int round = 0; round < 1000 && ads_.Connections() < Asked; ++round) {
+    LetWindowsSettle();
+    wxMilliSleep(10);
+  }
+  EXPECT_GE(ads_.Connections(), Asked);
+  LetWindowsSettle();
+  EXPECT_TRUE(boxes_.Texts().empty());
+  DestroyWindow(catalogue);
+}
+
+}  // namespace
+}  // namespace quillmere::testing

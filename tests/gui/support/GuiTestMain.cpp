@@ -1,0 +1,56 @@
+// main() of every window test program: wxWidgets is started once for the
+// whole program, as the application object would, then the tests run.
+#include <cstdio>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/stdpaths.h>
+
+#include "app/Help.h"
+#include "app/MessageBoxes.h"
+#include "app/ProgramNames.h"
+#include "app/Resources.h"
+#include "webpane/WebBrowser2.h"
+
+namespace {
+
+// A failed wx assertion, an unexpected modal dialog included, fails the test
+// that caused it instead of stopping the program in a dialog of its own.
+void ThrowOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                   const wxString& message) {
+  throw std::logic_error(wxString::Format("wx assertion failed at %s:%d in %s(): %s %s", file, line, function,
+                                          condition, message)
+                             .utf8_string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests needs no display.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    std::fprintf(stderr, "cannot start wxWidgets: is there a display? (run under xvfb-run -a)\n");
+    return 1;
+  }
+  wxSetAssertHandler(ThrowOnAssert);
+
+  // The names the program would take from this test program's file.
+  const quillmere::ProgramNames names =
+      quillmere::DeriveProgramNames(wxStandardPaths::Get().GetExecutablePath().utf8_string());
+  quillmere::SetApplicationName(wxString::FromUTF8(names.applicationName));
+  quillmere::SetHelpFilePath(wxString::FromUTF8(names.helpFilePath));
+  quillmere::LoadResources();
+  quillmere::PrepareWebPanes();
+
+  const int result = RUN_ALL_TESTS();
+
+  quillmere::CloseHelp();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return result;
+}

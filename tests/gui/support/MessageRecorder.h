@@ -1,0 +1,27 @@
+#pragma once
+// Takes the place of the real message boxes for as long as it lives and keeps
+// every box the program shows, in order.
+#include <string>
+#include <vector>
+
+#include "app/MessageBoxes.h"
+
+namespace quillmere::testing {
+
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  const std::vector<ShownBox>& Boxes() const { return boxes_; }
+  // The texts alone, UTF-8.
+  std::vector<std::string> Texts() const;
+  void Clear() { boxes_.clear(); }
+
+ private:
+  std::vector<ShownBox> boxes_;
+};
+
+}  // namespace quillmere::testing

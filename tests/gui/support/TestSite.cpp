@@ -1,0 +1,67 @@
+#include "gui/support/TestSite.h"
+
+#include <algorithm>
+
+#include "DemoSite.h"
+
+namespace quillmere::testing {
+namespace {
+
+constexpr const char* ListPath = "/modules/article/articlelist.php";
+
+}  // namespace
+
+TestSite::TestSite() { Start(); }
+
+TestSite::~TestSite() = default;
+
+void TestSite::Start() {
+  if (server_) return;
+  server_ = std::make_unique<LoopbackServer>(QUILLMERE_TEST_SITE_PORT);
+  const std::string base = server_->Base();
+  server_->SetFallback([base](const std::string& target) -> std::optional<ServedPage> {
+    demo::DemoPage page = demo::RenderDemoPage(target, base);
+    ServedPage served;
+    served.status = page.status;
+    served.body = std::move(page.body);
+    served.contentType = std::move(page.contentType);
+    return served;
+  });
+}
+
+void TestSite::Stop() {
+  if (!server_) return;
+  const std::vector<RecordedRequest> requests = server_->Requests();
+  earlier_.insert(earlier_.end(), requests.begin(), requests.end());
+  server_.reset();
+}
+
+std::string TestSite::Base() const { return "http://127.0.0.1:" + std::to_string(QUILLMERE_TEST_SITE_PORT); }
+
+std::vector<RecordedRequest> TestSite::Requests() const {
+  std::vector<RecordedRequest> all = earlier_;
+  if (server_) {
+    const std::vector<RecordedRequest> current = server_->Requests();
+    all.insert(all.end(), current.begin(), current.end());
+  }
+  return all;
+}
+
+std::vector<RecordedRequest> TestSite::ListRequests() const {
+  std::vector<RecordedRequest> list;
+  for (const RecordedRequest& request : Requests()) {
+    if (request.target.rfind(ListPath, 0) == 0) list.push_back(request);
+  }
+  return list;
+}
+
+void TestSite::ClearRequests() {
+  earlier_.clear();
+  if (server_) server_->ClearRequests();
+}
+
+std::string TestSite::ListTarget(const std::string& classId, int page) {
+  return std::string(ListPath) + "?class=" + classId + "&page=" + std::to_string(page);
+}
+
+}  // namespace quillmere::testing

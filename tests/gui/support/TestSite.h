@@ -1,0 +1,42 @@
+#pragma once
+// The loopback site the window tests' windows are built against: a real HTTP
+// server on 127.0.0.1 at the port compiled into those windows
+// (QUILLMERE_TEST_SITE_PORT), serving the demo site for every target a test
+// does not serve itself, and recording every request.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/LoopbackServer.h"
+
+namespace quillmere::testing {
+
+class TestSite {
+ public:
+  TestSite();
+  ~TestSite();
+
+  // Starts the server; a running one stays.
+  void Start();
+  // Stops the server, so that every fetch is refused.
+  void Stop();
+  bool Running() const { return server_ != nullptr; }
+
+  LoopbackServer& Server() { return *server_; }
+  std::string Base() const;
+
+  // Every request so far, or only those for catalogue list pages (the ad
+  // panes ask the same server for their pages).
+  std::vector<RecordedRequest> Requests() const;
+  std::vector<RecordedRequest> ListRequests() const;
+  void ClearRequests();
+
+  // Where a list page is asked for: the target a window requests for it.
+  static std::string ListTarget(const std::string& classId, int page);
+
+ private:
+  std::unique_ptr<LoopbackServer> server_;
+  std::vector<RecordedRequest> earlier_;  // requests of servers already stopped
+};
+
+}  // namespace quillmere::testing

@@ -1,0 +1,50 @@
+#pragma once
+// Drives real windows the way a user would, but synchronously: each action
+// has run to its end, handlers and all, when the call returns.
+#include <stdexcept>
+#include <string>
+
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+namespace quillmere::testing {
+
+// The control with the given id under window, of the given type; throws
+// when there is none.
+template <class Control>
+Control& ControlOf(const wxWindow& window, int id) {
+  auto* control = dynamic_cast<Control*>(window.FindWindow(id));
+  if (!control) throw std::logic_error("no control " + std::to_string(id) + " of the expected kind");
+  return *control;
+}
+
+// A click on the push button id: its wxEVT_BUTTON, handled at once.
+void ClickButton(const wxWindow& window, int id);
+
+// A menu command of the frame's menu bar, as if chosen.
+void ChooseMenuCommand(wxWindow& frame, int id);
+
+// Puts the focus in the edit and replaces its text, as typing would.
+void TypeInto(wxTextCtrl& edit, const std::string& utf8);
+
+// A key press as the window sees it before any control: its wxEVT_CHAR_HOOK.
+void PressKey(wxWindow& window, int keyCode, int modifiers = wxMOD_NONE);
+
+// A mouse click on row of a report list, selecting it as the user would.
+void ClickListRow(wxListCtrl& list, long row);
+// A double-click in the list's item area: on row, or below the rows when
+// row is -1.
+void DoubleClickList(wxListCtrl& list, long row = -1);
+
+// A mouse move at client position x, y of window, delivered to it.
+void MoveMouseOver(wxWindow& window, int x, int y);
+
+// Lets the toolkit handle what is pending (showing, moving, painting, idle
+// work such as laying out a list's new rows).
+void LetWindowsSettle();
+
+// Whether a top-level window has been closed: gone, or waiting to be deleted.
+bool IsClosed(const wxWindow* window);
+
+}  // namespace quillmere::testing

@@ -1,0 +1,12 @@
+#include "gui/support/WindowTest.h"
+
+#include <wx/app.h>
+
+namespace quillmere::testing {
+
+void WindowTest::DestroyWindow(wxWindow* window) {
+  if (window && !window->IsBeingDeleted()) window->Destroy();
+  wxTheApp->ProcessIdle();
+}
+
+}  // namespace quillmere::testing
