@@ -1,9 +1,9 @@
 #include "reading/OnlyBook.h"
 
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/frame.h>
 #include <wx/utils.h>
 #include <wx/xrc/xh_dlg.h>
 #include <wx/xrc/xmlres.h>
@@ -52,12 +52,15 @@ wxString AdvertisingNotice() {
               "请QQ或者邮件联系");
 }
 
-// The template asks for a tool window, a style the stock dialog handler has
-// no name for. This one knows it; it handles every dialog of the program the
-// same way otherwise.
+// The template asks for a tool window (small caption, no task-bar button),
+// styles the stock dialog handler has no names for. This one knows them; it
+// handles every dialog of the program the same way otherwise.
 class ToolWindowDialogXmlHandler : public wxDialogXmlHandler {
  public:
-  ToolWindowDialogXmlHandler() { XRC_ADD_STYLE(wxFRAME_TOOL_WINDOW); }
+  ToolWindowDialogXmlHandler() {
+    XRC_ADD_STYLE(wxFRAME_TOOL_WINDOW);
+    XRC_ADD_STYLE(wxFRAME_NO_TASKBAR);
+  }
 };
 
 void AddToolWindowStyle() {

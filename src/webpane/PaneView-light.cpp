@@ -7,7 +7,10 @@
 // here waits on the network. The result comes back to the user-interface
 // thread through the application's CallAfter; by then the pane may be gone,
 // which the shared mailbox tells.
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -26,8 +29,8 @@ namespace {
 // Lives as long as the pane or the last fetch for it, whichever is later.
 struct Mailbox {
   std::mutex mutex;
-  bool open = true;          // false once the pane is destroyed
-  unsigned latest = 0;       // only the newest navigation's page is shown
+  bool open = true;     // false once the pane is destroyed
+  unsigned latest = 0;  // only the newest navigation's page is shown
 };
 
 class AdHtmlWindow : public wxHtmlWindow {

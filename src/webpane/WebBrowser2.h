@@ -31,9 +31,10 @@ class CWebBrowser2 : public wxPanel {
 // The seven pane addresses: AdBase directly followed by the pane's path.
 std::string AdPaneAddress(const char* path);
 
-// Once, before the first window with a pane is created: readies the web
-// engine so that all panes of the program share as little as they can.
-// Harmless to call more than once.
+// Once, before the first window with a pane is created: sets the web engine
+// up before it starts (for WebKit: no accelerated compositing, which costs
+// memory and shows nothing on these small static pages). Harmless to call
+// again; the first pane calls it too.
 void PrepareWebPanes();
 
 // Seam for the tests: sees every Navigate (pane id, address) in call order,

@@ -77,6 +77,7 @@ TEST_F(ReadingLayout, IsAResizableToolWindowInTheTemplateFont) {
   EXPECT_EQ(window_->GetTitle().utf8_string(), "章节页");
   EXPECT_TRUE(window_->HasFlag(wxRESIZE_BORDER));
   EXPECT_TRUE(window_->HasFlag(wxFRAME_TOOL_WINDOW));
+  EXPECT_TRUE(window_->HasFlag(wxFRAME_NO_TASKBAR));
   EXPECT_TRUE(window_->HasFlag(wxCLOSE_BOX));
   EXPECT_FALSE(window_->HasFlag(wxMINIMIZE_BOX));
   EXPECT_FALSE(window_->HasFlag(wxMAXIMIZE_BOX));
