@@ -6,6 +6,7 @@
 #include <wx/html/helpctrl.h>
 
 #include "app/MessageBoxes.h"
+#include "app/Utf8Text.h"
 
 namespace quillmere {
 namespace {
@@ -71,7 +72,7 @@ void ShowHelpFor(int templateNumber, wxWindow* owner) {
     Reporting() { reporting = true; }
     ~Reporting() { reporting = false; }
   } whileOpen;
-  ShowMessage(owner, wxString::FromUTF8("启动帮助失败。"), BoxIcon::Exclamation);
+  ShowMessage(owner, Utf8Text("启动帮助失败。"), BoxIcon::Exclamation);
 }
 
 void SetHelpFilePath(const wxString& path) { HelpPath() = path; }

@@ -4,6 +4,7 @@
 #include <wx/app.h>
 
 #include "app/MessageBoxes.h"
+#include "app/Utf8Text.h"
 #include "catalogue/QuillmereDlg.h"
 #include "res/StringTable.h"
 #include "webpane/WebBrowser2.h"
@@ -13,7 +14,7 @@ namespace quillmere {
 int RunStartUp(const StartUpSteps& steps) {
   if (!steps.startNetworking()) {
     const std::string_view text = LoadResourceString(NetworkStartFailureTextId);
-    ShowMessage(nullptr, wxString::FromUTF8(text.data(), text.size()), BoxIcon::Exclamation);
+    ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation);
     return 1;
   }
   steps.prepareWebPanes();

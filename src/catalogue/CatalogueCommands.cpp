@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/Utf8Text.h"
 #include "catalogue/HandOff.h"
 #include "site/Settings.h"
 #include "site/SiteAddress.h"
 
 namespace quillmere {
 namespace {
-
-wxString Text(std::string_view utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -69,11 +68,11 @@ void CatalogueCommands::FirstPage() {
 
 void CatalogueCommands::NextPage() {
   if (m_nPage == 0) {
-    m_view.Message(Text("已经是首页了"));
+    m_view.Message(Utf8Text("已经是首页了"));
     return;
   }
   if (m_nPage >= m_nLastPage) {
-    m_view.Message(Text("已经是最后一页了"));
+    m_view.Message(Utf8Text("已经是最后一页了"));
     return;
   }
   ++m_nPage;
@@ -84,11 +83,11 @@ void CatalogueCommands::NextPage() {
 // Only page 1 counts as the first page here: from page 0 this goes on to -1.
 void CatalogueCommands::PreviousPage() {
   if (m_nPage == 1) {
-    m_view.Message(Text("已经是首页了"));
+    m_view.Message(Utf8Text("已经是首页了"));
     return;
   }
   if (m_nPage > m_nLastPage) {
-    m_view.Message(Text("已经是最后一页了"));
+    m_view.Message(Utf8Text("已经是最后一页了"));
     return;
   }
   --m_nPage;
@@ -107,11 +106,11 @@ void CatalogueCommands::LastPage() {
 void CatalogueCommands::GoToPage() {
   ExchangeFromControls();
   if (m_nPage == 0) {
-    m_view.Message(Text("请输入页码"));
+    m_view.Message(Utf8Text("请输入页码"));
     return;
   }
   if (m_nPage > m_nLastPage) {
-    m_view.Message(Text("您输入的页码太大，最大页码为 ") + wxString::Format("%d", m_nLastPage));
+    m_view.Message(Utf8Text("您输入的页码太大，最大页码为 ") + wxString::Format("%d", m_nLastPage));
     return;
   }
   m_strPageNo = std::to_string(m_nPage);
@@ -123,28 +122,28 @@ void CatalogueCommands::OpenBook() {
   try {
     WriteHandOffFiles(row);
   } catch (const HandOffError& error) {
-    m_view.Message(Text("无法打开这本书：") + wxString(error.what(), wxConvLibc), BoxIcon::Exclamation);
+    m_view.Message(Utf8Text("无法打开这本书：") + wxString(error.what(), wxConvLibc), BoxIcon::Exclamation);
     return;
   }
   if (row.latestChapter.empty()) {
-    m_view.Message(Text("没有文章列表"));
+    m_view.Message(Utf8Text("没有文章列表"));
     return;
   }
   m_view.RunReadingWindow();
 }
 
 void CatalogueCommands::ContactMessage() {
-  m_view.Message(Text("有什么问题请联系软件作者 ") + Text(ContactNumber) + Text("！！！"));
+  m_view.Message(Utf8Text("有什么问题请联系软件作者 ") + Utf8Text(ContactNumber) + Utf8Text("！！！"));
 }
 
 void CatalogueCommands::AdvertisingMessage() {
-  m_view.Message(Text("如需投放广告，请联系软件客服") + Text(ContactNumber));
+  m_view.Message(Utf8Text("如需投放广告，请联系软件客服") + Utf8Text(ContactNumber));
 }
 
 bool CatalogueCommands::ExchangeFromControls() {
   const std::optional<int> page = ParsePageNumber(m_view.PageEditText().utf8_string());
   if (!page) {
-    m_view.Message(Text("请键入一个整数。"), BoxIcon::Exclamation);
+    m_view.Message(Utf8Text("请键入一个整数。"), BoxIcon::Exclamation);
     m_view.SelectPageEdit();
     return false;
   }

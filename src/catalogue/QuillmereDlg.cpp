@@ -9,6 +9,7 @@
 #include "app/GbkDisplay.h"
 #include "app/Help.h"
 #include "app/Resources.h"
+#include "app/Utf8Text.h"
 #include "reading/OnlyBook.h"
 #include "res/StringTable.h"
 #include "webpane/WebBrowser2.h"
@@ -82,7 +83,7 @@ CQuillmereDlg::CQuillmereDlg() {
 
   wxMenuBar* menuBar = resources.LoadMenuBar("130");
   const std::string_view aboutText = LoadResourceString(AboutCommandTextId);
-  AddAboutCommand(*menuBar->GetMenu(AboutMenuIndex), wxString::FromUTF8(aboutText.data(), aboutText.size()));
+  AddAboutCommand(*menuBar->GetMenu(AboutMenuIndex), Utf8Text(aboutText));
   SetMenuBar(menuBar);
 
   // The exchange towards the controls: the page edit shows the current page.
@@ -114,7 +115,7 @@ void CQuillmereDlg::SetUpBookList() {
   m_list->SetWindowStyleFlag(m_list->GetWindowStyleFlag() | wxLC_HRULES | wxLC_VRULES);
   long index = 0;
   for (const Column& column : BookListColumns) {
-    m_list->InsertColumn(index++, wxString::FromUTF8(column.heading), wxLIST_FORMAT_LEFT, column.width);
+    m_list->InsertColumn(index++, Utf8Text(column.heading), wxLIST_FORMAT_LEFT, column.width);
   }
 }
 

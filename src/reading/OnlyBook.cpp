@@ -11,6 +11,7 @@
 #include "app/FetchPage.h"
 #include "app/GbkDisplay.h"
 #include "app/Help.h"
+#include "app/Utf8Text.h"
 #include "reading/ChapterList.h"
 #include "site/Settings.h"
 #include "webpane/WebBrowser2.h"
@@ -42,12 +43,11 @@ constexpr std::array<Pane, 5> Panes = {{{1033, "/rjgg/guge1.html"},
 constexpr unsigned char Opacity = 245;
 const wxColour ChapterListColour(104, 183, 37);
 
-wxString Text(std::string_view utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); }
 
 wxString AdvertisingNotice() {
-  return Text("广告位招商:有希望申请广告位的商家或者网站主以及卖家，请联系本软件作者QQ：") + Text(ContactNumber) +
-         Text("，或者联系发送邮件到作者邮箱：") + Text(ContactMail) +
-         Text("，邮件内容必须注明广告投放时间，广告位尺寸，小说网站优先，小说网站要注明是以什么形式投放，主要有文字"
+  return Utf8Text("广告位招商:有希望申请广告位的商家或者网站主以及卖家，请联系本软件作者QQ：") + Utf8Text(ContactNumber) +
+         Utf8Text("，或者联系发送邮件到作者邮箱：") + Utf8Text(ContactMail) +
+         Utf8Text("，邮件内容必须注明广告投放时间，广告位尺寸，小说网站优先，小说网站要注明是以什么形式投放，主要有文字"
               "连接形式，以及图片形式，文字连接形式在本软件的搜索结果中会显示，具体价格联系作者后详谈，如果希望合作，"
               "请QQ或者邮件联系");
 }
@@ -157,8 +157,8 @@ void COnlyBook::OnInitDialog() {
 
 void COnlyBook::SetUpChapterList() {
   m_listChapters->SetWindowStyleFlag(m_listChapters->GetWindowStyleFlag() | wxLC_HRULES | wxLC_VRULES);
-  m_listChapters->InsertColumn(0, Text("网址"), wxLIST_FORMAT_LEFT, 0);
-  m_listChapters->InsertColumn(1, Text("文章目录"), wxLIST_FORMAT_LEFT, 220);
+  m_listChapters->InsertColumn(0, Utf8Text("网址"), wxLIST_FORMAT_LEFT, 0);
+  m_listChapters->InsertColumn(1, Utf8Text("文章目录"), wxLIST_FORMAT_LEFT, 220);
 }
 
 void COnlyBook::NavigatePanes() {

@@ -1,13 +1,12 @@
 #include "reading/ReadingCommands.h"
 
+#include "app/Utf8Text.h"
 #include "catalogue/HandOff.h"
 #include "reading/ChapterText.h"
 #include "webpane/WebAddress.h"
 
 namespace quillmere {
 namespace {
-
-wxString Utf8(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 // "     著": five blanks, then 著 in GBK.
 constexpr const char* AuthorSuffix = "     \xD6\xF8";
@@ -27,7 +26,7 @@ void ReadingCommands::ReadFacts() {
   try {
     facts = ReadBookFacts();
   } catch (const HandOffError& error) {
-    m_view.Message(Utf8("无法读取这本书的资料：") + wxString(error.what(), wxConvLibc), BoxIcon::Exclamation);
+    m_view.Message(Utf8Text("无法读取这本书的资料：") + wxString(error.what(), wxConvLibc), BoxIcon::Exclamation);
   }
   m_strTitle = "<<" + facts.title + ">>";
   m_strLatest = facts.latestChapter;
@@ -38,7 +37,7 @@ void ReadingCommands::ReadFacts() {
 
 void ReadingCommands::OnViewIndex() {
   if (m_view.RowCount() > 0) {
-    m_view.Message(Utf8("目录已经显示"));
+    m_view.Message(Utf8Text("目录已经显示"));
     return;
   }
   OpenBookIndex();
@@ -46,7 +45,7 @@ void ReadingCommands::OnViewIndex() {
 
 void ReadingCommands::OnReadOnline() {
   if (m_view.RowCount() > 0) {
-    m_view.Message(Utf8("请双击文章目录中文章的标题即可"));
+    m_view.Message(Utf8Text("请双击文章目录中文章的标题即可"));
     return;
   }
   if (!OpenBookIndex()) return;
@@ -63,7 +62,7 @@ void ReadingCommands::OnDblclkChapterList() {
 
 void ReadingCommands::OnNextChapter() {
   if (m_nCurChapter >= m_view.RowCount() - 1) {
-    m_view.Message(Utf8("已经是最后一页了"));
+    m_view.Message(Utf8Text("已经是最后一页了"));
     return;
   }
   LoadChapter(m_nCurChapter + 1);
@@ -71,7 +70,7 @@ void ReadingCommands::OnNextChapter() {
 
 void ReadingCommands::OnPrevChapter() {
   if (m_nCurChapter <= 0) {
-    m_view.Message(Utf8("已经是首页了"));
+    m_view.Message(Utf8Text("已经是首页了"));
     return;
   }
   LoadChapter(m_nCurChapter - 1);
@@ -80,11 +79,11 @@ void ReadingCommands::OnPrevChapter() {
 void ReadingCommands::OnTogglePane() {
   if (m_bCollapsed) {
     SetWidth(ExpandedWidth);
-    m_view.SetToggleCaption(Utf8("关闭阅读页"));
+    m_view.SetToggleCaption(Utf8Text("关闭阅读页"));
     m_bCollapsed = false;
   } else {
     SetWidth(CollapsedWidth);
-    m_view.SetToggleCaption(Utf8("展开阅读页"));
+    m_view.SetToggleCaption(Utf8Text("展开阅读页"));
     m_bCollapsed = true;
   }
 }
@@ -94,7 +93,7 @@ void ReadingCommands::OnTxtDownload() {
   if (!bookPage) return;
   const std::optional<std::string> txtAddress = FindTxtAddress(*bookPage);
   if (!txtAddress) {
-    m_view.Message(Utf8("对不起，此文没有下载链接"));
+    m_view.Message(Utf8Text("对不起，此文没有下载链接"));
     return;
   }
   if (IsWebAddress(*txtAddress)) m_view.OpenInBrowser(*txtAddress);
@@ -131,7 +130,7 @@ void ReadingCommands::LoadChapter(int row) {
 void ReadingCommands::ExpandPane() {
   if (!m_bCollapsed) return;
   SetWidth(ExpandedWidth);
-  m_view.SetToggleCaption(Utf8("关闭阅读页"));
+  m_view.SetToggleCaption(Utf8Text("关闭阅读页"));
   m_bCollapsed = false;
 }
 
@@ -149,7 +148,7 @@ std::optional<std::string> ReadingCommands::FetchBookPage() {
   try {
     address = ReadBookAddress();
   } catch (const HandOffError& error) {
-    m_view.Message(Utf8("无法读取这本书的地址：") + wxString(error.what(), wxConvLibc), BoxIcon::Exclamation);
+    m_view.Message(Utf8Text("无法读取这本书的地址：") + wxString(error.what(), wxConvLibc), BoxIcon::Exclamation);
     return std::nullopt;
   }
   return m_view.Fetch(address);
