@@ -42,28 +42,23 @@ void CatalogueCommands::LoadCataloguePage(const std::string& address) {
   for (const CatalogueRow& row : listing.rows) m_view.AppendRow(row);
 }
 
+// Without a category there is no address and nothing is loaded: the page
+// number the command changed stays changed.
 void CatalogueCommands::LoadCurrentPage() {
-  const std::optional<std::string> address = ListAddress(m_nCategory, m_nPage);
-  if (!address) return;
-  m_strListUrl = *address;
-  LoadCataloguePage(m_strListUrl);
+  if (const std::optional<std::string> address = ListAddress(m_nCategory, m_nPage)) LoadCataloguePage(*address);
 }
 
 void CatalogueCommands::ChooseCategory(int category) {
   const std::optional<std::string> address = FirstPageAddress(category);
   if (!address) return;
-  m_strListUrl = *address;
-  LoadCataloguePage(m_strListUrl);
+  LoadCataloguePage(*address);
   m_nCategory = category;
   m_nPage = 1;
 }
 
 void CatalogueCommands::FirstPage() {
   m_nPage = 1;
-  const std::optional<std::string> address = FirstPageAddress(m_nCategory);
-  if (!address) return;
-  m_strListUrl = *address;
-  LoadCataloguePage(m_strListUrl);
+  LoadCurrentPage();
 }
 
 void CatalogueCommands::NextPage() {
@@ -76,7 +71,6 @@ void CatalogueCommands::NextPage() {
     return;
   }
   ++m_nPage;
-  m_strPageNo = std::to_string(m_nPage);
   LoadCurrentPage();
 }
 
@@ -91,12 +85,10 @@ void CatalogueCommands::PreviousPage() {
     return;
   }
   --m_nPage;
-  m_strPageNo = std::to_string(m_nPage);
   LoadCurrentPage();
 }
 
 void CatalogueCommands::LastPage() {
-  m_strPageNo = std::to_string(m_nLastPage);
   m_nPage = m_nLastPage;
   LoadCurrentPage();
 }
@@ -113,7 +105,6 @@ void CatalogueCommands::GoToPage() {
     m_view.Message(Utf8Text("您输入的页码太大，最大页码为 ") + wxString::Format("%d", m_nLastPage));
     return;
   }
-  m_strPageNo = std::to_string(m_nPage);
   LoadCurrentPage();
 }
 

@@ -78,16 +78,12 @@ class CatalogueCommands {
   int Page() const { return m_nPage; }
   int LastPageNumber() const { return m_nLastPage; }
   int Category() const { return m_nCategory; }
-  const std::string& PageNo() const { return m_strPageNo; }
-  const std::string& ListUrl() const { return m_strListUrl; }
 
  private:
   void LoadCataloguePage(const std::string& address);
   void LoadCurrentPage();
 
   CatalogueView& m_view;
-  std::string m_strPageNo;   // the page last written in decimal
-  std::string m_strListUrl;  // the list page last requested
   int m_nLastPage = 0;       // from the last successful load
   int m_nCategory = 0;       // 1 to 10; 0 until one is chosen
   int m_nPage = 0;           // the current page

@@ -78,14 +78,12 @@ void ReadingCommands::OnPrevChapter() {
 
 void ReadingCommands::OnTogglePane() {
   if (m_bCollapsed) {
-    SetWidth(ExpandedWidth);
-    m_view.SetToggleCaption(Utf8Text("关闭阅读页"));
-    m_bCollapsed = false;
-  } else {
-    SetWidth(CollapsedWidth);
-    m_view.SetToggleCaption(Utf8Text("展开阅读页"));
-    m_bCollapsed = true;
+    ExpandPane();
+    return;
   }
+  SetWidth(CollapsedWidth);
+  m_view.SetToggleCaption(Utf8Text("展开阅读页"));
+  m_bCollapsed = true;
 }
 
 void ReadingCommands::OnTxtDownload() {

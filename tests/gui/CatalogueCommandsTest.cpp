@@ -108,7 +108,6 @@ TEST_F(CatalogueCommandsTest, CategoryLoadKeepsEachRowsBytesInOrder) {
   EXPECT_EQ(commands_.LastPageNumber(), 37);
   EXPECT_EQ(commands_.Category(), 7);
   EXPECT_EQ(commands_.Page(), 1);
-  EXPECT_EQ(commands_.PageNo(), "");
 }
 
 TEST_F(CatalogueCommandsTest, FailedLoadEmptiesTheListKeepsTheLastPageAndTakesTheCategory) {
@@ -119,7 +118,7 @@ TEST_F(CatalogueCommandsTest, FailedLoadEmptiesTheListKeepsTheLastPageAndTakesTh
   EXPECT_EQ(commands_.LastPageNumber(), 512);
   EXPECT_EQ(commands_.Category(), 10);
   EXPECT_EQ(commands_.Page(), 1);
-  EXPECT_EQ(commands_.ListUrl(), Address("", 1));
+  EXPECT_THAT(view_.fetched, ElementsAre(Address("1", 1), Address("", 1)));
 }
 
 TEST_F(CatalogueCommandsTest, LastPageHasNoCheckAndLoadsWhateverTheLastLoadGave) {

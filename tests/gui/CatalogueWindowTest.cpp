@@ -183,7 +183,6 @@ TEST_P(CategoryButton, LoadsTheFirstPageOfItsClassWithTheProgramAsAgent) {
   EXPECT_EQ(requests[0].userAgent, "quillmere_catalogue_window_test");
   EXPECT_EQ(State().Category(), c.category);
   EXPECT_EQ(State().Page(), 1);
-  EXPECT_EQ(State().ListUrl(), site_.Base() + target);
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 
   const CatalogueListing expected = DemoListing(target, site_.Base());
@@ -232,7 +231,6 @@ TEST_F(PagingTest, NextLoadsPageTwo) {
   Click(1018);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(2)));
   EXPECT_EQ(State().Page(), 2);
-  EXPECT_EQ(State().PageNo(), "2");
   EXPECT_GT(List().GetItemCount(), 0);
 }
 
@@ -261,9 +259,6 @@ TEST_F(PagingTest, FirstPageReloadsPageOne) {
   Click(1017);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(2), Page(1)));
   EXPECT_EQ(State().Page(), 1);
-  // The first page's address is the fixed one; the page number last written
-  // stays.
-  EXPECT_EQ(State().PageNo(), "2");
 }
 
 // --- GO -----------------------------------------------------------------------------
