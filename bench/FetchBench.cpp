@@ -12,8 +12,8 @@
 #include "DemoSiteProcess.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
-#include "catalogue/CataloguePage.h"
-#include "reading/ChapterText.h"
+#include "pages/CataloguePage.h"
+#include "pages/ChapterText.h"
 #include "site/PageFetcher.h"
 
 namespace {

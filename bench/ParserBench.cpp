@@ -14,9 +14,9 @@
 #include "PageBuilders.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
-#include "catalogue/CataloguePage.h"
-#include "reading/BookPage.h"
-#include "reading/ChapterText.h"
+#include "pages/CataloguePage.h"
+#include "pages/BookPage.h"
+#include "pages/ChapterText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "LiteralCatalogueParse.h"
-#include "catalogue/CataloguePage.h"
+#include "pages/CataloguePage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view page(reinterpret_cast<const char*>(data), size);

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "reading/ChapterText.h"
+#include "pages/ChapterText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view page(reinterpret_cast<const char*>(data), size);

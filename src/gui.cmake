@@ -7,48 +7,38 @@ target_compile_definitions(quillmere_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(quillmere_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(quillmere_wx INTERFACE ${wxWidgets_LIBRARIES})
 
-# The ad pane view, webkit or light (see webpane/WebBrowser2.h).
+# The ad pane view, webkit or light (see adpane/AdPane.h).
 if(NOT QUILLMERE_WEBPANE MATCHES "^(webkit|light)$")
   message(FATAL_ERROR "QUILLMERE_WEBPANE must be webkit or light, not '${QUILLMERE_WEBPANE}'")
 endif()
 
-set(QUILLMERE_WINDOWS_SOURCES
-  # seams every window uses
-  app/MessageBoxes.cpp
-  app/FetchPage.cpp
-  # application shell, About box, help, catalogue window
-  app/ProgramNames.cpp
-  app/Resources.cpp
-  app/Help.cpp
-  app/AboutDlg.cpp
+# Everything of the program but main(): the windows take their settings at
+# run time, so the tests build the very same library and aim it at their own
+# servers.
+add_library(quillmere_windows STATIC
+  ui/DialogKeys.cpp
+  ui/FetchPage.cpp
+  ui/Help.cpp
+  ui/ListStyle.cpp
+  ui/MessageBoxes.cpp
+  ui/Resources.cpp
+  adpane/AdPane.cpp
+  adpane/AdPageText.cpp
+  adpane/PaneView-${QUILLMERE_WEBPANE}.cpp
+  windows/AboutBox.cpp
+  windows/CatalogueWindow.cpp
+  windows/ChapterList.cpp
+  windows/ReadingWindow.cpp
+  app/Application.cpp
   app/StartUp.cpp
-  app/Quillmere.cpp
-  catalogue/CatalogueCommands.cpp
-  catalogue/QuillmereDlg.cpp
-  # reading window and web panes
-  reading/ChapterList.cpp
-  reading/ReadingCommands.cpp
-  reading/OnlyBook.cpp
-  webpane/WebBrowser2.cpp
-  webpane/PaneView-${QUILLMERE_WEBPANE}.cpp
-  webpane/AdPageText.cpp
-  CACHE INTERNAL "")
-
-# Everything of the program but main(), built against the given core, so the
-# window tests can build the real windows aimed at their own site.
-function(quillmere_add_windows target core)
-  list(TRANSFORM QUILLMERE_WINDOWS_SOURCES PREPEND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ OUTPUT_VARIABLE sources)
-  add_library(${target} STATIC ${sources})
-  target_link_libraries(${target} PUBLIC ${core} quillmere_wx quillmere_resources PRIVATE quillmere_warnings)
-endfunction()
-
-quillmere_add_windows(quillmere_windows quillmere_core)
+  app/StartUpSettings.cpp)
+target_link_libraries(quillmere_windows PUBLIC quillmere_core quillmere_wx quillmere_resources PRIVATE quillmere_warnings)
 
 # --- the program: resources, help book, executable, installation -----------
 
-# Every dialog template, the menu and the icon are compiled into the program
-# (wxrc embeds the XRC files and the images they name), so it runs from
-# anywhere. Each .xrc file in res/ is taken, the reading window's included.
+# Every window layout, the menu bar and the icon are compiled into the
+# program (wxrc embeds the XRC files and the images they name), so it runs
+# from anywhere. Each .xrc file in res/ is taken.
 find_program(QUILLMERE_WXRC wxrc REQUIRED)
 file(GLOB QUILLMERE_XRC_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/res
   ${CMAKE_CURRENT_SOURCE_DIR}/res/*.xrc)

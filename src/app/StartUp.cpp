@@ -3,11 +3,11 @@
 #include <curl/curl.h>
 #include <wx/app.h>
 
-#include "app/MessageBoxes.h"
-#include "app/Utf8Text.h"
-#include "catalogue/QuillmereDlg.h"
-#include "res/StringTable.h"
-#include "webpane/WebBrowser2.h"
+#include "adpane/AdPane.h"
+#include "ui/MessageBoxes.h"
+#include "ui/StringTable.h"
+#include "ui/Utf8Text.h"
+#include "windows/CatalogueWindow.h"
 
 namespace quillmere {
 
@@ -23,14 +23,14 @@ int RunStartUp(const StartUpSteps& steps) {
   return 0;
 }
 
-StartUpSteps ProgramStartUpSteps() {
+StartUpSteps ProgramStartUpSteps(const Settings& settings) {
   StartUpSteps steps;
   steps.startNetworking = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; };
   steps.prepareWebPanes = [] { PrepareWebPanes(); };
   // The program ends with the catalogue window, even while a help window is
   // still open.
-  steps.runCatalogueWindow = [] {
-    auto* window = new CQuillmereDlg();
+  steps.runCatalogueWindow = [&settings] {
+    auto* window = new CatalogueWindow(settings);
     wxTheApp->SetTopWindow(window);
     window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
       if (event.GetWindow() == window) wxTheApp->ExitMainLoop();

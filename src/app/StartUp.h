@@ -3,6 +3,8 @@
 // one-time set-up, then the catalogue window until it closes.
 #include <functional>
 
+#include "site/Settings.h"
+
 namespace quillmere {
 
 struct StartUpSteps {
@@ -14,11 +16,12 @@ struct StartUpSteps {
   std::function<void()> stopNetworking;
 };
 
-// When networking does not start: string 103 with the exclamation icon, owned
-// by no window, and nothing else runs. Returns the process exit status.
+// When networking does not start: the string table's network failure text
+// with the exclamation icon, owned by no window, and nothing else runs. Returns the process exit status.
 int RunStartUp(const StartUpSteps& steps);
 
-// The program's own steps: libcurl, the pane engine, CQuillmereDlg.
-StartUpSteps ProgramStartUpSteps();
+// The program's own steps: libcurl, the pane engine, the catalogue window
+// with settings, which must outlive the run.
+StartUpSteps ProgramStartUpSteps(const Settings& settings);
 
 }  // namespace quillmere

@@ -3,8 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "site/Settings.h"
-
 namespace quillmere {
 namespace {
 
@@ -13,9 +11,9 @@ constexpr std::array<std::string_view, CategoryCount> ClassIds = {"1", "2", "3",
 
 }  // namespace
 
-std::optional<std::string> ListAddress(int category, int page) {
+std::optional<std::string> ListAddress(std::string_view siteBase, int category, int page) {
   if (category < 1 || category > CategoryCount) return std::nullopt;
-  std::string address(SiteBase);
+  std::string address(siteBase);
   address += "/modules/article/articlelist.php?class=";
   address += ClassIds[static_cast<std::size_t>(category - 1)];
   address += "&page=";
@@ -23,6 +21,8 @@ std::optional<std::string> ListAddress(int category, int page) {
   return address;
 }
 
-std::optional<std::string> FirstPageAddress(int category) { return ListAddress(category, 1); }
+std::optional<std::string> FirstPageAddress(std::string_view siteBase, int category) {
+  return ListAddress(siteBase, category, 1);
+}
 
 }  // namespace quillmere

@@ -1,4 +1,4 @@
-#include "reading/BookPage.h"
+#include "pages/BookPage.h"
 
 #include <gtest/gtest.h>
 

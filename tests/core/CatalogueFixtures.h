@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GbkLiterals.h"
-#include "catalogue/CataloguePage.h"
+#include "pages/CataloguePage.h"
 
 namespace quillmere::testing {
 

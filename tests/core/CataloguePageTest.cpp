@@ -1,4 +1,4 @@
-#include "catalogue/CataloguePage.h"
+#include "pages/CataloguePage.h"
 
 #include <random>
 

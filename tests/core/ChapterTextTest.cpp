@@ -1,4 +1,4 @@
-#include "reading/ChapterText.h"
+#include "pages/ChapterText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "catalogue/HandOff.h"
+#include "handoff/HandOff.h"
 
 #include <filesystem>
 #include <fstream>

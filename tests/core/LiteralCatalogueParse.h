@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/CataloguePage.h"
+#include "pages/CataloguePage.h"
 #include "site/ByteSearch.h"
 
 namespace quillmere::testing {

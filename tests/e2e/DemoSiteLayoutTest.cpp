@@ -13,11 +13,10 @@
 #include "PageBuilders.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
-#include "catalogue/CataloguePage.h"
-#include "reading/BookPage.h"
-#include "reading/ChapterText.h"
+#include "pages/CataloguePage.h"
+#include "pages/BookPage.h"
+#include "pages/ChapterText.h"
 #include "site/GbkText.h"
-#include "site/Settings.h"
 #include "site/SiteAddress.h"
 
 namespace quillmere::demo {
@@ -67,8 +66,8 @@ std::string ExpectedText(const std::vector<std::string>& paragraphs) {
 
 // The reader's list address for a category, as a target of this site.
 std::string ListTarget(int category, int page) {
-  const std::string address = ListAddress(category, page).value();
-  return address.substr(SiteBase.size());
+  constexpr std::string_view Site = "http://novels.example";
+  return ListAddress(Site, category, page).value().substr(Site.size());
 }
 
 TEST(DemoSiteCatalogue, EveryCategoryOfTheReaderListsItsBooks) {

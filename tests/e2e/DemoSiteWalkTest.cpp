@@ -10,12 +10,11 @@
 #include "DemoSiteProcess.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
-#include "catalogue/CataloguePage.h"
-#include "reading/BookPage.h"
-#include "reading/ChapterText.h"
+#include "pages/CataloguePage.h"
+#include "pages/BookPage.h"
+#include "pages/ChapterText.h"
 #include "site/GbkText.h"
 #include "site/PageFetcher.h"
-#include "site/Settings.h"
 #include "site/SiteAddress.h"
 
 namespace quillmere::demo {
@@ -29,11 +28,10 @@ class DemoSiteWalk : public ::testing::Test {
  protected:
   DemoSiteProcess site;
 
-  // The reader's list addresses carry the configured site base; this site
-  // runs on a port of its own.
+  // The reader aimed at this site, which runs on a port of its own.
   std::string OnTestSite(const std::optional<std::string>& address) const {
-    EXPECT_TRUE(address.has_value() && address->starts_with(SiteBase));
-    return site.Base() + address.value_or("").substr(SiteBase.size());
+    EXPECT_TRUE(address.has_value() && address->starts_with(site.Base()));
+    return address.value_or("");
   }
 
   std::string Fetch(const std::string& address) const {
@@ -48,7 +46,7 @@ TEST_F(DemoSiteWalk, FromCategoryListToChapterTextAndTxtAddress) {
   const Book expected = BookOf(*FindCategory(1), 1);
 
   // Category 1, first page: the pager's last page and the first book.
-  const CatalogueListing listing = ParseCataloguePage(Fetch(OnTestSite(FirstPageAddress(1))));
+  const CatalogueListing listing = ParseCataloguePage(Fetch(OnTestSite(FirstPageAddress(site.Base(), 1))));
   EXPECT_EQ(listing.lastPage, 512);
   ASSERT_EQ(listing.rows.size(), 30u);
   const CatalogueRow& row = listing.rows.front();
@@ -82,11 +80,11 @@ TEST_F(DemoSiteWalk, FromCategoryListToChapterTextAndTxtAddress) {
   EXPECT_NE(txt.find(Gbk(paragraphs.back())), std::string::npos);
 
   // The last list page, and category 10 whose list address has no class.
-  const CatalogueListing last = ParseCataloguePage(Fetch(OnTestSite(ListAddress(1, 512))));
+  const CatalogueListing last = ParseCataloguePage(Fetch(OnTestSite(ListAddress(site.Base(), 1, 512))));
   EXPECT_EQ(last.lastPage, 512);
   EXPECT_EQ(last.rows.size(), 17u);
 
-  const CatalogueListing finished = ParseCataloguePage(Fetch(OnTestSite(FirstPageAddress(10))));
+  const CatalogueListing finished = ParseCataloguePage(Fetch(OnTestSite(FirstPageAddress(site.Base(), 10))));
   EXPECT_EQ(finished.lastPage, LastPage(*FindCategory(10)));
   ASSERT_EQ(finished.rows.size(), 30u);
   EXPECT_EQ(GbkToUtf8(finished.rows.front().title), BookOf(*FindCategory(10), 1).title);

@@ -6,9 +6,9 @@
 
 #include <wx/weakref.h>
 
-#include "catalogue/QuillmereDlg.h"
+#include "windows/CatalogueWindow.h"
 #include "gui/support/WindowTest.h"
-#include "webpane/WebBrowser2.h"
+#include "adpane/AdPane.h"
 
 namespace quillmere::testing {
 
@@ -19,7 +19,7 @@ class CatalogueWindowTest : public WindowTest {
     SetNavigationObserver([this](wxWindowID pane, const std::string& address) {
       navigations_.emplace_back(pane, address);
     });
-    window_ = new CQuillmereDlg();
+    window_ = new CatalogueWindow(settings_);
     window_->ShowCentred();
     LetWindowsSettle();
   }
@@ -29,7 +29,7 @@ class CatalogueWindowTest : public WindowTest {
     WindowTest::TearDown();
   }
 
-  CQuillmereDlg& Window() { return *window_; }
+  CatalogueWindow& Window() { return *window_; }
   const CatalogueCommands& State() { return window_->Commands(); }
   wxListCtrl& List() { return ControlOf<wxListCtrl>(*window_, 1015); }
   wxTextCtrl& PageEdit() { return ControlOf<wxTextCtrl>(*window_, 1021); }
@@ -47,7 +47,7 @@ class CatalogueWindowTest : public WindowTest {
     return cells;
   }
 
-  wxWeakRef<CQuillmereDlg> window_;
+  wxWeakRef<CatalogueWindow> window_;
   std::vector<std::pair<wxWindowID, std::string>> navigations_;
 };
 

@@ -13,10 +13,10 @@
 #include "CatalogueWindowFixture.h"
 #include "DemoSite.h"
 #include "SiteContent.h"
-#include "app/GbkDisplay.h"
-#include "app/Resources.h"
-#include "catalogue/CataloguePage.h"
-#include "reading/OnlyBook.h"
+#include "ui/GbkDisplay.h"
+#include "ui/Resources.h"
+#include "pages/CataloguePage.h"
+#include "windows/ReadingWindow.h"
 #include "site/ByteSearch.h"
 #include "site/Settings.h"
 
@@ -47,7 +47,7 @@ TEST_F(CatalogueWindowTest, OpensWithAnEmptyListAndPageZeroAndFetchesNoList) {
   EXPECT_EQ(Utf8(PageEdit().GetValue()), "0");
   EXPECT_EQ(State().Page(), 0);
   EXPECT_EQ(State().Category(), 0);
-  EXPECT_EQ(State().LastPageNumber(), 0);
+  EXPECT_EQ(State().LastPage(), 0);
   EXPECT_THAT(ListTargets(), IsEmpty());
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
   EXPECT_EQ(Utf8(Window().GetTitle()), "Folioverse");
@@ -186,7 +186,7 @@ TEST_P(CategoryButton, LoadsTheFirstPageOfItsClassWithTheProgramAsAgent) {
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 
   const CatalogueListing expected = DemoListing(target, site_.Base());
-  EXPECT_EQ(State().LastPageNumber(), expected.lastPage);
+  EXPECT_EQ(State().LastPage(), expected.lastPage);
   ASSERT_EQ(List().GetItemCount(), static_cast<int>(expected.rows.size()));
   ASSERT_FALSE(expected.rows.empty());
   for (std::size_t i = 0; i < expected.rows.size(); ++i) {
@@ -214,7 +214,7 @@ class PagingTest : public CatalogueWindowTest {
     CatalogueWindowTest::SetUp();
     ASSERT_EQ(demo::LastPage(*demo::FindCategory(1)), 512);
     Click(1003);
-    ASSERT_EQ(State().LastPageNumber(), 512);
+    ASSERT_EQ(State().LastPage(), 512);
     site_.ClearRequests();
   }
   static std::string Page(int page) { return TestSite::ListTarget("1", page); }
@@ -375,12 +375,12 @@ TEST_F(CatalogueWindowTest, FailedLoadShowsTheErrorThenErrorAndStillTakesTheCate
   EXPECT_EQ(List().GetItemCount(), 0);
   EXPECT_EQ(State().Category(), 2);
   EXPECT_EQ(State().Page(), 1);
-  EXPECT_EQ(State().LastPageNumber(), 0);
+  EXPECT_EQ(State().LastPage(), 0);
 }
 
 TEST_F(CatalogueWindowTest, AfterAFailedLoadNextComparesWithTheLastSuccessfulLoad) {
   Click(1003);
-  ASSERT_EQ(State().LastPageNumber(), 512);
+  ASSERT_EQ(State().LastPage(), 512);
   site_.Stop();
   Click(1005);
   ASSERT_EQ(List().GetItemCount(), 0);
@@ -425,7 +425,7 @@ TEST_F(CatalogueWindowTest, DoubleClickOnABookWritesItsBytesThenRunsTheReadingWi
   const CatalogueRow& book = listing.rows.at(static_cast<std::size_t>(row));
   ASSERT_FALSE(book.latestChapter.empty());
 
-  wxTEST_DIALOG(DoubleClickList(List(), row), wxExpectDismissableModal<COnlyBook>(wxID_CANCEL));
+  wxTEST_DIALOG(DoubleClickList(List(), row), wxExpectDismissableModal<ReadingWindow>(wxID_CANCEL));
   EXPECT_EQ(FileBytes("in.txt"),
             book.title + "*.*" + book.latestChapter + "*.*" + book.author + "*.*" + book.updateTime + "*.*");
   EXPECT_EQ(FileBytes("Address.txt"), book.bookAddress);
@@ -465,14 +465,14 @@ TEST_F(CatalogueWindowTest, HandOffFilesThatCannotBeWrittenAreNamedAndNoBookOpen
 
 TEST_F(CatalogueWindowTest, ContactButtonGivesTheContactNumber) {
   Click(1043);
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("有什么问题请联系软件作者 " + std::string(ContactNumber) + "！！！"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("有什么问题请联系软件作者 " + settings_.contactNumber + "！！！"));
   EXPECT_EQ(boxes_.Boxes()[0].owner, &Window());
   EXPECT_EQ(boxes_.Boxes()[0].icon, BoxIcon::None);
 }
 
 TEST_F(CatalogueWindowTest, AdvertisingCommandGivesTheContactNumber) {
   ChooseMenuCommand(Window(), MenuItemId(32772));
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("如需投放广告，请联系软件客服" + std::string(ContactNumber)));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("如需投放广告，请联系软件客服" + settings_.contactNumber));
 }
 
 TEST_F(CatalogueWindowTest, CloseSystemCommandDoesNothing) {

@@ -7,10 +7,11 @@
 
 #include "DemoSite.h"
 #include "SitePaths.h"
-#include "catalogue/HandOff.h"
-#include "reading/ChapterList.h"
-#include "reading/ChapterText.h"
+#include "handoff/HandOff.h"
+#include "windows/ChapterList.h"
+#include "pages/ChapterText.h"
 #include "site/GbkText.h"
+#include "ui/GbkDisplay.h"
 
 namespace quillmere::testing {
 
@@ -35,8 +36,8 @@ std::string ReadingWindowTest::IndexAddress(const demo::Book& book) const {
   return site_.Base() + demo::IndexPath(book.id);
 }
 
-COnlyBook& ReadingWindowTest::OpenWindow() {
-  window_ = new COnlyBook();
+ReadingWindow& ReadingWindowTest::OpenWindow() {
+  window_ = new ReadingWindow(settings_);
   window_->Show();
   LetWindowsSettle();
   return *window_;
@@ -48,6 +49,12 @@ std::string ReadingWindowTest::Label(int id) const {
 
 std::string ReadingWindowTest::ReadingPane() const {
   return ControlOf<wxTextCtrl>(*window_, 1040).GetValue().utf8_string();
+}
+
+std::string ReadingWindowTest::Shown(const std::string& gbk) {
+  wxString text = ToDisplay(gbk);
+  text.Replace("\r\n", "\n");
+  return text.utf8_string();
 }
 
 wxRect ReadingWindowTest::ToggleRect() const { return ControlOf<wxButton>(*window_, 1009).GetScreenRect(); }

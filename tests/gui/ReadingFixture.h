@@ -7,7 +7,7 @@
 
 #include "SiteContent.h"
 #include "gui/support/WindowTest.h"
-#include "reading/OnlyBook.h"
+#include "windows/ReadingWindow.h"
 
 namespace quillmere::testing {
 
@@ -25,13 +25,15 @@ class ReadingWindowTest : public WindowTest {
   std::string IndexAddress(const demo::Book& book) const;
 
   // A new window, shown (not modal), so its start has run.
-  COnlyBook& OpenWindow();
-  COnlyBook& Window() { return *window_; }
+  ReadingWindow& OpenWindow();
+  ReadingWindow& Window() { return *window_; }
 
   // The text of a static control, UTF-8 as shown.
   std::string Label(int id) const;
   // The reading pane's text as shown.
   std::string ReadingPane() const;
+  // GBK text as the reading pane shows it: decoded, with bare line feeds.
+  static std::string Shown(const std::string& gbk);
   std::string ToggleCaption() const { return Label(1009); }
   wxRect WindowRect() const { return window_->GetScreenRect(); }
   wxRect ToggleRect() const;
@@ -44,7 +46,7 @@ class ReadingWindowTest : public WindowTest {
   // of the demo site's page.
   std::string ChapterBytes(const demo::Book& book, int chapter) const;
 
-  COnlyBook* window_ = nullptr;
+  ReadingWindow* window_ = nullptr;
 };
 
 }  // namespace quillmere::testing

@@ -8,7 +8,7 @@
 
 #include "ReadingFixture.h"
 #include "site/Settings.h"
-#include "webpane/WebBrowser2.h"
+#include "adpane/AdPane.h"
 
 namespace quillmere::testing {
 namespace {
@@ -42,7 +42,7 @@ class ReadingLayout : public ReadingWindowTest {
  protected:
   void SetUp() override {
     ReadingWindowTest::SetUp();
-    window_ = new COnlyBook();  // as built, before its start has run
+    window_ = new ReadingWindow(settings_);  // as built, before its start has run
   }
 };
 
@@ -58,7 +58,7 @@ TEST_F(ReadingLayout, EveryControlStandsWhereTheTemplatePutsIt) {
     const bool placeholder = child->GetName().EndsWith("_container");
     const wxWindow* control = placeholder ? child->GetChildren().front() : child;
     if (placeholder) {
-      EXPECT_NE(dynamic_cast<const CWebBrowser2*>(control), nullptr);
+      EXPECT_NE(dynamic_cast<const AdPane*>(control), nullptr);
       EXPECT_EQ(control->GetSize(), child->GetSize());
     }
     if (placed.id != 0) {
@@ -102,8 +102,8 @@ TEST_F(ReadingLayout, AdvertisingNoticeNamesTheContactSettings) {
   wxString shown = XRCCTRL(*window_, "notice", wxStaticText)->GetLabelText();
   shown.Replace("\n", "");  // the lines it is wrapped into
   EXPECT_EQ(shown.utf8_string(),
-            "广告位招商:有希望申请广告位的商家或者网站主以及卖家，请联系本软件作者QQ：" + std::string(ContactNumber) +
-                "，或者联系发送邮件到作者邮箱：" + std::string(ContactMail) +
+            "广告位招商:有希望申请广告位的商家或者网站主以及卖家，请联系本软件作者QQ：" + settings_.contactNumber +
+                "，或者联系发送邮件到作者邮箱：" + settings_.contactMail +
                 "，邮件内容必须注明广告投放时间，广告位尺寸，小说网站优先，小说网站要注明是以什么形式投放，主要有文字连"
                 "接形式，以及图片形式，文字连接形式在本软件的搜索结果中会显示，具体价格联系作者后详谈，如果希望合作，请QQ"
                 "或者邮件联系");

@@ -9,9 +9,9 @@
 #include "FakeBrowser.h"
 #include "ReadingFixture.h"
 #include "SitePaths.h"
-#include "app/GbkDisplay.h"
-#include "app/Help.h"
-#include "reading/ChapterList.h"
+#include "ui/GbkDisplay.h"
+#include "ui/Help.h"
+#include "windows/ChapterList.h"
 #include "site/GbkText.h"
 
 namespace quillmere::testing {
@@ -44,13 +44,8 @@ ServedPage Html(std::string body) {
 }
 
 // Shown text of a chapter: GBK decoded, each CR LF one line end.
-std::string Shown(const std::string& gbk) {
-  wxString text = ToDisplay(gbk);
-  text.Replace("\r\n", "\n");
-  return text.utf8_string();
-}
 
-class ReadingWindow : public ReadingWindowTest {
+class ReadingWindowOpen : public ReadingWindowTest {
  protected:
   ChapterListCtrl& List() { return *Window().ChapterList(); }
   const ReadingCommands& Commands() { return Window().Commands(); }
@@ -59,7 +54,7 @@ class ReadingWindow : public ReadingWindowTest {
   const demo::Book book_ = DemoBook(demo::Awkward::EntityTitles);  // 120 chapters
 };
 
-TEST_F(ReadingWindow, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
+TEST_F(ReadingWindowOpen, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
   HandOff(book_);
   OpenWindow();
 
@@ -67,8 +62,6 @@ TEST_F(ReadingWindow, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
   EXPECT_EQ(Label(1030), demo::LatestChapter(book_));
   EXPECT_EQ(Label(1029), book_.author + "     著");
   EXPECT_EQ(Label(1032), book_.updateTime);
-  EXPECT_EQ(Commands().Title(), Utf8ToGbk("<<" + book_.title + ">>"));
-  EXPECT_EQ(Commands().Author(), Utf8ToGbk(book_.author) + "     \xD6\xF8");
 
   EXPECT_EQ(WindowRect().GetRight(), ToggleRect().GetRight());
   EXPECT_TRUE(Commands().Collapsed());
@@ -95,7 +88,7 @@ TEST_F(ReadingWindow, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
-TEST_F(ReadingWindow, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBrowser) {
+TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBrowser) {
   FakeBrowser browser;
   HandOff(book_);
   OpenWindow();
@@ -110,7 +103,6 @@ TEST_F(ReadingWindow, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBrowse
     EXPECT_EQ(List().Row(row).address, IndexAddress(book_).substr(0, IndexAddress(book_).size() - 10) +
                                            demo::ChapterFileName(row + 1));
   }
-  EXPECT_EQ(Commands().IndexAddress(), IndexAddress(book_));
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
   EXPECT_TRUE(Commands().Collapsed()) << "查看目录 neither opens the pane nor reads a chapter";
   EXPECT_EQ(Commands().CurrentChapter(), -1);
@@ -119,7 +111,6 @@ TEST_F(ReadingWindow, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBrowse
   EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 1155, start.height));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
   EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 1));
-  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_NE(ReadingPane().find(demo::ChapterParagraphs(book_, 1).front()), std::string::npos);
   EXPECT_NE(ReadingPane().find('\n'), std::string::npos);
@@ -129,12 +120,12 @@ TEST_F(ReadingWindow, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBrowse
   ClickButton(Window(), NextChapter);
   EXPECT_EQ(Commands().CurrentChapter(), 1);
   EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 2));
-  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 2));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
   EXPECT_EQ(List().SelectionMark(), 0) << "stepping does not move the selection";
 
   ClickButton(Window(), PrevChapter);
   EXPECT_EQ(Commands().CurrentChapter(), 0);
-  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
 
   ClickButton(Window(), TogglePane);
   EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 660, start.height));
@@ -150,7 +141,7 @@ TEST_F(ReadingWindow, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBrowse
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
-TEST_F(ReadingWindow, SecondViewIndexSaysItIsShownAndFetchesNothing) {
+TEST_F(ReadingWindowOpen, SecondViewIndexSaysItIsShownAndFetchesNothing) {
   HandOff(book_);
   OpenWindow();
   ClickButton(Window(), ViewIndex);
@@ -162,7 +153,7 @@ TEST_F(ReadingWindow, SecondViewIndexSaysItIsShownAndFetchesNothing) {
   EXPECT_EQ(List().RowCount(), book_.chapterCount);
 }
 
-TEST_F(ReadingWindow, ReadOnlineWithRowsSaysToDoubleClickAndReadsNothing) {
+TEST_F(ReadingWindowOpen, ReadOnlineWithRowsSaysToDoubleClickAndReadsNothing) {
   HandOff(book_);
   OpenWindow();
   ClickButton(Window(), ViewIndex);
@@ -175,7 +166,7 @@ TEST_F(ReadingWindow, ReadOnlineWithRowsSaysToDoubleClickAndReadsNothing) {
   EXPECT_TRUE(Commands().Collapsed());
 }
 
-TEST_F(ReadingWindow, ReadOnlineListsOpensThePaneAndReadsTheFirstChapter) {
+TEST_F(ReadingWindowOpen, ReadOnlineListsOpensThePaneAndReadsTheFirstChapter) {
   HandOff(book_);
   OpenWindow();
   ClickButton(Window(), ReadOnline);
@@ -185,11 +176,11 @@ TEST_F(ReadingWindow, ReadOnlineListsOpensThePaneAndReadsTheFirstChapter) {
   EXPECT_EQ(WindowRect().width, 1155);
   EXPECT_EQ(Commands().CurrentChapter(), 0);
   EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 1));
-  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
-TEST_F(ReadingWindow, ReadOnlineOnABookWithoutChaptersLeavesThePaneClosed) {
+TEST_F(ReadingWindowOpen, ReadOnlineOnABookWithoutChaptersLeavesThePaneClosed) {
   const demo::Book empty = DemoBook(demo::Awkward::NoChapters);
   HandOff(empty);
   OpenWindow();
@@ -203,7 +194,7 @@ TEST_F(ReadingWindow, ReadOnlineOnABookWithoutChaptersLeavesThePaneClosed) {
 
 // After a failed index fetch both commands can be tried again, and each try
 // reads the book page anew and uses only the index address found this time.
-TEST_F(ReadingWindow, FailedIndexFetchLeavesTheListEmptyAndARetryUsesTheNewAddress) {
+TEST_F(ReadingWindowOpen, FailedIndexFetchLeavesTheListEmptyAndARetryUsesTheNewAddress) {
   HandOff(book_);
   const std::string deadIndex = "http://127.0.0.1:1/html/0/1/index.html";
   site_.Server().Serve(demo::BookPath(book_.id), Html(BookPageWith(deadIndex, "http://127.0.0.1/t.txt")));
@@ -216,7 +207,6 @@ TEST_F(ReadingWindow, FailedIndexFetchLeavesTheListEmptyAndARetryUsesTheNewAddre
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
   EXPECT_EQ(boxes_.Boxes()[1].icon, BoxIcon::None);
   EXPECT_EQ(boxes_.Boxes()[1].owner, window_);
-  EXPECT_EQ(Commands().IndexAddress(), deadIndex);
   EXPECT_EQ(List().RowCount(), 0);
   EXPECT_TRUE(Commands().Collapsed()) << "在线阅读 loads no chapter after a failed index fetch";
   EXPECT_EQ(Commands().CurrentChapter(), -1);
@@ -228,11 +218,10 @@ TEST_F(ReadingWindow, FailedIndexFetchLeavesTheListEmptyAndARetryUsesTheNewAddre
   ClickButton(Window(), ViewIndex);
   EXPECT_TRUE(boxes_.Texts().empty());
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
-  EXPECT_EQ(Commands().IndexAddress(), IndexAddress(book_));
   EXPECT_EQ(List().RowCount(), book_.chapterCount);
 }
 
-TEST_F(ReadingWindow, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmptyAddress) {
+TEST_F(ReadingWindowOpen, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmptyAddress) {
   HandOff(book_);
   OpenWindow();
   const wxRect start = WindowRect();
@@ -247,7 +236,7 @@ TEST_F(ReadingWindow, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmptyAddr
   EXPECT_TRUE(SiteTargets().empty());
 }
 
-TEST_F(ReadingWindow, SteppingStopsAtBothEndsWithoutFetching) {
+TEST_F(ReadingWindowOpen, SteppingStopsAtBothEndsWithoutFetching) {
   HandOff(book_);
   OpenWindow();
 
@@ -274,19 +263,19 @@ TEST_F(ReadingWindow, SteppingStopsAtBothEndsWithoutFetching) {
   EXPECT_TRUE(SiteTargets().empty());
 }
 
-TEST_F(ReadingWindow, NextBeforeAnyChapterReadsTheFirstRowWithoutOpeningThePane) {
+TEST_F(ReadingWindowOpen, NextBeforeAnyChapterReadsTheFirstRowWithoutOpeningThePane) {
   HandOff(book_);
   OpenWindow();
   ClickButton(Window(), ViewIndex);
 
   ClickButton(Window(), NextChapter);
   EXPECT_EQ(Commands().CurrentChapter(), 0);
-  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_TRUE(Commands().Collapsed());
   EXPECT_EQ(ToggleCaption(), "展开阅读页");
 }
 
-TEST_F(ReadingWindow, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMarkedRow) {
+TEST_F(ReadingWindowOpen, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMarkedRow) {
   HandOff(book_);
   OpenWindow();
   ClickButton(Window(), ViewIndex);
@@ -304,7 +293,7 @@ TEST_F(ReadingWindow, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMarkedRo
   EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 3));
 }
 
-TEST_F(ReadingWindow, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapter) {
+TEST_F(ReadingWindowOpen, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapter) {
   HandOff(book_);
   OpenWindow();
   ClickButton(Window(), ViewIndex);
@@ -317,12 +306,12 @@ TEST_F(ReadingWindow, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapter) 
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
   EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 2));
   EXPECT_EQ(ReadingPane(), firstChapter);
-  EXPECT_EQ(Commands().Text(), ChapterBytes(book_, 1));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_EQ(Commands().CurrentChapter(), 0);
   EXPECT_EQ(List().RowCount(), book_.chapterCount);
 }
 
-TEST_F(ReadingWindow, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow) {
+TEST_F(ReadingWindowOpen, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow) {
   HandOff(book_);
   OpenWindow();
   Window().SetSize(wxRect(40, 30, 500, 700));
@@ -344,7 +333,7 @@ TEST_F(ReadingWindow, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow) {
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
 }
 
-TEST_F(ReadingWindow, ThreeThousandChaptersFillTheList) {
+TEST_F(ReadingWindowOpen, ThreeThousandChaptersFillTheList) {
   const demo::Book big = DemoBook(demo::Awkward::ManyChapters);
   HandOff(big);
   OpenWindow();
@@ -354,12 +343,12 @@ TEST_F(ReadingWindow, ThreeThousandChaptersFillTheList) {
   EXPECT_EQ(ListTitle(2999), demo::ChapterTitle(big, 3000));
   DoubleClickChapter(2999);
   EXPECT_EQ(Commands().CurrentChapter(), 2999);
-  EXPECT_EQ(Commands().Text(), ChapterBytes(big, 3000));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(big, 3000)));
 }
 
 // Only an http or https address reaches the browser; the address goes over
 // as one argument with its exact bytes, percent-encoded where not ASCII.
-TEST_F(ReadingWindow, TxtDownloadOpensOnlyWebAddresses) {
+TEST_F(ReadingWindowOpen, TxtDownloadOpensOnlyWebAddresses) {
   FakeBrowser browser;
   HandOff(book_);
   OpenWindow();
@@ -379,7 +368,7 @@ TEST_F(ReadingWindow, TxtDownloadOpensOnlyWebAddresses) {
   EXPECT_EQ(browser.Opened().size(), 1u);
 }
 
-TEST_F(ReadingWindow, BookWithoutDownloadLinkSaysSo) {
+TEST_F(ReadingWindowOpen, BookWithoutDownloadLinkSaysSo) {
   FakeBrowser browser;
   const demo::Book noTxt = DemoBook(demo::Awkward::NoTxt);
   HandOff(noTxt);
@@ -398,7 +387,7 @@ constexpr int NotEnded = -77;
 
 struct WayOut {
   const char* name;
-  std::function<void(COnlyBook&)> act;
+  std::function<void(ReadingWindow&)> act;
   int result;
 };
 
@@ -406,7 +395,7 @@ class ReadingWindowEnds : public ReadingWindowTest, public ::testing::WithParamI
 
 TEST_P(ReadingWindowEnds, WithTheResultOfTheWayOut) {
   HandOff(DemoBook(demo::Awkward::EntityTitles));
-  window_ = new COnlyBook();
+  window_ = new ReadingWindow(settings_);
   window_->CallAfter([this] {
     GetParam().act(*window_);
     window_->CallAfter([this] {
@@ -417,24 +406,24 @@ TEST_P(ReadingWindowEnds, WithTheResultOfTheWayOut) {
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
-void PressIn(COnlyBook& window, int id, int key) {
+void PressIn(ReadingWindow& window, int id, int key) {
   window.FindWindow(id)->SetFocus();
   PressKey(window, key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, ReadingWindowEnds,
-    ::testing::Values(WayOut{"ExitButton", [](COnlyBook& w) { ClickButton(w, Exit); }, wxID_CANCEL},
-                      WayOut{"Escape", [](COnlyBook& w) { PressKey(w, WXK_ESCAPE); }, wxID_CANCEL},
-                      WayOut{"CloseBox", [](COnlyBook& w) { w.Close(); }, wxID_CANCEL},
-                      WayOut{"EnterInChapterList", [](COnlyBook& w) { PressIn(w, 1038, WXK_RETURN); }, wxID_OK},
-                      WayOut{"EnterInReadingPane", [](COnlyBook& w) { PressIn(w, 1040, WXK_RETURN); }, wxID_OK},
-                      WayOut{"EnterInIntroduction", [](COnlyBook& w) { PressIn(w, 1037, WXK_NUMPAD_ENTER); }, wxID_OK},
-                      WayOut{"EnterOnPushButton", [](COnlyBook& w) { PressIn(w, TogglePane, WXK_RETURN); }, NotEnded},
-                      WayOut{"OtherKey", [](COnlyBook& w) { PressIn(w, 1040, 'A'); }, NotEnded}),
+    ::testing::Values(WayOut{"ExitButton", [](ReadingWindow& w) { ClickButton(w, Exit); }, wxID_CANCEL},
+                      WayOut{"Escape", [](ReadingWindow& w) { PressKey(w, WXK_ESCAPE); }, wxID_CANCEL},
+                      WayOut{"CloseBox", [](ReadingWindow& w) { w.Close(); }, wxID_CANCEL},
+                      WayOut{"EnterInChapterList", [](ReadingWindow& w) { PressIn(w, 1038, WXK_RETURN); }, wxID_OK},
+                      WayOut{"EnterInReadingPane", [](ReadingWindow& w) { PressIn(w, 1040, WXK_RETURN); }, wxID_OK},
+                      WayOut{"EnterInIntroduction", [](ReadingWindow& w) { PressIn(w, 1037, WXK_NUMPAD_ENTER); }, wxID_OK},
+                      WayOut{"EnterOnPushButton", [](ReadingWindow& w) { PressIn(w, TogglePane, WXK_RETURN); }, NotEnded},
+                      WayOut{"OtherKey", [](ReadingWindow& w) { PressIn(w, 1040, 'A'); }, NotEnded}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
-TEST_F(ReadingWindow, F1AsksForTheReadingWindowsHelpTopic) {
+TEST_F(ReadingWindowOpen, F1AsksForTheReadingWindowsHelpTopic) {
   std::vector<int> contexts;
   SetHelpViewer([&contexts](const wxString&, int context) {
     contexts.push_back(context);

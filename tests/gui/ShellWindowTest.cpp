@@ -12,12 +12,14 @@
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/testing.h>
 
 #include "CatalogueWindowFixture.h"
-#include "app/AboutDlg.h"
-#include "app/Help.h"
-#include "app/Resources.h"
+#include "commands/ProgramNames.h"
+#include "ui/Help.h"
+#include "ui/Resources.h"
+#include "windows/AboutBox.h"
 
 namespace quillmere::testing {
 namespace {
@@ -27,19 +29,24 @@ using ::testing::IsEmpty;
 
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
 
+// The help file path the test program started with.
+wxString ProgramHelpFile() {
+  return wxString::FromUTF8(DeriveProgramNames(wxStandardPaths::Get().GetExecutablePath().utf8_string()).helpFilePath);
+}
+
 // Expects the About box and hands it, built but not yet shown, to a check.
-class ExpectAboutBox : public wxExpectModalBase<CAboutDlg, ExpectAboutBox> {
+class ExpectAboutBox : public wxExpectModalBase<AboutBox, ExpectAboutBox> {
  public:
-  explicit ExpectAboutBox(std::function<void(CAboutDlg&)> check = {}) : check_(std::move(check)) {}
+  explicit ExpectAboutBox(std::function<void(AboutBox&)> check = {}) : check_(std::move(check)) {}
 
  protected:
-  int OnInvoked(CAboutDlg* box) const override {
+  int OnInvoked(AboutBox* box) const override {
     if (check_) check_(*box);
     return wxID_OK;
   }
 
  private:
-  std::function<void(CAboutDlg&)> check_;
+  std::function<void(AboutBox&)> check_;
 };
 
 // Sees every request for a help topic instead of opening the viewer.
@@ -62,7 +69,7 @@ class HelpRequests {
 
 TEST_F(CatalogueWindowTest, AboutCommandRunsTheAboutBoxOverTheWindow) {
   bool checked = false;
-  wxTEST_DIALOG(ChooseMenuCommand(Window(), 16), ExpectAboutBox([&](CAboutDlg& box) {
+  wxTEST_DIALOG(ChooseMenuCommand(Window(), 16), ExpectAboutBox([&](AboutBox& box) {
                   checked = true;
                   EXPECT_EQ(Utf8(box.GetTitle()), "关于 Quillmere");
                   EXPECT_EQ(box.GetParent(), &Window());
@@ -95,8 +102,12 @@ TEST_P(AboutCommandNumber, OpensTheAboutBox) {
 
 INSTANTIATE_TEST_SUITE_P(LowBitsIgnored, AboutCommandNumber, ::testing::Values(0x10, 0x11, 0x17, 0x1F));
 
-TEST(AboutCommand, IsKnownByItsNumberWithTheLowFourBitsCleared) {
-  for (int id = 0; id < 0x10000; ++id) EXPECT_EQ(IsAboutCommand(id), id >= 0x10 && id <= 0x1F) << id;
+// A number outside 0x10 to 0x1F opens no box (one would wait for ever here,
+// and the test would time out).
+TEST_F(CatalogueWindowTest, NumbersBesideTheAboutRangeOpenNothing) {
+  for (int id : {0x0F, 0x20, 0x110, 0x1010}) ChooseMenuCommand(Window(), id);
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+  EXPECT_FALSE(IsClosed(window_.get()));
 }
 
 TEST(AboutCommand, AnEmptyTextAddsNeitherItemNorSeparator) {
@@ -111,7 +122,7 @@ TEST(AboutCommand, AnEmptyTextAddsNeitherItemNorSeparator) {
 // Shown for real: the box is modal with the focus on "确定", Esc closes it,
 // and the catalogue window is as it was.
 TEST_F(CatalogueWindowTest, AboutBoxIsModalWithTheFocusOnOkAndEscClosesIt) {
-  CAboutDlg box(&Window());
+  AboutBox box(&Window());
   bool wasModal = false;
   // Runs inside the box's modal loop.
   wxTheApp->CallAfter([&] {
@@ -164,16 +175,15 @@ INSTANTIATE_TEST_SUITE_P(Modifiers, HelpKeyInCatalogue,
 
 TEST_F(CatalogueWindowTest, HelpKeyInTheAboutBoxAsksForContext131172) {
   HelpRequests help;
-  wxTEST_DIALOG(ChooseMenuCommand(Window(), 16), ExpectAboutBox([](CAboutDlg& box) { PressKey(box, WXK_F1); }));
+  wxTEST_DIALOG(ChooseMenuCommand(Window(), 16), ExpectAboutBox([](AboutBox& box) { PressKey(box, WXK_F1); }));
   ASSERT_EQ(help.Requests().size(), 1u);
   EXPECT_EQ(help.Requests()[0].second, 131172);
 }
 
 TEST_F(CatalogueWindowTest, MissingHelpBookSaysHelpCouldNotStart) {
-  const wxString helpFile = HelpFilePath();
   SetHelpFilePath(wxString::FromUTF8((Directory() / "Nowhere.HLP").string()));
   ChooseMenuCommand(Window(), MenuItemId(57670));
-  SetHelpFilePath(helpFile);
+  SetHelpFilePath(ProgramHelpFile());
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
   EXPECT_EQ(Utf8(boxes_.Boxes()[0].text), "启动帮助失败。");
   EXPECT_EQ(boxes_.Boxes()[0].icon, BoxIcon::Exclamation);
@@ -189,12 +199,11 @@ TEST(HelpBook, HoldsATopicForEachWindow) {
 }
 
 TEST_F(CatalogueWindowTest, ShippedHelpBookOpensAtTheCatalogueTopic) {
-  const wxString helpFile = HelpFilePath();
   wxString programHelp(QUILLMERE_HELP_BOOK);
   programHelp.Replace(".htb", ".HLP");
   SetHelpFilePath(programHelp);
   ChooseMenuCommand(Window(), MenuItemId(57670));
-  SetHelpFilePath(helpFile);
+  SetHelpFilePath(ProgramHelpFile());
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
   CloseHelp();
 }

@@ -1,6 +1,6 @@
-// Both windows built against an ad server that takes every connection and
-// never answers (QUILLMERE_SILENT_AD_PORT), the worst an ad server can do: the
-// windows must work on as usual and show no box.
+// Both windows aimed at an ad server that takes every connection and never
+// answers, the worst an ad server can do: the windows must work on as usual
+// and show no box.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,26 +13,28 @@
 #include <gtest/gtest.h>
 
 #include "ReadingFixture.h"
-#include "catalogue/QuillmereDlg.h"
-#include "reading/ChapterList.h"
+#include "windows/CatalogueWindow.h"
+#include "windows/ChapterList.h"
 
 namespace quillmere::testing {
 namespace {
 
-// Accepts on 127.0.0.1:port and keeps every connection open, unanswered,
-// until it is destroyed.
+// Accepts on a free port of 127.0.0.1 and keeps every connection open,
+// unanswered, until it is destroyed.
 class SilentServer {
  public:
-  explicit SilentServer(int port) {
+  SilentServer() {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     const int yes = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 64) != 0)
-      throw std::runtime_error("cannot listen on the silent ad port");
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 64) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("cannot listen on a port of 127.0.0.1");
+    port_ = ntohs(address.sin_port);
     acceptor_ = std::thread([this] {
       for (int connection; (connection = accept(listener_, nullptr, nullptr)) >= 0;) {
         std::lock_guard lock(mutex_);
@@ -47,6 +49,8 @@ class SilentServer {
     for (int connection : connections_) close(connection);
   }
 
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
   std::size_t Connections() const {
     std::lock_guard lock(mutex_);
     return connections_.size();
@@ -54,6 +58,7 @@ class SilentServer {
 
  private:
   int listener_ = -1;
+  int port_ = 0;
   std::thread acceptor_;
   mutable std::mutex mutex_;
   std::vector<int> connections_;
@@ -61,11 +66,16 @@ class SilentServer {
 
 class SilentAdServer : public ReadingWindowTest {
  protected:
-  SilentServer ads_{QUILLMERE_SILENT_AD_PORT};
+  void SetUp() override {
+    ReadingWindowTest::SetUp();
+    settings_.adBase = ads_.Base();
+  }
+
+  SilentServer ads_;
 };
 
 TEST_F(SilentAdServer, LeavesBothWindowsWorkingWithNoBox) {
-  auto* catalogue = new CQuillmereDlg();
+  auto* catalogue = new CatalogueWindow(settings_);
   catalogue->ShowCentred();
   LetWindowsSettle();
   ClickButton(*catalogue, 1003);  // 玄幻魔法
@@ -76,7 +86,7 @@ TEST_F(SilentAdServer, LeavesBothWindowsWorkingWithNoBox) {
   OpenWindow();
   ClickButton(*window_, 1003);  // 在线阅读
   EXPECT_EQ(window_->Commands().CurrentChapter(), 0);
-  EXPECT_EQ(window_->Commands().Text(), ChapterBytes(book, 1));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book, 1)));
   ClickButton(*window_, 1008);
   EXPECT_EQ(window_->Commands().CurrentChapter(), 1);
 

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "app/StartUp.h"
 
 namespace quillmere {

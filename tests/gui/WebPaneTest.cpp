@@ -9,10 +9,10 @@
 #include <wx/html/htmlwin.h>
 
 #include "ReadingFixture.h"
-#include "reading/ChapterList.h"
+#include "windows/ChapterList.h"
 #include "site/GbkText.h"
-#include "webpane/AdPageText.h"
-#include "webpane/WebBrowser2.h"
+#include "adpane/AdPageText.h"
+#include "adpane/AdPane.h"
 
 namespace quillmere::testing {
 namespace {
@@ -50,7 +50,7 @@ class AdPanes : public ReadingWindowTest {
 
 TEST_F(AdPanes, NavigateOnceEachInOrderAtTheEndOfTheStartAndAgainAtTheNextOpening) {
   HandOff(DemoBook(demo::Awkward::EntityTitles));
-  window_ = new COnlyBook();
+  window_ = new ReadingWindow(settings_);
   EXPECT_TRUE(navigations_.empty()) << "building the window navigates nothing";
   window_->Show();
   EXPECT_EQ(navigations_, Expected());
@@ -61,17 +61,11 @@ TEST_F(AdPanes, NavigateOnceEachInOrderAtTheEndOfTheStartAndAgainAtTheNextOpenin
   EXPECT_EQ(navigations_.size(), 5u) << "no command navigates a pane again";
 
   DestroyWindow(window_);
-  window_ = new COnlyBook();
+  window_ = new ReadingWindow(settings_);
   window_->Show();
   ASSERT_EQ(navigations_.size(), 10u);
   EXPECT_EQ(std::vector<Navigation>(navigations_.begin() + 5, navigations_.end()), Expected());
   EXPECT_TRUE(boxes_.Texts().empty());
-}
-
-TEST(AdPaneAddress, IsAdBaseDirectlyFollowedByThePath) {
-  const std::string address = AdPaneAddress("/rjgg/guge1.html");
-  EXPECT_EQ(address, "http://127.0.0.1:" + std::to_string(QUILLMERE_TEST_SITE_PORT) + "/rjgg/guge1.html");
-  EXPECT_EQ(address.find("//rjgg"), std::string::npos);
 }
 
 struct CharsetCase {
@@ -114,7 +108,7 @@ TEST(AdPageText, DecodesByTheDeclaredCharset) {
 TEST_F(AdPanes, LightPaneShowsTheDecodedAdPage) {
   HandOff(DemoBook(demo::Awkward::EntityTitles));
   OpenWindow();
-  auto& pane = ControlOf<CWebBrowser2>(*window_, 1035);
+  auto& pane = ControlOf<AdPane>(*window_, 1035);
   ASSERT_EQ(pane.GetChildren().size(), 1u);
   auto* html = dynamic_cast<wxHtmlWindow*>(pane.GetChildren().front());
   ASSERT_NE(html, nullptr);

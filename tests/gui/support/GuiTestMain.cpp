@@ -8,11 +8,11 @@
 #include <wx/init.h>
 #include <wx/stdpaths.h>
 
-#include "app/Help.h"
-#include "app/MessageBoxes.h"
-#include "app/ProgramNames.h"
-#include "app/Resources.h"
-#include "webpane/WebBrowser2.h"
+#include "ui/Help.h"
+#include "ui/MessageBoxes.h"
+#include "commands/ProgramNames.h"
+#include "ui/Resources.h"
+#include "adpane/AdPane.h"
 
 namespace {
 

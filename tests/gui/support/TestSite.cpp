@@ -17,7 +17,10 @@ TestSite::~TestSite() = default;
 
 void TestSite::Start() {
   if (server_) return;
-  server_ = std::make_unique<LoopbackServer>(QUILLMERE_TEST_SITE_PORT);
+  // The first start takes a free port; a restart takes the same one, where
+  // the windows' settings point.
+  server_ = std::make_unique<LoopbackServer>(port_);
+  port_ = server_->Port();
   const std::string base = server_->Base();
   server_->SetFallback([base](const std::string& target) -> std::optional<ServedPage> {
     demo::DemoPage page = demo::RenderDemoPage(target, base);
@@ -36,7 +39,7 @@ void TestSite::Stop() {
   server_.reset();
 }
 
-std::string TestSite::Base() const { return "http://127.0.0.1:" + std::to_string(QUILLMERE_TEST_SITE_PORT); }
+std::string TestSite::Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 std::vector<RecordedRequest> TestSite::Requests() const {
   std::vector<RecordedRequest> all = earlier_;

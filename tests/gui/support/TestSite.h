@@ -1,7 +1,6 @@
 #pragma once
-// The loopback site the window tests' windows are built against: a real HTTP
-// server on 127.0.0.1 at the port compiled into those windows
-// (QUILLMERE_TEST_SITE_PORT), serving the demo site for every target a test
+// The loopback site a window test aims its windows at: a real HTTP server on
+// a free port of 127.0.0.1, serving the demo site for every target a test
 // does not serve itself, and recording every request.
 #include <memory>
 #include <string>
@@ -18,7 +17,8 @@ class TestSite {
 
   // Starts the server; a running one stays.
   void Start();
-  // Stops the server, so that every fetch is refused.
+  // Stops the server, so that every fetch is refused; a later Start takes
+  // the same port again.
   void Stop();
   bool Running() const { return server_ != nullptr; }
 
@@ -35,6 +35,7 @@ class TestSite {
   static std::string ListTarget(const std::string& classId, int page);
 
  private:
+  int port_ = 0;
   std::unique_ptr<LoopbackServer> server_;
   std::vector<RecordedRequest> earlier_;  // requests of servers already stopped
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The base of a window test: the loopback site is up, every message box is
-// recorded instead of shown, and the test runs in a fresh temporary current
-// directory, where the hand-off files land.
+// The base of a window test: the loopback site is up, the settings aim the
+// windows at it (site and ads alike), every message box is recorded instead
+// of shown, and the test runs in a fresh temporary folder.
 #include <wx/window.h>
 #include <wx/weakref.h>
 
@@ -9,6 +9,7 @@
 #include "gui/support/MessageRecorder.h"
 #include "gui/support/TestSite.h"
 #include "gui/support/WindowDriver.h"
+#include "site/Settings.h"
 
 namespace quillmere::testing {
 
@@ -19,6 +20,7 @@ class WindowTest : public InTempDirectory {
   static void DestroyWindow(wxWindow* window);
 
   TestSite site_;
+  Settings settings_{site_.Base(), site_.Base(), "10000", "author@example.invalid"};
   MessageRecorder boxes_;
 };
 

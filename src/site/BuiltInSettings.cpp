@@ -1,0 +1,11 @@
+#include "site/BuiltInSettings.h"
+
+#include "site/Settings.h"
+
+namespace quillmere {
+
+Settings BuiltInSettings() {
+  return Settings{builtin::SiteBase, builtin::AdBase, builtin::ContactNumber, builtin::ContactMail};
+}
+
+}  // namespace quillmere

@@ -1,0 +1,32 @@
+#pragma once
+// The four settings that say which site the reader reads and whom to
+// contact. Built-in defaults come from the build; the settings file and the
+// command line override them at start-up (SettingsFile.h, app/), and one
+// object then travels to every window.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmere {
+
+struct Settings {
+  std::string siteBase;       // scheme and host of the novel site, no trailing slash
+  std::string adBase;         // scheme and host of the advertisement server
+  std::string contactNumber;  // decimal digits
+  std::string contactMail;
+  bool operator==(const Settings&) const = default;
+};
+
+// The defaults this build was configured with.
+Settings BuiltInSettings();
+
+// "http://" or "https://" (any case) followed by a host, with an optional
+// port, and at most one trailing slash, which is dropped. nullopt for
+// anything else: a path, a query, blanks or an empty host would all make
+// the list addresses point somewhere the user never meant.
+std::optional<std::string> NormaliseBase(std::string_view text);
+
+// Decimal digits only, at least one.
+bool IsContactNumber(std::string_view text);
+
+}  // namespace quillmere

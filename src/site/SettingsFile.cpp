@@ -1,0 +1,78 @@
+#include "site/SettingsFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace quillmere {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// One key=value line; the message's tail, or nullopt when it was applied.
+std::optional<std::string> ApplyLine(std::string_view key, std::string_view value, Settings& settings) {
+  if (key == "SiteBase" || key == "AdBase") {
+    const std::optional<std::string> base = NormaliseBase(value);
+    if (!base) return std::string(key) + " 必须是 http:// 或 https:// 加主机名（可带端口），而不是“" + std::string(value) + "”";
+    (key == "SiteBase" ? settings.siteBase : settings.adBase) = *base;
+    return std::nullopt;
+  }
+  if (key == "ContactNumber") {
+    if (!IsContactNumber(value)) return "ContactNumber 只能由数字组成，而不是“" + std::string(value) + "”";
+    settings.contactNumber = std::string(value);
+    return std::nullopt;
+  }
+  if (key == "ContactMail") {
+    settings.contactMail = std::string(value);
+    return std::nullopt;
+  }
+  return "未知的设置项“" + std::string(key) + "”（可用的有 SiteBase、AdBase、ContactNumber、ContactMail）";
+}
+
+}  // namespace
+
+std::optional<std::string> ApplySettingsText(std::string_view content, const std::string& fileName,
+                                             Settings& settings) {
+  // Applied to a copy, so that a bad file changes nothing.
+  Settings updated = settings;
+  int lineNumber = 0;
+  while (!content.empty()) {
+    ++lineNumber;
+    const std::size_t end = content.find('\n');
+    const std::string_view line = Trim(content.substr(0, end));
+    content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    const std::string where = "设置文件 " + fileName + " 第 " + std::to_string(lineNumber) + " 行：";
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return where + "缺少“=”，应写成 键=值";
+    if (auto problem = ApplyLine(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), updated))
+      return where + *problem;
+  }
+  settings = std::move(updated);
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplySettingsFile(const std::filesystem::path& file, Settings& settings) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  if (status.type() != std::filesystem::file_type::regular)
+    return "无法读取设置文件 " + file.string() + "：" + (error ? error.message() : "它不是一个普通文件");
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  std::string content;
+  if (in) content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    const int reason = errno;
+    return "无法读取设置文件 " + file.string() + "：" + (reason ? std::strerror(reason) : "读取失败");
+  }
+  return ApplySettingsText(content, file.string(), settings);
+}
+
+}  // namespace quillmere

@@ -1,0 +1,27 @@
+#pragma once
+// The settings file: plain "key=value" lines with the keys SiteBase, AdBase,
+// ContactNumber and ContactMail; blank lines and lines starting with '#' or
+// ';' are comments. Blanks around keys and values are ignored.
+//
+// A mistake is never passed over: a reader pointed at the wrong site by a
+// typo would fail later with a message about the network instead of the
+// file. Each error is a UTF-8 message in Chinese naming the file and line.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "site/Settings.h"
+
+namespace quillmere {
+
+// Applies content, read from fileName, on top of settings; the first bad
+// line's message, or nullopt.
+std::optional<std::string> ApplySettingsText(std::string_view content, const std::string& fileName,
+                                             Settings& settings);
+
+// The same for a file on disk. A missing file is no error and changes
+// nothing; one that exists but cannot be read is.
+std::optional<std::string> ApplySettingsFile(const std::filesystem::path& file, Settings& settings);
+
+}  // namespace quillmere

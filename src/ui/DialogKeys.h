@@ -1,0 +1,22 @@
+#pragma once
+// The keys every window of the program handles alike, before any control
+// sees them: F1 (no Shift, Ctrl or Alt) opens the window's help topic, Esc
+// and Enter do what the window says. Enter on a push button is left to the
+// button.
+#include <functional>
+
+#include <wx/window.h>
+
+namespace quillmere {
+
+struct DialogKeys {
+  int helpTopic = 0;  // the window's layout number (see Help.h)
+  std::function<void()> escape;
+  // Given the window with the focus; returns whether it took the key. Empty:
+  // Enter goes on to the controls.
+  std::function<bool(wxWindow* focus)> enter;
+};
+
+void BindDialogKeys(wxWindow& window, DialogKeys keys);
+
+}  // namespace quillmere

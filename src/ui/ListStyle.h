@@ -1,0 +1,23 @@
+#pragma once
+// The look and the mouse of the two report lists (books and chapters).
+#include <functional>
+
+#include <wx/listctrl.h>
+
+namespace quillmere {
+
+struct ListColumn {
+  const char* heading;  // UTF-8
+  int width;            // 0 hides the column: it holds an address
+};
+
+// The lists' green background, grid lines and columns.
+void StyleReportList(wxListCtrl& list, std::initializer_list<ListColumn> columns);
+
+// A double-click anywhere in the list's item area, on a row or below the
+// last one, runs action: the commands act on the selection mark, not on the
+// row under the pointer. The generic list draws its rows in a child window,
+// which is the one that gets the mouse.
+void OnListDoubleClick(wxListCtrl& list, std::function<void()> action);
+
+}  // namespace quillmere

@@ -1,0 +1,38 @@
+#include "ui/MessageBoxes.h"
+
+#include <utility>
+
+#include <wx/msgdlg.h>
+
+namespace quillmere {
+namespace {
+
+MessageBoxSink& Sink() {
+  static MessageBoxSink sink;
+  return sink;
+}
+
+wxString& Name() {
+  static wxString name;
+  return name;
+}
+
+}  // namespace
+
+void ShowMessage(wxWindow* owner, const wxString& text, BoxIcon icon) {
+  ShownBox box{owner, text, Name(), icon};
+  if (Sink()) {
+    Sink()(box);
+    return;
+  }
+  const long style = wxOK | (icon == BoxIcon::Exclamation ? wxICON_EXCLAMATION : 0);
+  wxMessageBox(box.text, box.caption, style, owner);
+}
+
+void SetMessageBoxSink(MessageBoxSink sink) { Sink() = std::move(sink); }
+
+void SetApplicationName(const wxString& name) { Name() = name; }
+
+const wxString& ApplicationName() { return Name(); }
+
+}  // namespace quillmere

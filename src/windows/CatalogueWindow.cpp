@@ -1,0 +1,148 @@
+#include "windows/CatalogueWindow.h"
+
+#include <wx/menu.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ui/DialogKeys.h"
+#include "ui/FetchPage.h"
+#include "ui/GbkDisplay.h"
+#include "ui/Help.h"
+#include "ui/ListStyle.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Resources.h"
+#include "ui/StringTable.h"
+#include "ui/Utf8Text.h"
+#include "windows/AboutBox.h"
+#include "windows/CatalogueControls.h"
+#include "windows/ReadingWindow.h"
+
+namespace quillmere {
+namespace {
+
+// The menu bar's place for the About command: the end of "关于作者".
+constexpr int AboutMenuIndex = 1;
+
+}  // namespace
+
+CatalogueWindow::CatalogueWindow(const Settings& settings) : settings_(settings) {
+  wxXmlResource& resources = *wxXmlResource::Get();
+  resources.LoadFrame(this, nullptr, wxString::Format("%d", catalogue::Layout));
+  panel_ = XRCCTRL(*this, "panel", wxPanel);
+  list_ = XRCCTRL(*this, "1015", wxListCtrl);
+  pageEdit_ = XRCCTRL(*this, "1021", wxTextCtrl);
+  AdPanes panes(*panel_, catalogue::AdPanePlaces);
+
+  wxMenuBar* menuBar = resources.LoadMenuBar(wxString::Format("%d", catalogue::MenuBar));
+  AddAboutCommand(*menuBar->GetMenu(AboutMenuIndex), Utf8Text(LoadResourceString(AboutCommandTextId)));
+  SetMenuBar(menuBar);
+
+  // The page edit starts with the current page.
+  pageEdit_->ChangeValue(wxString::Format("%d", commands_.Page()));
+
+  SetIcons(ProgramIcons());
+  // The fifth column holds the book address and is never seen.
+  StyleReportList(*list_, {{"文章标题", 110}, {"最新章节", 190}, {"作者", 70}, {"更新时间", 115}, {"网站地址", 0}});
+  BindCommands();
+  panes.Navigate(settings_.adBase);
+
+  Fit();
+  XRCCTRL(*this, "1001", wxTextCtrl)->SetFocus();
+}
+
+void CatalogueWindow::BindCommands() {
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+    if (const int category = catalogue::CategoryForButton(event.GetId())) commands_.ChooseCategory(category);
+    else event.Skip();
+  });
+  const auto onButton = [this](int id, void (CatalogueCommands::*command)()) {
+    Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { (commands_.*command)(); }, id);
+  };
+  onButton(catalogue::FirstPageButton, &CatalogueCommands::GoToFirstPage);
+  onButton(catalogue::NextPageButton, &CatalogueCommands::GoToNextPage);
+  onButton(catalogue::PreviousPageButton, &CatalogueCommands::GoToPreviousPage);
+  onButton(catalogue::LastPageButton, &CatalogueCommands::GoToLastPage);
+  onButton(catalogue::GoButton, &CatalogueCommands::GoToTypedPage);
+  onButton(catalogue::ContactButton, &CatalogueCommands::ShowContact);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { commands_.ShowAdvertisingContact(); }, MenuItemId(catalogue::AdvertisingCommand));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelpFor(catalogue::Layout, this); }, MenuItemId(catalogue::HelpCommand));
+  Bind(wxEVT_MENU, &CatalogueWindow::ShowAboutBox, this, 0x0010, 0x001F);
+
+  const auto mark = [this](wxListEvent& event) { selectionMark_ = static_cast<int>(event.GetIndex()); };
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, mark);
+  list_->Bind(wxEVT_LIST_ITEM_FOCUSED, mark);
+  OnListDoubleClick(*list_, [this] { commands_.OpenBook(); });
+  panel_->Bind(wxEVT_MOTION, &CatalogueWindow::SendPointerAwayFromGuard, this);
+
+  BindDialogKeys(*this, {catalogue::Layout, [this] { Close(); }, [this](wxWindow*) { return TakeEnter(); }});
+}
+
+// Enter anywhere but on a push button reads the page edit, as a dialog's
+// default action would, and ends the window only if that succeeds.
+bool CatalogueWindow::TakeEnter() {
+  if (commands_.ReadPageEdit()) Close();
+  return true;
+}
+
+void CatalogueWindow::ShowCentred() {
+  Show();
+  // Without a window manager a frame opens at 0,0 whatever it asked for, so
+  // the move comes after Show.
+  CentreOnScreen();
+}
+
+void CatalogueWindow::DeleteAllRows() {
+  list_->DeleteAllItems();
+  rows_.clear();
+  selectionMark_ = -1;
+}
+
+void CatalogueWindow::AppendRow(const CatalogueRow& row) {
+  const long index = list_->InsertItem(list_->GetItemCount(), ToDisplay(row.title));
+  list_->SetItem(index, 1, ToDisplay(row.latestChapter));
+  list_->SetItem(index, 2, ToDisplay(row.author));
+  list_->SetItem(index, 3, ToDisplay(row.updateTime));
+  list_->SetItem(index, 4, ToDisplay(row.bookAddress));
+  rows_.push_back(row);
+}
+
+std::optional<CatalogueRow> CatalogueWindow::RowAtSelectionMark() const {
+  if (selectionMark_ < 0 || selectionMark_ >= static_cast<int>(rows_.size())) return std::nullopt;
+  return rows_[static_cast<std::size_t>(selectionMark_)];
+}
+
+std::optional<std::string> CatalogueWindow::FetchListPage(const std::string& address) {
+  return FetchPage(this, address, ListLoadFailureMessage);
+}
+
+std::string CatalogueWindow::PageEditText() const { return pageEdit_->GetValue().utf8_string(); }
+
+void CatalogueWindow::SelectPageEdit() {
+  pageEdit_->SetFocus();
+  pageEdit_->SelectAll();
+}
+
+void CatalogueWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
+
+// Like the catalogue window itself, the reading window has no owner; while it
+// runs modally the catalogue window takes no input.
+void CatalogueWindow::RunReadingWindow() {
+  ReadingWindow book(settings_);
+  book.ShowModal();
+}
+
+// Bound to every number from 0x10 to 0x1F: the About command is recognised
+// with its low four bits cleared.
+void CatalogueWindow::ShowAboutBox(wxCommandEvent&) {
+  AboutBox about(this);
+  about.ShowModal();
+}
+
+void CatalogueWindow::SendPointerAwayFromGuard(wxMouseEvent& event) {
+  if (catalogue::InMouseGuard(event.GetX(), event.GetY())) {
+    const wxPoint target = panel_->ScreenToClient(wxPoint(100, 100));
+    panel_->WarpPointer(target.x, target.y);
+  }
+  event.Skip();
+}
+
+}  // namespace quillmere

@@ -1,0 +1,58 @@
+#pragma once
+// The catalogue window: the program's one top-level frame, with its menu bar
+// and a panel holding the layout's controls. It binds the controls and
+// shows; the commands themselves are CatalogueCommands'.
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include "adpane/AdPane.h"
+#include "commands/CatalogueCommands.h"
+#include "site/Settings.h"
+
+namespace quillmere {
+
+class CatalogueWindow : public wxFrame, private CatalogueView {
+ public:
+  // settings must outlive the window; the reading windows it opens get it
+  // too.
+  explicit CatalogueWindow(const Settings& settings);
+
+  // Shown centred on the screen, as a window without an owner opens.
+  void ShowCentred();
+
+  const CatalogueCommands& Commands() const { return commands_; }
+  // The row the list's selection mark is on, -1 for none.
+  int SelectionMark() const { return selectionMark_; }
+  wxPanel* Panel() const { return panel_; }
+
+ private:
+  // CatalogueView
+  void DeleteAllRows() override;
+  void AppendRow(const CatalogueRow& row) override;
+  std::optional<CatalogueRow> RowAtSelectionMark() const override;
+  std::optional<std::string> FetchListPage(const std::string& address) override;
+  std::string PageEditText() const override;
+  void SelectPageEdit() override;
+  void Message(const std::string& text, BoxIcon icon) override;
+  void RunReadingWindow() override;
+
+  void BindCommands();
+  void ShowAboutBox(wxCommandEvent& event);
+  bool TakeEnter();
+  void SendPointerAwayFromGuard(wxMouseEvent& event);
+
+  const Settings& settings_;
+  wxPanel* panel_ = nullptr;
+  wxListCtrl* list_ = nullptr;
+  wxTextCtrl* pageEdit_ = nullptr;
+  // The rows as loaded, GBK bytes and all; the list shows them decoded.
+  std::vector<CatalogueRow> rows_;
+  int selectionMark_ = -1;
+  CatalogueCommands commands_{*this, settings_};
+};
+
+}  // namespace quillmere

@@ -1,0 +1,64 @@
+#pragma once
+// The reading window: one book, its chapter list, the reading pane and five
+// ad panes. It binds the controls and shows; the commands themselves are
+// ReadingCommands'.
+#include <memory>
+
+#include <wx/dialog.h>
+
+#include "adpane/AdPane.h"
+#include "commands/ReadingCommands.h"
+#include "site/Settings.h"
+
+class wxButton;
+class wxTextCtrl;
+
+namespace quillmere {
+
+class ChapterListCtrl;
+
+class ReadingWindow : public wxDialog, private ReadingView {
+ public:
+  // Only builds the window from its layout: nothing is read or fetched
+  // until it is shown. settings must outlive the window.
+  explicit ReadingWindow(const Settings& settings, wxWindow* parent = nullptr);
+
+  // The first Show (ShowModal included) runs the window's start first, so
+  // that the collapse and the translucency are in place before it appears.
+  bool Show(bool show = true) override;
+
+  const ReadingCommands& Commands() const { return commands_; }
+  ChapterListCtrl* ChapterList() const { return chapterList_; }
+
+ private:
+  void Start();
+  void BindCommands();
+
+  // ReadingView
+  int RowCount() const override;
+  void DeleteAllRows() override;
+  void AppendRows(const std::vector<ChapterRow>& rows) override;
+  ChapterRow Row(int index) const override;
+  int SelectionMark() const override;
+  void ShowBookFacts(const std::string& title, const std::string& latest, const std::string& author,
+                     const std::string& updateTime) override;
+  void ShowChapterTitle(const std::string& title) override;
+  void ShowChapterText(const std::string& text) override;
+  ScreenRect WindowRect() const override;
+  ScreenRect ToggleButtonRect() const override;
+  void MoveWindow(const ScreenRect& rect) override;
+  void SetToggleCaption(const std::string& caption) override;
+  std::optional<std::string> Fetch(const std::string& address) override;
+  void Message(const std::string& text, BoxIcon icon) override;
+  void OpenInBrowser(const std::string& browserArgument) override;
+
+  const Settings& settings_;
+  bool started_ = false;
+  ChapterListCtrl* chapterList_ = nullptr;
+  wxTextCtrl* readingPane_ = nullptr;
+  wxButton* toggle_ = nullptr;
+  std::unique_ptr<AdPanes> panes_;
+  ReadingCommands commands_{*this};
+};
+
+}  // namespace quillmere

@@ -1,0 +1,131 @@
+// The settings: which bases are bases, and the settings file line by line.
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/TempDirectory.h"
+#include "site/Settings.h"
+#include "site/SettingsFile.h"
+
+namespace quillmere {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(NormaliseBase, TakesSchemeAndHostAndDropsOneTrailingSlash) {
+  const struct {
+    const char* text;
+    std::optional<std::string> base;
+  } table[] = {
+      {"http://novels.example.org", "http://novels.example.org"},
+      {"https://novels.example.org/", "https://novels.example.org"},
+      {"http://127.0.0.1:8360", "http://127.0.0.1:8360"},
+      {"HTTP://Example.ORG", "HTTP://Example.ORG"},
+      {"http://[::1]:80/", "http://[::1]:80"},
+      {"http://a.example//", std::nullopt},
+      {"http://a.example/path", std::nullopt},
+      {"http://a.example?x=1", std::nullopt},
+      {"http://a b.example", std::nullopt},
+      {"http://", std::nullopt},
+      {"http:///", std::nullopt},
+      {"http://:80", std::nullopt},
+      {"ftp://a.example", std::nullopt},
+      {"file:///etc", std::nullopt},
+      {"a.example", std::nullopt},
+      {"", std::nullopt},
+      {"http://\xD6\xF8.example", std::nullopt},
+  };
+  for (const auto& row : table) EXPECT_EQ(NormaliseBase(row.text), row.base) << '"' << row.text << '"';
+}
+
+TEST(IsContactNumber, OnlyDecimalDigits) {
+  for (const char* yes : {"0", "10000", "123456789012"}) EXPECT_TRUE(IsContactNumber(yes)) << yes;
+  for (const char* no : {"", " 1", "1 ", "+1", "12a", "１２", "1.0"}) EXPECT_FALSE(IsContactNumber(no)) << no;
+}
+
+const Settings Defaults{"http://default.example", "http://ads.default.example", "10000", "a@default.example"};
+
+TEST(SettingsText, EachKeyOverridesItsDefaultAndCommentsAndBlanksAreSkipped) {
+  Settings settings = Defaults;
+  const auto problem = ApplySettingsText(
+      "# where the novels are\n"
+      "SiteBase = http://novels.example.org/\r\n"
+      "\n"
+      "; the ads\n"
+      "  AdBase=https://ads.example.org\n"
+      "ContactNumber=31415\n"
+      "ContactMail= me@example.org \n",
+      "settings.ini", settings);
+  EXPECT_EQ(problem, std::nullopt);
+  EXPECT_EQ(settings,
+            (Settings{"http://novels.example.org", "https://ads.example.org", "31415", "me@example.org"}));
+}
+
+TEST(SettingsText, AnEmptyFileChangesNothing) {
+  Settings settings = Defaults;
+  EXPECT_EQ(ApplySettingsText("", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(ApplySettingsText("\n\n# only a comment\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings, Defaults);
+}
+
+struct BadFileCase {
+  const char* name;
+  const char* content;
+  std::vector<std::string> saying;  // parts of the message
+};
+
+class BadSettingsText : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadSettingsText, NamesFileAndLineAndChangesNothing) {
+  Settings settings = Defaults;
+  const auto problem = ApplySettingsText(GetParam().content, "/home/u/.config/quillmere/settings.ini", settings);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_THAT(*problem, HasSubstr("/home/u/.config/quillmere/settings.ini"));
+  for (const std::string& part : GetParam().saying) EXPECT_THAT(*problem, HasSubstr(part));
+  EXPECT_EQ(settings, Defaults) << "a bad file applies none of its lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, BadSettingsText,
+    ::testing::Values(
+        BadFileCase{"UnknownKey", "SiteBase=http://a.example\nSiteBsae=http://b.example\n", {"第 2 行", "SiteBsae"}},
+        BadFileCase{"KeysAreCaseSensitive", "sitebase=http://a.example\n", {"第 1 行", "sitebase"}},
+        BadFileCase{"LineWithoutEquals", "# c\n\nSiteBase http://a.example\n", {"第 3 行", "="}},
+        BadFileCase{"BaseWithPath", "AdBase=http://a.example/ads\n", {"第 1 行", "AdBase", "http://a.example/ads"}},
+        BadFileCase{"BaseWithoutScheme", "SiteBase=novels.example.org\n", {"SiteBase", "http://"}},
+        BadFileCase{"EmptyBase", "SiteBase=\n", {"第 1 行", "SiteBase"}},
+        BadFileCase{"NumberWithLetters", "ContactNumber=12a4\n", {"第 1 行", "ContactNumber", "12a4"}},
+        BadFileCase{"EmptyKey", "=http://a.example\n", {"第 1 行"}}),
+    [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+
+class SettingsFile : public testing::InTempDirectory {};
+
+TEST_F(SettingsFile, AMissingFileIsNoErrorAndChangesNothing) {
+  Settings settings = Defaults;
+  EXPECT_EQ(ApplySettingsFile(Directory() / "absent" / "settings.ini", settings), std::nullopt);
+  EXPECT_EQ(settings, Defaults);
+}
+
+TEST_F(SettingsFile, AFileOnDiskIsApplied) {
+  const auto file = Directory() / "settings.ini";
+  std::ofstream(file) << "SiteBase=http://127.0.0.1:9999\n";
+  Settings settings = Defaults;
+  EXPECT_EQ(ApplySettingsFile(file, settings), std::nullopt);
+  EXPECT_EQ(settings.siteBase, "http://127.0.0.1:9999");
+  EXPECT_EQ(settings.adBase, Defaults.adBase);
+}
+
+TEST_F(SettingsFile, AnUnreadableFileIsAnErrorNamingIt) {
+  const auto file = Directory() / "settings.ini";
+  std::filesystem::create_directory(file);  // exists, but cannot be read as a file
+  Settings settings = Defaults;
+  const auto problem = ApplySettingsFile(file, settings);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_THAT(*problem, HasSubstr(file.string()));
+  EXPECT_EQ(settings, Defaults);
+}
+
+}  // namespace
+}  // namespace quillmere
