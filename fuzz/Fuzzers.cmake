@@ -15,7 +15,7 @@ ExternalProject_Add(quillmere_fuzzers
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 if(QUILLMERE_TESTS)
-  foreach(name catalogue_page book_page chapter_index chapter_text book_facts byte_search gbk_text)
+  foreach(name catalogue_page book_page chapter_index chapter_text book_facts byte_search gbk_text handoff_roundtrip)
     # New inputs go to a scratch directory; the committed corpus is only read.
     add_test(NAME fuzz_${name}
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
