@@ -1,42 +1,29 @@
 #include "handoff/HandOff.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string_view>
 
 #include "site/ByteSearch.h"
+#include "site/UserFolders.h"
 
 namespace quillmere {
 namespace {
 
 constexpr std::string_view Terminator = "*.*";
 
-[[noreturn]] void Fail(const char* doing, const char* file) {
-  throw HandOffError(std::string(doing) + " " + file + ": " + std::strerror(errno));
+// The windows catch HandOffError alone; a folder or file that cannot be used
+// is one more reason the hand-off failed.
+template <typename Action>
+auto WithHandOffError(Action action) {
+  try {
+    return action();
+  } catch (const UserFolderError& error) {
+    throw HandOffError(error.what());
+  }
 }
 
-// Creates or empties the file first, so nothing of a longer earlier content
-// survives.
-void WriteFile(const char* name, std::string_view content) {
-  errno = 0;
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) Fail("Cannot create", name);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) Fail("Cannot write", name);
-}
-
-// The whole file, however long: a cut at some buffer size would hand the
-// reading window a truncated address.
-std::string ReadFile(const char* name) {
-  errno = 0;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) Fail("Cannot read", name);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) Fail("Cannot read", name);
-  return content;
+std::string ReadHandOffFile(const char* name) {
+  return WithHandOffError([name] { return ReadFileWithoutLinks(HandOffFolder() / name); });
 }
 
 }  // namespace
@@ -65,12 +52,16 @@ BookFacts SplitBookFacts(std::string_view content) {
 }
 
 void WriteHandOffFiles(const CatalogueRow& row) {
-  WriteFile(BookFactsFileName, FormatBookFacts(row));
-  WriteFile(BookAddressFileName, row.bookAddress);
+  WithHandOffError([&row] {
+    const std::filesystem::path folder = HandOffFolder();
+    PreparePrivateFolder(folder);
+    WriteFileAtomically(folder / BookFactsFileName, FormatBookFacts(row));
+    WriteFileAtomically(folder / BookAddressFileName, row.bookAddress);
+  });
 }
 
-BookFacts ReadBookFacts() { return SplitBookFacts(ReadFile(BookFactsFileName)); }
+BookFacts ReadBookFacts() { return SplitBookFacts(ReadHandOffFile(BookFactsFileName)); }
 
-std::string ReadBookAddress() { return ReadFile(BookAddressFileName); }
+std::string ReadBookAddress() { return ReadHandOffFile(BookAddressFileName); }
 
 }  // namespace quillmere

@@ -1,6 +1,8 @@
 #pragma once
-// in.txt and Address.txt in the current working directory are the only link
-// between the catalogue window and the reading window.
+// in.txt and Address.txt in the user's private hand-off folder
+// (HandOffFolder(), see site/UserFolders.h) are the only link between the
+// catalogue window and the reading window. They never go into the current
+// directory, where they would overwrite a file of the user's own.
 #include <stdexcept>
 #include <string>
 
@@ -11,12 +13,15 @@ namespace quillmere {
 inline constexpr const char* BookFactsFileName = "in.txt";
 inline constexpr const char* BookAddressFileName = "Address.txt";
 
-// Says which file could not be created, written or read, and why.
+// Says which file or folder could not be created, written or read, and why.
 class HandOffError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+// Makes the folder private if needed and replaces each file whole: the
+// reading window never sees half a file, and a symbolic link standing at a
+// file's name is replaced, never written through.
 void WriteHandOffFiles(const CatalogueRow& row);
 
 struct BookFacts {
@@ -24,6 +29,7 @@ struct BookFacts {
   bool operator==(const BookFacts&) const = default;
 };
 
+// Neither follows a symbolic link, at the folder's name or the file's.
 BookFacts ReadBookFacts();
 std::string ReadBookAddress();
 

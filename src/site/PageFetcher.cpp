@@ -21,6 +21,8 @@
 
 #include <mutex>
 
+#include "site/AddressEncoding.h"
+
 namespace quillmere {
 namespace {
 
@@ -127,13 +129,14 @@ FetchResult PageFetcher::Fetch(const std::string& address, const std::string& ag
     result.errorText = curl_easy_strerror(CURLE_URL_MALFORMAT);
     return result;
   }
+  const std::string encodedAddress = EncodeAddressForFetch(address);
 
   curl_easy_reset(session.handle);
   session.errorBuffer[0] = '\0';
   session.page = &result.pageText;
   session.received = 0;
   session.tooLarge = false;
-  CURLcode code = session.SetOptions(address, agent);
+  CURLcode code = session.SetOptions(encodedAddress, agent);
   if (code == CURLE_OK) code = curl_easy_perform(session.handle);
   session.page = nullptr;
 

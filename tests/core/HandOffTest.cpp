@@ -1,11 +1,13 @@
 #include "handoff/HandOff.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "FileChecks.h"
 #include "GbkLiterals.h"
 #include "TempDirectory.h"
 
@@ -14,10 +16,7 @@ namespace {
 
 using namespace testing;
 
-std::string FileContent(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace fs = std::filesystem;
 
 struct SplitCase {
   const char* name;
@@ -43,28 +42,40 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"Gbk", Gbk("书名*.*第一章*.*作者*.*2026*.*"), {Gbk("书名"), Gbk("第一章"), Gbk("作者"), "2026"}}),
     [](const auto& info) { return info.param.name; });
 
-class HandOffFilesTest : public InTempDirectory {};
+// The current directory and the hand-off folder apart, the folder not made
+// yet, as on a first start.
+class HandOffFilesTest : public InTempDirectory {
+ protected:
+  void SetUp() override {
+    InTempDirectory::SetUp();
+    Environment().Set("QUILLMERE_HANDOFF_DIR", Folder().string());
+  }
+  fs::path Folder() const { return Directory() / "run" / "handoff"; }
+};
 
-TEST_F(HandOffFilesTest, WritesBothFilesExactly) {
+TEST_F(HandOffFilesTest, WritesBothFilesExactlyIntoThePrivateFolderOnly) {
   WriteHandOffFiles({"T1", "L22", "A3", "U44", "X"});
-  EXPECT_EQ(FileContent("in.txt"), "T1*.*L22*.*A3*.*U44*.*");
-  EXPECT_EQ(FileContent("Address.txt"), "X");
+  EXPECT_EQ(FileContent(Folder() / "in.txt"), "T1*.*L22*.*A3*.*U44*.*");
+  EXPECT_EQ(FileContent(Folder() / "Address.txt"), "X");
   EXPECT_EQ(ReadBookFacts(), (BookFacts{"T1", "L22", "A3", "U44"}));
   EXPECT_EQ(ReadBookAddress(), "X");
+  EXPECT_EQ(Mode(Folder()), 0700u);
+  EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"Address.txt", "in.txt"})) << "a temporary file was left";
+  EXPECT_EQ(Names(Directory()), std::vector<std::string>{"run"}) << "something was written to the current directory";
 }
 
 TEST_F(HandOffFilesTest, EmptyRowGivesBareTerminatorsAndEmptyAddress) {
   WriteHandOffFiles({});
-  EXPECT_EQ(FileContent("in.txt"), "*.**.**.**.*");
-  EXPECT_TRUE(std::filesystem::exists("Address.txt"));
-  EXPECT_EQ(std::filesystem::file_size("Address.txt"), 0u);
+  EXPECT_EQ(FileContent(Folder() / "in.txt"), "*.**.**.**.*");
+  EXPECT_TRUE(fs::exists(Folder() / "Address.txt"));
+  EXPECT_EQ(fs::file_size(Folder() / "Address.txt"), 0u);
   EXPECT_EQ(ReadBookAddress(), "");
 }
 
 TEST_F(HandOffFilesTest, ShorterRewriteLeavesNothingOfTheLongerOne) {
   WriteHandOffFiles({"a long title", "l", "a", "u", "http://site/a/very/long/address.html"});
   WriteHandOffFiles({"t", "l", "a", "u", "http://s/b"});
-  EXPECT_EQ(FileContent("in.txt"), "t*.*l*.*a*.*u*.*");
+  EXPECT_EQ(FileContent(Folder() / "in.txt"), "t*.*l*.*a*.*u*.*");
   EXPECT_EQ(ReadBookAddress(), "http://s/b");
 }
 
@@ -82,31 +93,83 @@ TEST_F(HandOffFilesTest, GbkBytesPassUnchanged) {
   EXPECT_EQ(ReadBookAddress(), "\xB5\xD8");
 }
 
+// The files were once written into the current directory, over whatever of
+// the user's stood there, and through a link standing there.
+TEST_F(HandOffFilesTest, UsersOwnFilesInTheCurrentDirectoryStayUntouched) {
+  PutFile(Directory() / "in.txt", "the user's own notes");
+  PutFile(Directory() / "elsewhere.txt", "another file of the user's");
+  fs::create_symlink(Directory() / "elsewhere.txt", Directory() / "Address.txt");
+  WriteHandOffFiles({"T", "L", "A", "U", "http://s/book"});
+  EXPECT_EQ(FileContent(Directory() / "in.txt"), "the user's own notes");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Directory() / "Address.txt")));
+  EXPECT_EQ(FileContent(Directory() / "elsewhere.txt"), "another file of the user's");
+  EXPECT_EQ(ReadBookFacts(), (BookFacts{"T", "L", "A", "U"}));
+  EXPECT_EQ(ReadBookAddress(), "http://s/book");
+}
+
+TEST_F(HandOffFilesTest, LinkPlantedAtAHandOffFileIsReplacedAndItsTargetUntouched) {
+  PutFile(Directory() / "victim.txt", "not to be overwritten");
+  fs::create_directories(Folder());
+  fs::create_symlink(Directory() / "victim.txt", Folder() / "Address.txt");
+  EXPECT_THROW(ReadBookAddress(), HandOffError) << "the link was followed on reading";
+
+  WriteHandOffFiles({"T", "L", "A", "U", "http://s/book"});
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Folder() / "Address.txt")));
+  EXPECT_EQ(ReadBookAddress(), "http://s/book");
+  EXPECT_EQ(FileContent(Directory() / "victim.txt"), "not to be overwritten");
+}
+
+TEST_F(HandOffFilesTest, FolderThatIsALinkIsRefusedForWritingAndReading) {
+  const fs::path real = Directory() / "real";
+  fs::create_directories(real);
+  PutFile(real / "Address.txt", "http://planted/book");
+  PutFile(real / "in.txt", "planted*.*L*.*A*.*U*.*");
+  fs::create_directories(Folder().parent_path());
+  fs::create_directory_symlink(real, Folder());
+
+  for (const auto& [what, action] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"writing", [] { WriteHandOffFiles({"T", "L", "A", "U", "http://s/book"}); }},
+           {"reading in.txt", [] { ReadBookFacts(); }},
+           {"reading Address.txt", [] { ReadBookAddress(); }}}) {
+    try {
+      action();
+      ADD_FAILURE() << what << ": no error";
+    } catch (const HandOffError& error) {
+      EXPECT_NE(std::string(error.what()).find(Folder().string()), std::string::npos) << what << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find("符号链接"), std::string::npos) << what << ": " << error.what();
+    }
+  }
+  EXPECT_EQ(FileContent(real / "Address.txt"), "http://planted/book");
+  EXPECT_EQ(FileContent(real / "in.txt"), "planted*.*L*.*A*.*U*.*");
+}
+
 TEST_F(HandOffFilesTest, ReadersWithoutFilesNameTheFile) {
   try {
     ReadBookFacts();
     FAIL() << "no error for a missing in.txt";
   } catch (const HandOffError& error) {
-    EXPECT_NE(std::string(error.what()).find("in.txt"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find((Folder() / "in.txt").string()), std::string::npos) << error.what();
     EXPECT_NE(std::string(error.what()).find("No such file"), std::string::npos) << error.what();
   }
   try {
     ReadBookAddress();
     FAIL() << "no error for a missing Address.txt";
   } catch (const HandOffError& error) {
-    EXPECT_NE(std::string(error.what()).find("Address.txt"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find((Folder() / "Address.txt").string()), std::string::npos)
+        << error.what();
   }
 }
 
 TEST_F(HandOffFilesTest, UnwritableFileNamesTheFileAndReason) {
-  // A directory where the file should be cannot be opened for writing, even
+  // A directory where the file should be cannot be replaced by a file, even
   // by root.
-  std::filesystem::create_directory("Address.txt");
+  fs::create_directories(Folder() / "Address.txt" / "inside");
   try {
     WriteHandOffFiles({"t", "l", "a", "u", "x"});
     FAIL() << "no error for an unwritable Address.txt";
   } catch (const HandOffError& error) {
-    EXPECT_NE(std::string(error.what()).find("Address.txt"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find((Folder() / "Address.txt").string()), std::string::npos)
+        << error.what();
     EXPECT_NE(std::string(error.what()).find("Is a directory"), std::string::npos) << error.what();
   }
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Runs a test inside a fresh temporary directory as the current working
-// directory, where the hand-off files land.
+// directory. The directory is the hand-off folder too (QUILLMERE_HANDOFF_DIR),
+// so the hand-off files land in it and nowhere else; a test that needs the
+// two apart points the variable elsewhere with Environment().
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "ScopedEnvironment.h"
 
 namespace quillmere::testing {
 
@@ -16,6 +20,7 @@ class InTempDirectory : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
     std::filesystem::current_path(directory_);
+    environment_.Set("QUILLMERE_HANDOFF_DIR", directory_.string());
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
@@ -24,9 +29,11 @@ class InTempDirectory : public ::testing::Test {
     std::filesystem::remove_all(directory_, ignored);
   }
   const std::filesystem::path& Directory() const { return directory_; }
+  ScopedEnvironment& Environment() { return environment_; }
 
  private:
   std::filesystem::path previous_, directory_;
+  ScopedEnvironment environment_;
 };
 
 }  // namespace quillmere::testing
