@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/HandOff.h"
+#include "handoff/HandOff.h"
 
 namespace {
 
