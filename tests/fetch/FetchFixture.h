@@ -3,6 +3,7 @@
 // its kept-alive connection closes before the server stops.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,14 @@ inline quillmere::testing::ServedPage Page(std::string body, int status = 200) {
   quillmere::testing::ServedPage page;
   page.status = status;
   page.body = std::move(body);
+  return page;
+}
+
+inline quillmere::testing::ServedPage Faulty(quillmere::testing::Fault fault, std::chrono::milliseconds pause,
+                                            std::string body) {
+  quillmere::testing::ServedPage page = Page(std::move(body));
+  page.fault = fault;
+  page.pause = pause;
   return page;
 }
 
