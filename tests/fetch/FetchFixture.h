@@ -43,6 +43,8 @@ class FetchTest : public ::testing::Test {
 
   std::string At(const std::string& target) const { return server.Base() + target; }
   FetchResult Get(const std::string& target) { return fetcher.Fetch(At(target), Agent); }
+  // How the failure texts name this server.
+  std::string ServerName() const { return "服务器 127.0.0.1:" + std::to_string(server.Port()); }
 };
 
 }  // namespace quillmere::test

@@ -59,8 +59,8 @@ TEST_F(FetchTest, ServerAsksTheFallbackOnlyForUnservedTargets) {
   EXPECT_EQ(Get("/fixed.html").pageText, "fixed");
   EXPECT_EQ(Get("/gen/7.html?x=1").pageText, "made for /gen/7.html?x=1");
   const FetchResult missing = Get("/other.html");
-  EXPECT_TRUE(missing.ok);
-  EXPECT_EQ(missing.pageText, "");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(asked, (std::vector<std::string>{"/gen/7.html?x=1", "/other.html"}));
 }
 
