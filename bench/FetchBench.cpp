@@ -1,11 +1,17 @@
 // Fetch and parse from the real demo-site program: the latency of one page
 // over the kept-alive connection of one PageFetcher against a fresh
-// connection (a new PageFetcher) for every page.
+// connection (a new PageFetcher) for every page, and through a
+// BackgroundFetcher, as the windows fetch.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +20,7 @@
 #include "SitePaths.h"
 #include "pages/CataloguePage.h"
 #include "pages/ChapterText.h"
+#include "site/BackgroundFetcher.h"
 #include "site/PageFetcher.h"
 
 namespace {
@@ -41,16 +48,58 @@ std::string Address(PageKind kind, int step) {
   return Site().Base() + BookDirectory(book.id) + ChapterFileName(1 + step % book.chapterCount);
 }
 
-// Seconds, or a negative value when the fetch failed.
-double FetchAndParse(PageFetcher& fetcher, PageKind kind, int step) {
-  const auto start = Clock::now();
-  const FetchResult page = fetcher.Fetch(Address(kind, step), Agent);
+// Seconds since start, or a negative value when the fetch failed.
+double Parse(PageKind kind, const FetchResult& page, Clock::time_point start) {
   if (!page.ok) return -1;
   if (kind == PageKind::List)
     benchmark::DoNotOptimize(ParseCataloguePage(page.pageText));
   else
     benchmark::DoNotOptimize(ExtractChapterText(page.pageText));
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double FetchAndParse(PageFetcher& fetcher, PageKind kind, int step) {
+  const auto start = Clock::now();
+  return Parse(kind, fetcher.Fetch(Address(kind, step), Agent), start);
+}
+
+// The user-interface thread's event queue, as far as a BackgroundFetcher
+// needs one: its worker posts, this thread runs the tasks.
+class EventQueue {
+ public:
+  BackgroundFetcher::Post Poster() {
+    return [this](std::function<void()> task) {
+      {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+      }
+      posted_.notify_one();
+    };
+  }
+  void RunNext() {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(mutex_);
+      posted_.wait(lock, [this] { return !tasks_.empty(); });
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    task();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+// From Start to the parsed page, the page handed over through the queue.
+double FetchInBackgroundAndParse(BackgroundFetcher& fetcher, EventQueue& queue, PageKind kind, int step) {
+  const auto start = Clock::now();
+  std::optional<FetchResult> page;
+  fetcher.Start(Address(kind, step), Agent, [&page](FetchResult result) { page = std::move(result); });
+  while (!page) queue.RunNext();
+  return Parse(kind, *page, start);
 }
 
 double Median(std::vector<double> values) {
@@ -104,6 +153,14 @@ void BM_FetchAndParse_FreshConnection(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_FetchAndParse_FreshConnection)->ArgName("page")->Arg(0)->Arg(1)->UseRealTime();
+
+// One BackgroundFetcher for every fetch: its worker keeps one connection.
+void BM_FetchAndParse_BackgroundKeptAlive(benchmark::State& state) {
+  EventQueue queue;
+  BackgroundFetcher fetcher(queue.Poster());
+  Latency(state, [&](PageKind kind, int step) { return FetchInBackgroundAndParse(fetcher, queue, kind, step); });
+}
+BENCHMARK(BM_FetchAndParse_BackgroundKeptAlive)->ArgName("page")->Arg(0)->Arg(1)->UseRealTime();
 
 // Both ways in turn within one run, so that both meet the same machine load.
 void BM_FreshOverKeptAlive(benchmark::State& state) {

@@ -1,67 +1,79 @@
-// Pages are read with libcurl's easy interface, synchronously, on the caller's
-// thread: the window that asked waits for the page.
+// Pages are read with libcurl on the caller's thread; a fetch returns when
+// the page is in, has failed or has been cancelled.
 //
-// Because the caller waits, every wait is bounded: a connection attempt gives
-// up after 60 s, and a transfer that moves no byte for 60 s fails, so a dead
-// or silent server costs at most a minute instead of freezing the reader for
-// ever. Redirect chains are cut off too, so a redirect loop ends.
+// Every wait is bounded: a connection attempt gives up after the time limit
+// (60 s unless asked otherwise), and so does a transfer that moves no byte
+// for that long, so a dead or silent server costs at most that time. Redirect
+// chains are cut off too, so a redirect loop ends.
+//
+// Another thread may cancel a fetch at any moment, also while the server is
+// silent. libcurl's own perform call waits up to a second between looks at
+// its progress callback when nothing arrives, so the transfer is driven here
+// through a multi handle whose wait is cut to PollInterval, and the cancel
+// flag is read after every wait.
 //
 // A page is read whole into memory before it is parsed, so its size is capped
 // at MaxPageBytes: a declared length over the cap fails before any body byte
 // is read, and a body that grows past it while arriving (no length given, or
 // compressed data that inflates) fails as soon as it crosses the cap.
 //
-// One easy handle lives as long as its PageFetcher. libcurl keeps its
-// connection cache in the handle, also across curl_easy_reset, so consecutive
-// fetches from one host share a kept-alive connection while every fetch still
-// starts from default options.
+// One easy handle and one multi handle live as long as their PageFetcher.
+// libcurl keeps the connection cache in the multi handle, so consecutive
+// fetches from one host share a kept-alive connection while every fetch
+// still starts from default options (curl_easy_reset). A cancelled transfer
+// is removed from the multi handle half done, which closes its connection.
 #include "site/PageFetcher.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 #include "site/AddressEncoding.h"
+#include "site/FetchFailureText.h"
 
 namespace quillmere {
 namespace {
 
-constexpr long TimeLimitSeconds = 60;
 constexpr long MaxRedirects = 20;
+constexpr int PollIntervalMilliseconds = 50;
 
 // The program initialises libcurl at start-up, but the tests, benchmarks and
 // tools link this library without that start-up. libcurl counts its
 // initialisations, so doing it once more here is harmless, and call_once keeps
 // it off the path of any other thread's handle. It is never matched by a
 // cleanup on purpose: the main thread's FetchPageText fetcher is destroyed at
-// exit, after the program's own curl_global_cleanup, and its handle must
+// exit, after the program's own curl_global_cleanup, and its handles must
 // still find libcurl initialised then.
 void InitialiseLibcurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string TooLargeText() {
-  return "The page is larger than " + std::to_string(MaxPageBytes >> 20) +
-         " MiB, the most that is read of one page.";
-}
-
 }  // namespace
 
 struct PageFetcher::Session {
   CURL* handle = nullptr;
+  CURLM* multi = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  // Per fetch: where the body goes and how much of it has arrived.
+  // Per fetch: where the body goes, how much of it has arrived and who
+  // wants to hear of it.
   std::string* page = nullptr;
   std::size_t received = 0;
   bool tooLarge = false;
+  const std::function<void(std::size_t)>* progress = nullptr;
 
   Session() {
     InitialiseLibcurlOnce();
     handle = curl_easy_init();
+    multi = curl_multi_init();
   }
   ~Session() {
+    // The easy handle is never left in the multi handle, so the order only
+    // matters to the cached connections, which the multi handle closes.
     if (handle) curl_easy_cleanup(handle);
+    if (multi) curl_multi_cleanup(multi);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -84,16 +96,19 @@ struct PageFetcher::Session {
       session.page->append(run, at);
       while (at != end && (*at == '\r' || *at == '\n')) ++at;
     }
+    if (*session.progress) (*session.progress)(session.received);
     return length;
   }
 
-  CURLcode SetOptions(const std::string& address, const std::string& agent) {
+  CURLcode SetOptions(const std::string& address, const std::string& agent, long timeLimitSeconds) {
     const auto set = [this](CURLoption option, auto value) { return curl_easy_setopt(handle, option, value); };
     for (CURLcode code : {
              set(CURLOPT_URL, address.c_str()),
              set(CURLOPT_USERAGENT, agent.c_str()),
              set(CURLOPT_ERRORBUFFER, errorBuffer),
              set(CURLOPT_NOSIGNAL, 1L),
+             // A cancelled fetch must not wait for a name lookup to finish.
+             set(CURLOPT_QUICK_EXIT, 1L),
              set(CURLOPT_WRITEFUNCTION, &TakeBody),
              set(CURLOPT_WRITEDATA, static_cast<void*>(this)),
              set(CURLOPT_PROTOCOLS_STR, "http,https"),
@@ -101,14 +116,59 @@ struct PageFetcher::Session {
              set(CURLOPT_FOLLOWLOCATION, 1L),
              set(CURLOPT_MAXREDIRS, MaxRedirects),
              set(CURLOPT_ACCEPT_ENCODING, ""),
-             set(CURLOPT_CONNECTTIMEOUT, TimeLimitSeconds),
+             set(CURLOPT_CONNECTTIMEOUT, timeLimitSeconds),
              set(CURLOPT_LOW_SPEED_LIMIT, 1L),
-             set(CURLOPT_LOW_SPEED_TIME, TimeLimitSeconds),
+             set(CURLOPT_LOW_SPEED_TIME, timeLimitSeconds),
              set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxPageBytes)),
          }) {
       if (code != CURLE_OK) return code;
     }
     return CURLE_OK;
+  }
+
+  // Runs the transfer set up in the easy handle to its end, or until cancel
+  // turns true (CURLE_ABORTED_BY_CALLBACK).
+  CURLcode Perform(const std::atomic<bool>* cancel) {
+    if (curl_multi_add_handle(multi, handle) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    for (;;) {
+      if (cancel && cancel->load()) {
+        code = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      int running = 0;
+      CURLMcode multiCode = curl_multi_perform(multi, &running);
+      if (multiCode == CURLM_OK && running == 0) {
+        code = Outcome();
+        break;
+      }
+      if (multiCode == CURLM_OK) multiCode = curl_multi_poll(multi, nullptr, 0, PollIntervalMilliseconds, nullptr);
+      if (multiCode != CURLM_OK) {
+        if (errorBuffer[0] == '\0') std::snprintf(errorBuffer, sizeof errorBuffer, "%s", curl_multi_strerror(multiCode));
+        code = multiCode == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+        break;
+      }
+    }
+    curl_multi_remove_handle(multi, handle);
+    return code;
+  }
+
+  // How the finished transfer ended, from the multi handle's messages.
+  CURLcode Outcome() {
+    CURLcode code = CURLE_FAILED_INIT;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+      if (message->msg == CURLMSG_DONE && message->easy_handle == handle) code = message->data.result;
+    return code;
+  }
+
+  // The address the failure happened at: where redirects led, once the
+  // transfer has begun.
+  std::string_view LastAddress(const std::string& asked) const {
+    char* effective = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective)
+      return effective;
+    return asked;
   }
 };
 
@@ -117,36 +177,51 @@ PageFetcher::PageFetcher() : session_(std::make_unique<Session>()) {}
 PageFetcher::~PageFetcher() = default;
 
 FetchResult PageFetcher::Fetch(const std::string& address, const std::string& agent) {
+  return Fetch(address, agent, FetchOptions{});
+}
+
+FetchResult PageFetcher::Fetch(const std::string& address, const std::string& agent, const FetchOptions& options) {
   FetchResult result;
   Session& session = *session_;
-  if (!session.handle) {
-    result.errorText = curl_easy_strerror(CURLE_FAILED_INIT);
-    return result;
-  }
-  // libcurl reads the address up to its first NUL; fetching that shorter
-  // address would fetch some other page.
-  if (address.find('\0') != std::string::npos) {
-    result.errorText = curl_easy_strerror(CURLE_URL_MALFORMAT);
-    return result;
-  }
-  const std::string encodedAddress = EncodeAddressForFetch(address);
+  TransferOutcome outcome;
+  outcome.address = address;
+  outcome.timeLimitSeconds = std::max(1L, static_cast<long>(options.timeLimit.count()));
 
-  curl_easy_reset(session.handle);
-  session.errorBuffer[0] = '\0';
-  session.page = &result.pageText;
-  session.received = 0;
-  session.tooLarge = false;
-  CURLcode code = session.SetOptions(encodedAddress, agent);
-  if (code == CURLE_OK) code = curl_easy_perform(session.handle);
-  session.page = nullptr;
-
-  if (session.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-    result.errorText = TooLargeText();
-  } else if (code != CURLE_OK) {
-    result.errorText = session.errorBuffer[0] != '\0' ? session.errorBuffer : curl_easy_strerror(code);
+  if (!session.handle || !session.multi) {
+    outcome.code = CURLE_FAILED_INIT;
+  } else if (address.find('\0') != std::string::npos) {
+    // libcurl reads the address up to its first NUL; fetching that shorter
+    // address would fetch some other page.
+    outcome.code = CURLE_URL_MALFORMAT;
+  } else if (options.cancel && options.cancel->load()) {
+    outcome.code = CURLE_ABORTED_BY_CALLBACK;
   } else {
-    result.ok = true;
+    curl_easy_reset(session.handle);
+    session.errorBuffer[0] = '\0';
+    session.page = &result.pageText;
+    session.received = 0;
+    session.tooLarge = false;
+    session.progress = &options.progress;
+    // Blanks and GBK bytes go as browsers send them; libcurl refuses them raw.
+    outcome.code = session.SetOptions(EncodeAddressForFetch(address), agent, outcome.timeLimitSeconds);
+    if (outcome.code == CURLE_OK) outcome.code = session.Perform(options.cancel);
+    session.page = nullptr;
+    session.progress = nullptr;
+
+    if (session.tooLarge) outcome.code = CURLE_FILESIZE_EXCEEDED;
+    long status = 0, connectError = 0;
+    curl_easy_getinfo(session.handle, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(session.handle, CURLINFO_OS_ERRNO, &connectError);
+    outcome.status = static_cast<int>(status);
+    outcome.connectError = static_cast<int>(connectError);
+    outcome.address = session.LastAddress(address);
+    outcome.detail = session.errorBuffer;
   }
+
+  result.status = outcome.status;
+  result.cancelled = outcome.code == CURLE_ABORTED_BY_CALLBACK;
+  result.errorText = FetchFailureText(outcome);
+  result.ok = result.errorText.empty();
   if (!result.ok) result.pageText = std::string();  // a partial body is no page; give its memory back
   return result;
 }

@@ -1,26 +1,49 @@
 #pragma once
 // The one way a page of the site is read. It says what happened and shows
-// nothing: the windows turn a failure into their two message boxes.
+// nothing: the windows turn a failure into their message boxes.
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace quillmere {
 
 // pageText is the whole body with every CR and LF byte removed; the parsers
-// never meet a line end. An HTTP error status is not a failure: its body is
-// returned like any other. errorText is never empty when ok is false.
+// never meet a line end. A status of 400 or above is a failure, not a page.
+// When ok is false, pageText is empty and errorText says in Chinese what went
+// wrong and with which server (see FetchFailureText); it is never empty then.
 struct FetchResult {
   bool ok = false;
   std::string pageText;
   std::string errorText;
+  int status = 0;          // the last HTTP status received, 0 when none arrived
+  bool cancelled = false;  // stopped through FetchOptions::cancel
 };
 
 // A body larger than this fails instead of exhausting memory.
 inline constexpr std::size_t MaxPageBytes = 64u << 20;
 
+// How long a silent server is waited for, unless a fetch asks otherwise.
+inline constexpr std::chrono::seconds DefaultTimeLimit{60};
+
+struct FetchOptions {
+  // A connection attempt, and a transfer that moves no byte, fail after
+  // this long (at least a second). Whole seconds: the failure text names them.
+  std::chrono::seconds timeLimit = DefaultTimeLimit;
+  // Read during the fetch, which ends within about 50 ms of its turning
+  // true, also while the server sends nothing; the result is then cancelled.
+  const std::atomic<bool>* cancel = nullptr;
+  // Called on the fetching thread whenever body bytes arrive, with the count
+  // of (decoded) body bytes so far.
+  std::function<void(std::size_t received)> progress;
+};
+
 // Holds one connection open between fetches of the same host. The program
-// uses one per thread through FetchPageText; a fresh PageFetcher per fetch
-// gives a fresh connection, which the benchmarks compare against.
+// uses one per thread through FetchPageText, and one per BackgroundFetcher;
+// a fresh PageFetcher per fetch gives a fresh connection, which the
+// benchmarks compare against. One thread at a time may fetch with it.
 class PageFetcher {
  public:
   PageFetcher();
@@ -29,6 +52,7 @@ class PageFetcher {
   PageFetcher& operator=(const PageFetcher&) = delete;
 
   FetchResult Fetch(const std::string& address, const std::string& agent);
+  FetchResult Fetch(const std::string& address, const std::string& agent, const FetchOptions& options);
 
  private:
   struct Session;

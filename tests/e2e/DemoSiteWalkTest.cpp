@@ -98,11 +98,12 @@ TEST_F(DemoSiteWalk, FromCategoryListToChapterTextAndTxtAddress) {
   const std::string emptyIndex = FindIndexAddress(Fetch(empty.bookAddress));
   EXPECT_TRUE(ParseChapterIndex(emptyIndex, Fetch(emptyIndex)).empty());
 
-  // An address the site does not have: a page all the same, with nothing in it
-  // for the reader.
+  // An address the site does not have: its 404 is a failed fetch that says
+  // so, not an empty page.
   const FetchResult missing = FetchPageText(site.Base() + "/html/100/100001/3001.html", Agent);
-  EXPECT_TRUE(missing.ok);
-  EXPECT_EQ(ExtractChapterText(missing.pageText), "");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_NE(missing.errorText.find("404"), std::string::npos) << missing.errorText;
 
   EXPECT_EQ(site.Stop(), 0) << "the demo site should end cleanly on SIGTERM";
 }

@@ -29,6 +29,8 @@ TEST_P(LineEnds, AreRemovedWithNothingPutInTheirPlace) {
   ASSERT_TRUE(result.ok) << result.errorText;
   EXPECT_EQ(result.pageText, "<tr><td>one</td><td>two</td></tr>");
   EXPECT_TRUE(result.errorText.empty());
+  EXPECT_EQ(result.status, 200);
+  EXPECT_FALSE(result.cancelled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,20 +61,6 @@ TEST_F(FetchTest, EmptyBodyIsAnEmptyPage) {
 TEST_F(FetchTest, BodyOfOnlyLineEndsIsAnEmptyPage) {
   server.Serve("/blank.html", Page("\r\n\r\n\n\r"));
   const FetchResult result = Get("/blank.html");
-  EXPECT_TRUE(result.ok) << result.errorText;
-  EXPECT_EQ(result.pageText, "");
-}
-
-TEST_F(FetchTest, ErrorStatusBodyIsReturnedAsThePage) {
-  server.Serve("/gone.html", Page("<h1>Not\r\nFound</h1>\r\n", 404));
-  const FetchResult result = Get("/gone.html");
-  EXPECT_TRUE(result.ok) << result.errorText;
-  EXPECT_EQ(result.pageText, "<h1>NotFound</h1>");
-}
-
-TEST_F(FetchTest, ServerErrorWithEmptyBodyIsAnEmptyPage) {
-  server.Serve("/broken.html", Page("", 500));
-  const FetchResult result = Get("/broken.html");
   EXPECT_TRUE(result.ok) << result.errorText;
   EXPECT_EQ(result.pageText, "");
 }

@@ -47,7 +47,10 @@ TEST_F(FetchTest, EndlessRedirectsFail) {
   server.Serve("/loop.html", Redirect(302, "/loop.html"));
   const FetchResult result = Get("/loop.html");
   EXPECT_FALSE(result.ok);
-  EXPECT_FALSE(result.errorText.empty());
+  EXPECT_EQ(result.pageText, "");
+  EXPECT_EQ(result.errorText, "服务器 127.0.0.1:" + std::to_string(server.Port()) + " 重定向次数过多");
+  // The first request and twenty redirects followed.
+  EXPECT_EQ(server.Requests().size(), 21u);
 }
 
 TEST_F(FetchTest, ConsecutiveFetchesShareOneConnection) {
@@ -56,9 +59,11 @@ TEST_F(FetchTest, ConsecutiveFetchesShareOneConnection) {
   server.Serve("/list.html", Page("list"));
   server.Serve("/moved.html", Redirect(302, "/list.html"));
   for (int i = 0; i < 12; ++i) {
-    const char* target = i % 3 == 0 ? "/list.html" : i % 3 == 1 ? "/missing.html" : "/moved.html";
+    const bool missing = i % 3 == 1;
+    const char* target = i % 3 == 0 ? "/list.html" : missing ? "/missing.html" : "/moved.html";
     const FetchResult result = Get(target);
-    ASSERT_TRUE(result.ok) << target << ": " << result.errorText;
+    ASSERT_EQ(result.ok, !missing) << target << ": " << result.errorText;
+    ASSERT_EQ(result.status, missing ? 404 : 200) << target;
   }
   EXPECT_EQ(server.Requests().size(), 16u);
   EXPECT_EQ(server.ConnectionCount(), 1);

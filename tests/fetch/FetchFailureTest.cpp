@@ -1,4 +1,5 @@
-// A fetch that fails says so with libcurl's own description and no page.
+// A fetch that fails says in Chinese what went wrong and with which server,
+// and gives no page.
 #include <gmock/gmock.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -41,7 +42,7 @@ class RefusingPort {
 struct FailureCase {
   const char* name;
   std::string address;   // "{base}" stands for the server, "{refusing}" for the refused port
-  std::string expected;  // part of libcurl's description
+  std::string expected;  // part of the Chinese text, with "{host}" for the server's host and port
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -63,13 +64,15 @@ class Failures : public FetchTest, public ::testing::WithParamInterface<FailureC
   }
   std::string Expanded(const std::string& text) const {
     const std::string port = std::to_string(refusing.Port());
-    return Expand(Expand(text, "{base}", server.Base()), "{refusing}", port);
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    return Expand(Expand(Expand(text, "{base}", server.Base()), "{refusing}", port), "{host}", host);
   }
 };
 
-TEST_P(Failures, GiveLibcurlsDescriptionAndNoPage) {
+TEST_P(Failures, SayWhatWentWrongWhereAndGiveNoPage) {
   const FetchResult result = fetcher.Fetch(Expanded(GetParam().address), Agent);
   EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.cancelled);
   EXPECT_EQ(result.pageText, "");
   EXPECT_THAT(result.errorText, HasSubstr(Expanded(GetParam().expected)));
 }
@@ -78,17 +81,23 @@ INSTANTIATE_TEST_SUITE_P(
     Addresses, Failures,
     ::testing::Values(
         FailureCase{"RefusedPort", "http://127.0.0.1:{refusing}/list.html",
-                    "Failed to connect to 127.0.0.1 port {refusing}"},
-        FailureCase{"RefusedPortSaysWhy", "http://127.0.0.1:{refusing}/", "Couldn't connect to server"},
-        // libcurl leaves its error buffer empty here: the text is curl_easy_strerror's.
-        FailureCase{"EmptyAddress", "", "URL using bad/illegal format or missing URL"},
-        FailureCase{"FileAddress", "file:///etc/hostname", "Protocol \"file\" not supported"},
-        FailureCase{"FtpAddress", "ftp://127.0.0.1:{refusing}/", "Protocol \"ftp\" not supported"},
-        FailureCase{"RedirectToFile", "{base}/to-file", "Protocol \"file\" not supported"},
-        FailureCase{"RedirectToFtp", "{base}/to-ftp", "Protocol \"ftp\" not supported"},
+                    "无法连接到服务器 127.0.0.1:{refusing}（连接被拒绝）"},
+        // libcurl takes an address without a scheme as http.
+        FailureCase{"RefusedPortWithoutScheme", "127.0.0.1:{refusing}/list.html",
+                    "无法连接到服务器 127.0.0.1:{refusing}（连接被拒绝）"},
+        FailureCase{"RefusedPortWithUserName", "http://reader@127.0.0.1:{refusing}/",
+                    "无法连接到服务器 127.0.0.1:{refusing}（连接被拒绝）"},
+        FailureCase{"EmptyAddress", "", "地址无效：地址是空的"},
+        FailureCase{"FileAddress", "file:///etc/hostname", "不支持的地址：file:///etc/hostname"},
+        FailureCase{"FtpAddress", "ftp://127.0.0.1:{refusing}/", "不支持的地址：ftp://127.0.0.1:{refusing}/"},
+        // A redirect names the address it led to.
+        FailureCase{"RedirectToFile", "{base}/to-file", "不支持的地址：file:///etc/hostname"},
+        FailureCase{"RedirectToFtp", "{base}/to-ftp", "不支持的地址：ftp://127.0.0.1/page.html"},
         // Cut at the NUL, this would fetch /page: the whole address is not that.
-        FailureCase{"NulInAddress", std::string("{base}/page\0.html", 17),
-                    "URL using bad/illegal format or missing URL"}),
+        FailureCase{"NulInAddress", std::string("{base}/page\0.html", 17), "地址无效：{base}/page%00.html"},
+        // The loopback server speaks plain HTTP only: its answer to a TLS
+        // greeting is no TLS.
+        FailureCase{"HttpsToAPlainServer", "https://{host}/page", "与服务器 {host} 建立安全连接（SSL）失败（"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FetchTest, FailureLeavesTheFetcherUsable) {

@@ -122,10 +122,12 @@ class SizeCap : public ::testing::TestWithParam<SizeCase> {
 
 TEST_P(SizeCap, BodiesUpToTheCapAreReadAndLargerOnesFail) {
   FetchResult result;
+  int port = 0;
   {
     quillmere::testing::ServerThread thread(server);
     PageFetcher fetcher;
-    result = fetcher.Fetch("http://127.0.0.1:" + std::to_string(thread.Port()) + "/page", Agent);
+    port = thread.Port();
+    result = fetcher.Fetch("http://127.0.0.1:" + std::to_string(port) + "/page", Agent);
   }
   if (GetParam().ok) {
     ASSERT_TRUE(result.ok) << result.errorText;
@@ -133,7 +135,7 @@ TEST_P(SizeCap, BodiesUpToTheCapAreReadAndLargerOnesFail) {
   } else {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.pageText, "");
-    EXPECT_THAT(result.errorText, HasSubstr("larger than 64 MiB"));
+    EXPECT_EQ(result.errorText, "服务器 127.0.0.1:" + std::to_string(port) + " 的页面超过 64 MiB");
   }
   // A declared length over the cap is refused before its body is read: the
   // server gets to write no more than the socket buffers hold.

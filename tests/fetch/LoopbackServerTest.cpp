@@ -1,7 +1,10 @@
 // The loopback server the other tests stand on: what it serves for which
 // target, and what it records.
 #include <gmock/gmock.h>
+#include <httplib.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -10,8 +13,32 @@
 namespace quillmere::test {
 namespace {
 
+using quillmere::testing::Fault;
+using quillmere::testing::GzipBombBytes;
 using quillmere::testing::LoopbackServer;
 using quillmere::testing::ServedPage;
+
+// Inflates gzip data, counting the bytes and checking that each is a line
+// end; returns the count, or 0 when the data is not whole gzip.
+std::size_t InflatedLineEnds(const std::string& packed) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 16) != Z_OK) return 0;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  stream.avail_in = static_cast<uInt>(packed.size());
+  std::string out(1 << 16, '\0');
+  std::size_t count = 0;
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    status = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t produced = out.size() - stream.avail_out;
+    if (!std::all_of(out.begin(), out.begin() + static_cast<long>(produced), [](char c) { return c == '\n'; })) break;
+    count += produced;
+  }
+  inflateEnd(&stream);
+  return status == Z_STREAM_END ? count : 0;
+}
 
 TEST_F(FetchTest, ServerMatchesTheExactTargetBeforeThePath) {
   server.Serve("/list.php", Page("any query"));
@@ -32,8 +59,8 @@ TEST_F(FetchTest, ServerAsksTheFallbackOnlyForUnservedTargets) {
   EXPECT_EQ(Get("/fixed.html").pageText, "fixed");
   EXPECT_EQ(Get("/gen/7.html?x=1").pageText, "made for /gen/7.html?x=1");
   const FetchResult missing = Get("/other.html");
-  EXPECT_TRUE(missing.ok);
-  EXPECT_EQ(missing.pageText, "");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(asked, (std::vector<std::string>{"/gen/7.html?x=1", "/other.html"}));
 }
 
@@ -48,6 +75,18 @@ TEST_F(FetchTest, ServerRecordsRequestsUntilCleared) {
   Get("/a.html");
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].target, "/a.html");
+}
+
+TEST(LoopbackServerFaults, GzipBombIsSmallOnTheWireAndHugeInflated) {
+  LoopbackServer server;
+  server.Serve("/bomb", Faulty(Fault::GzipBomb, std::chrono::milliseconds(0), ""));
+  httplib::Client client("127.0.0.1", server.Port());
+  client.set_decompress(false);
+  const auto response = client.Get("/bomb");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->get_header_value("Content-Encoding"), "gzip");
+  EXPECT_LT(response->body.size(), 200u << 10);
+  EXPECT_EQ(InflatedLineEnds(response->body), GzipBombBytes);
 }
 
 TEST(LoopbackServerPort, AFixedPortIsUsedAndCannotBeTakenTwice) {

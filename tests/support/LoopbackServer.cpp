@@ -1,6 +1,11 @@
 #include "support/LoopbackServer.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <stdexcept>
 #include <utility>
 
 #include "support/ServerThread.h"
@@ -29,6 +34,43 @@ class CountingQueue : public httplib::TaskQueue {
 
 std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
+// Gzip data of GzipBombBytes line ends, made once: a few tens of kilobytes
+// that only decoding shows to be huge.
+const std::string& GzipBomb() {
+  static const std::string packed = [] {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::runtime_error("loopback server: deflateInit2 failed");
+    std::string lineEnds(std::size_t{1} << 20, '\n');
+    std::string out(std::size_t{1} << 16, '\0');
+    std::string bomb;
+    for (std::size_t left = GzipBombBytes; left > 0;) {
+      const std::size_t length = std::min(lineEnds.size(), left);
+      left -= length;
+      stream.next_in = reinterpret_cast<Bytef*>(lineEnds.data());
+      stream.avail_in = static_cast<uInt>(length);
+      const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+      do {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, flush);
+        bomb.append(out.data(), out.size() - stream.avail_out);
+      } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return bomb;
+  }();
+  return packed;
+}
+
+// The body repeated to at least 64 KiB: one chunk of an endless body.
+std::string EndlessChunk(const std::string& body) {
+  const std::string piece = body.empty() ? std::string("\n") : body;
+  std::string chunk;
+  while (chunk.size() < (std::size_t{1} << 16)) chunk += piece;
+  return chunk;
+}
+
 }  // namespace
 
 struct LoopbackServer::Impl {
@@ -40,8 +82,33 @@ struct LoopbackServer::Impl {
   std::function<std::optional<ServedPage>(const std::string&)> fallback;
   std::vector<RecordedRequest> requests;
 
+  // Set when the server stops: cuts every fault's wait short.
+  std::mutex stopMutex;
+  std::condition_variable stopSignal;
+  bool stopping = false;
+
   // Last member: stops the server before anything it uses goes away.
   std::unique_ptr<ServerThread> thread;
+
+  ~Impl() {
+    {
+      std::lock_guard lock(stopMutex);
+      stopping = true;
+    }
+    stopSignal.notify_all();
+    thread.reset();
+  }
+
+  // Waits for pause; false when the server stops first.
+  bool Wait(std::chrono::milliseconds pause) {
+    std::unique_lock lock(stopMutex);
+    return !stopSignal.wait_for(lock, pause, [this] { return stopping; });
+  }
+
+  bool Running() {
+    std::lock_guard lock(stopMutex);
+    return !stopping;
+  }
 
   std::optional<ServedPage> Lookup(const std::string& target) {
     std::function<std::optional<ServedPage>(const std::string&)> ask;
@@ -68,7 +135,56 @@ struct LoopbackServer::Impl {
     }
     response.status = page->status;
     if (!page->location.empty()) response.set_header("Location", page->location);
-    response.set_content(page->body, page->contentType);
+    if (page->fault == Fault::DelayHeaders) Wait(page->pause);
+    SetBody(std::move(*page), response);
+  }
+
+  void SetBody(ServedPage page, httplib::Response& response) {
+    const std::size_t size = page.body.size();
+    const std::size_t half = size / 2;
+    // Sends bytes [from, to) of the body.
+    auto send = [body = page.body](std::size_t from, std::size_t to, httplib::DataSink& sink) {
+      return sink.write(body.data() + from, to - from);
+    };
+    switch (page.fault) {
+      case Fault::None:
+      case Fault::DelayHeaders:
+        response.set_content(page.body, page.contentType);
+        break;
+      case Fault::StallMidBody:
+        response.set_content_provider(
+            size, page.contentType,
+            [this, send, size, half, pause = page.pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+              if (offset < half) return send(offset, half, sink);
+              return Wait(pause) && send(offset, size, sink);
+            });
+        break;
+      case Fault::CloseMidBody:
+        // A provider that fails makes httplib drop the connection there.
+        response.set_content_provider(size, page.contentType,
+                                      [send, half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                        return offset < half && send(offset, half, sink);
+                                      });
+        break;
+      case Fault::Drip:
+        response.set_content_provider(
+            size, page.contentType,
+            [this, send, pause = page.pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+              return Wait(pause) && send(offset, offset + 1, sink);
+            });
+        break;
+      case Fault::EndlessBody:
+        response.set_chunked_content_provider(
+            page.contentType, [this, chunk = EndlessChunk(page.body)](std::size_t, httplib::DataSink& sink) {
+              return Running() && sink.write(chunk.data(), chunk.size());
+            });
+        break;
+      case Fault::GzipBomb:
+        // An octet stream, which httplib never compresses again on its own.
+        response.set_header("Content-Encoding", "gzip");
+        response.set_content(GzipBomb(), "application/octet-stream");
+        break;
+    }
   }
 };
 

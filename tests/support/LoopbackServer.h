@@ -1,6 +1,8 @@
 #pragma once
 // A real HTTP server on 127.0.0.1, in the test process, that serves exactly
 // the bytes it is given and records every request it receives.
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,11 +18,28 @@ struct RecordedRequest {
   std::string userAgent;
 };
 
+// What goes wrong while a page is sent. Every wait is cut short when the
+// server stops, so a test may ask for a wait of hours.
+enum class Fault {
+  None,
+  DelayHeaders,  // waits `pause` before the status line
+  StallMidBody,  // declares the whole length, sends the first half of the body, waits `pause`, sends the rest
+  CloseMidBody,  // declares the whole length, sends the first half of the body, closes the connection
+  Drip,          // declares the whole length, sends the body one byte at a time, `pause` before each
+  EndlessBody,   // chunked, the body over and over until the client goes away
+  GzipBomb,      // instead of the body: gzip data of GzipBombBytes line ends, about 80 KiB on the wire
+};
+
+// What a GzipBomb inflates to: past the reader's 64 MiB cap on one page.
+inline constexpr std::size_t GzipBombBytes = std::size_t{80} << 20;
+
 struct ServedPage {
   int status = 200;
   std::string body;  // sent as given: GBK bytes, line ends untouched
   std::string contentType = "text/html; charset=gbk";
   std::string location;  // when set, sent as the Location header (redirects)
+  Fault fault = Fault::None;
+  std::chrono::milliseconds pause{0};  // the wait of DelayHeaders, StallMidBody and Drip
 };
 
 class LoopbackServer {
