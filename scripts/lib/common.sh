@@ -38,19 +38,11 @@ start_demo_site_if_needed() {
   return 1
 }
 
-# The program writes its hand-off files (in.txt, Address.txt) into its
-# current directory, so it runs in a directory of the build tree, never in
-# the sources.
-program_directory() {
-  mkdir -p "$quillmere_build/workdir"
-  (cd "$quillmere_build/workdir" && pwd)
-}
-
 # Runs the program in the foreground until its window is closed.
 run_program() {
   local program
   program=$(cd "$quillmere_build/src" && pwd)/Quillmere
-  (cd "$(program_directory)" && "$program")
+  "$program" "$@"
 }
 
 # Starts the program in the background; its process id is in program_pid.
@@ -58,6 +50,6 @@ program_pid=
 start_program() {
   local program
   program=$(cd "$quillmere_build/src" && pwd)/Quillmere
-  (cd "$(program_directory)" && exec "$program") &
+  "$program" "$@" &
   program_pid=$!
 }

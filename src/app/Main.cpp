@@ -3,6 +3,7 @@
 // display and a bad setting is on standard error even when no box can be
 // shown.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@ int main(int argc, char** argv) {
       return 0;
     case StartUpSettings::Outcome::Refuse:
       std::fprintf(stderr, "Quillmere: %s\n", choice.text.c_str());
-      wxApp::SetInstance(new quillmere::RefusalApplication(choice.text));
-      wxEntry(argc, argv);
+      // The box needs a display; without one standard error has said it all.
+      if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+        wxApp::SetInstance(new quillmere::RefusalApplication(choice.text));
+        wxEntry(argc, argv);
+      }
       return 2;
     case StartUpSettings::Outcome::Run:
       break;
