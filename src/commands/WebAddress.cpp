@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "site/AddressEncoding.h"
+
 namespace quillmere {
 
 bool IsWebAddress(std::string_view address) {
@@ -14,20 +16,9 @@ bool IsWebAddress(std::string_view address) {
   return startsWith("http://") || startsWith("https://");
 }
 
+// Quotes and backslashes too: xdg-open hands the address on to scripts.
 std::string BrowserArgument(std::string_view address) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : address) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F || c == '"' || c == '\'' || c == '\\') {
-      encoded += '%';
-      encoded += hex[byte >> 4];
-      encoded += hex[byte & 0x0F];
-    } else {
-      encoded += c;
-    }
-  }
-  return encoded;
+  return EncodeAddressForFetch(address, [](char c) { return c == '"' || c == '\'' || c == '\\'; });
 }
 
 }  // namespace quillmere

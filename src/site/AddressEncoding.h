@@ -12,4 +12,7 @@ namespace quillmere {
 // never touched, so an address already encoded comes back unchanged.
 std::string EncodeAddressForFetch(std::string_view address);
 
+// The same, encoding also every byte for which alsoEncode is true.
+std::string EncodeAddressForFetch(std::string_view address, bool (*alsoEncode)(char));
+
 }  // namespace quillmere

@@ -8,6 +8,7 @@
 
 #include "windows/CatalogueWindow.h"
 #include "gui/support/WindowTest.h"
+#include "windows/CatalogueControls.h"
 #include "adpane/AdPane.h"
 
 namespace quillmere::testing {
@@ -31,8 +32,8 @@ class CatalogueWindowTest : public WindowTest {
 
   CatalogueWindow& Window() { return *window_; }
   const CatalogueCommands& State() { return window_->Commands(); }
-  wxListCtrl& List() { return ControlOf<wxListCtrl>(*window_, 1015); }
-  wxTextCtrl& PageEdit() { return ControlOf<wxTextCtrl>(*window_, 1021); }
+  wxListCtrl& List() { return ControlOf<wxListCtrl>(*window_, catalogue::BookList); }
+  wxTextCtrl& PageEdit() { return ControlOf<wxTextCtrl>(*window_, catalogue::PageEdit); }
   void Click(int id) { ClickButton(*window_, id); }
 
   std::vector<std::string> ListTargets() const {

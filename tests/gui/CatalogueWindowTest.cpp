@@ -11,6 +11,7 @@
 #include <wx/testing.h>
 
 #include "CatalogueWindowFixture.h"
+#include "windows/CatalogueControls.h"
 #include "DemoSite.h"
 #include "SiteContent.h"
 #include "ui/GbkDisplay.h"
@@ -38,6 +39,14 @@ CatalogueListing DemoListing(const std::string& target, const std::string& base)
   std::string body = demo::RenderDemoPage(target, base).body;
   body = ReplaceAll(ReplaceAll(body, "\r", ""), "\n", "");
   return ParseCataloguePage(body);
+}
+
+// The fixed table from button to category number.
+TEST(CategoryButtons, MapToCategoryNumbersByTheFixedTable) {
+  const std::pair<int, int> table[] = {{1003, 1}, {1005, 2}, {1006, 3}, {1007, 4}, {1009, 5},
+                                       {1011, 6}, {1008, 7}, {1010, 8}, {1012, 9}, {1013, 10}};
+  for (const auto& [button, category] : table) EXPECT_EQ(catalogue::CategoryForButton(button), category) << button;
+  for (int other : {1002, 1004, 1014, 1017, 1043, 0}) EXPECT_EQ(catalogue::CategoryForButton(other), 0) << other;
 }
 
 // --- the window as it opens ---------------------------------------------------
@@ -213,7 +222,7 @@ class PagingTest : public CatalogueWindowTest {
   void SetUp() override {
     CatalogueWindowTest::SetUp();
     ASSERT_EQ(demo::LastPage(*demo::FindCategory(1)), 512);
-    Click(1003);
+    Click(catalogue::CategoryButtons[0]);
     ASSERT_EQ(State().LastPage(), 512);
     site_.ClearRequests();
   }
@@ -221,42 +230,42 @@ class PagingTest : public CatalogueWindowTest {
 };
 
 TEST_F(PagingTest, PreviousAtPageOneSaysFirstPage) {
-  Click(1019);
+  Click(catalogue::PreviousPageButton);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("已经是首页了"));
   EXPECT_THAT(ListTargets(), IsEmpty());
   EXPECT_EQ(State().Page(), 1);
 }
 
 TEST_F(PagingTest, NextLoadsPageTwo) {
-  Click(1018);
+  Click(catalogue::NextPageButton);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(2)));
   EXPECT_EQ(State().Page(), 2);
   EXPECT_GT(List().GetItemCount(), 0);
 }
 
 TEST_F(PagingTest, LastLoadsPage512AndNextThereSaysLastPage) {
-  Click(1020);
+  Click(catalogue::LastPageButton);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(512)));
   EXPECT_EQ(State().Page(), 512);
   const int rowsOnLastPage = List().GetItemCount();
   EXPECT_EQ(rowsOnLastPage, 17);
 
-  Click(1018);
+  Click(catalogue::NextPageButton);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("已经是最后一页了"));
   EXPECT_THAT(ListTargets(), ElementsAre(Page(512)));
   EXPECT_EQ(List().GetItemCount(), rowsOnLastPage);
 }
 
 TEST_F(PagingTest, PreviousFromTheLastPageLoadsPage511) {
-  Click(1020);
-  Click(1019);
+  Click(catalogue::LastPageButton);
+  Click(catalogue::PreviousPageButton);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(512), Page(511)));
   EXPECT_EQ(State().Page(), 511);
 }
 
 TEST_F(PagingTest, FirstPageReloadsPageOne) {
-  Click(1018);
-  Click(1017);
+  Click(catalogue::NextPageButton);
+  Click(catalogue::FirstPageButton);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(2), Page(1)));
   EXPECT_EQ(State().Page(), 1);
 }
@@ -264,13 +273,13 @@ TEST_F(PagingTest, FirstPageReloadsPageOne) {
 // --- GO -----------------------------------------------------------------------------
 
 TEST_F(PagingTest, GoPastTheLastPageNamesItAndKeepsTheNumberEntered) {
-  Click(1018);
+  Click(catalogue::NextPageButton);
   site_.ClearRequests();
   const int rowsShown = List().GetItemCount();
   const std::string firstTitle = RowCells(0)[0];
 
   TypeInto(PageEdit(), "600");
-  Click(1022);
+  Click(catalogue::GoButton);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("您输入的页码太大，最大页码为 512"));
   EXPECT_EQ(boxes_.Boxes()[0].icon, BoxIcon::None);
   EXPECT_EQ(State().Page(), 600);
@@ -279,30 +288,30 @@ TEST_F(PagingTest, GoPastTheLastPageNamesItAndKeepsTheNumberEntered) {
   EXPECT_EQ(RowCells(0)[0], firstTitle);
 
   boxes_.Clear();
-  Click(1019);
+  Click(catalogue::PreviousPageButton);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("已经是最后一页了"));
-  Click(1017);
+  Click(catalogue::FirstPageButton);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(1)));
 }
 
 TEST_F(PagingTest, GoZeroAsksForAPageThenNextSaysFirstAndPreviousLoadsMinusOne) {
   TypeInto(PageEdit(), "0");
-  Click(1022);
+  Click(catalogue::GoButton);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("请输入页码"));
   EXPECT_EQ(State().Page(), 0);
   EXPECT_THAT(ListTargets(), IsEmpty());
 
   boxes_.Clear();
-  Click(1018);
+  Click(catalogue::NextPageButton);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("已经是首页了"));
-  Click(1019);
+  Click(catalogue::PreviousPageButton);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(-1)));
   EXPECT_EQ(State().Page(), -1);
 }
 
 TEST_F(PagingTest, GoMinusThreeRequestsPageMinusThree) {
   TypeInto(PageEdit(), "-3");
-  Click(1022);
+  Click(catalogue::GoButton);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(-3)));
   EXPECT_EQ(State().Page(), -3);
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
@@ -310,7 +319,7 @@ TEST_F(PagingTest, GoMinusThreeRequestsPageMinusThree) {
 
 TEST_F(PagingTest, GoWithBlanksAndSignAroundTheNumberLoadsIt) {
   TypeInto(PageEdit(), " \t+7\t ");
-  Click(1022);
+  Click(catalogue::GoButton);
   EXPECT_THAT(ListTargets(), ElementsAre(Page(7)));
 }
 
@@ -322,12 +331,12 @@ struct RefusedEdit {
 class GoWithoutAnInteger : public PagingTest, public ::testing::WithParamInterface<RefusedEdit> {};
 
 TEST_P(GoWithoutAnInteger, SaysSoSelectsTheEditAndReloadsTheCurrentPage) {
-  Click(1018);
+  Click(catalogue::NextPageButton);
   site_.ClearRequests();
 
   TypeInto(PageEdit(), GetParam().text);
   ControlOf<wxButton>(Window(), 1022).SetFocus();
-  Click(1022);
+  Click(catalogue::GoButton);
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
   EXPECT_EQ(Utf8(boxes_.Boxes()[0].text), "请键入一个整数。");
   EXPECT_EQ(boxes_.Boxes()[0].icon, BoxIcon::Exclamation);
@@ -351,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, GoWithoutAnInteger,
 
 TEST_F(CatalogueWindowTest, GoWithLettersAtPageZeroSaysSoThenAsksForAPage) {
   TypeInto(PageEdit(), "abc");
-  Click(1022);
+  Click(catalogue::GoButton);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("请键入一个整数。", "请输入页码"));
   EXPECT_THAT(ListTargets(), IsEmpty());
 }
@@ -360,7 +369,7 @@ TEST_F(CatalogueWindowTest, GoWithLettersAtPageZeroSaysSoThenAsksForAPage) {
 
 TEST_F(CatalogueWindowTest, FailedLoadShowsTheErrorThenErrorAndStillTakesTheCategory) {
   site_.Stop();
-  Click(1005);
+  Click(catalogue::CategoryButtons[1]);
 
   ASSERT_EQ(boxes_.Boxes().size(), 2u);
   const ShownBox& cause = boxes_.Boxes()[0];
@@ -379,16 +388,16 @@ TEST_F(CatalogueWindowTest, FailedLoadShowsTheErrorThenErrorAndStillTakesTheCate
 }
 
 TEST_F(CatalogueWindowTest, AfterAFailedLoadNextComparesWithTheLastSuccessfulLoad) {
-  Click(1003);
+  Click(catalogue::CategoryButtons[0]);
   ASSERT_EQ(State().LastPage(), 512);
   site_.Stop();
-  Click(1005);
+  Click(catalogue::CategoryButtons[1]);
   ASSERT_EQ(List().GetItemCount(), 0);
   boxes_.Clear();
   site_.Start();
   site_.ClearRequests();
 
-  Click(1018);
+  Click(catalogue::NextPageButton);
   EXPECT_THAT(ListTargets(), ElementsAre(TestSite::ListTarget("2", 2)));
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
@@ -405,7 +414,7 @@ TEST_F(CatalogueWindowTest, DoubleClickOnTheEmptyListWritesBareFilesAndOpensNoth
 }
 
 TEST_F(CatalogueWindowTest, DoubleClickOnABookWithoutChaptersWritesItsBytesAndOpensNothing) {
-  Click(1003);
+  Click(catalogue::CategoryButtons[0]);
   const CatalogueListing listing = DemoListing(TestSite::ListTarget("1", 1), site_.Base());
   const long row = static_cast<long>(demo::Awkward::NoChapters) - 1;
   const CatalogueRow& book = listing.rows.at(static_cast<std::size_t>(row));
@@ -419,7 +428,7 @@ TEST_F(CatalogueWindowTest, DoubleClickOnABookWithoutChaptersWritesItsBytesAndOp
 }
 
 TEST_F(CatalogueWindowTest, DoubleClickOnABookWritesItsBytesThenRunsTheReadingWindow) {
-  Click(1003);
+  Click(catalogue::CategoryButtons[0]);
   const CatalogueListing listing = DemoListing(TestSite::ListTarget("1", 1), site_.Base());
   const long row = static_cast<long>(demo::Awkward::LongTitle) - 1;
   const CatalogueRow& book = listing.rows.at(static_cast<std::size_t>(row));
@@ -433,7 +442,7 @@ TEST_F(CatalogueWindowTest, DoubleClickOnABookWritesItsBytesThenRunsTheReadingWi
 }
 
 TEST_F(CatalogueWindowTest, DoubleClickUsesTheRowAtTheSelectionMarkNotThePlaceClicked) {
-  Click(1003);
+  Click(catalogue::CategoryButtons[0]);
   const CatalogueListing listing = DemoListing(TestSite::ListTarget("1", 1), site_.Base());
   const long noChapters = static_cast<long>(demo::Awkward::NoChapters) - 1;
   ClickListRow(List(), noChapters);
@@ -443,17 +452,17 @@ TEST_F(CatalogueWindowTest, DoubleClickUsesTheRowAtTheSelectionMarkNotThePlaceCl
 }
 
 TEST_F(CatalogueWindowTest, ALoadClearsTheSelectionMark) {
-  Click(1003);
+  Click(catalogue::CategoryButtons[0]);
   ClickListRow(List(), 2);
   ASSERT_EQ(Window().SelectionMark(), 2);
-  Click(1018);
+  Click(catalogue::NextPageButton);
   EXPECT_EQ(Window().SelectionMark(), -1);
   DoubleClickList(List());
   EXPECT_EQ(FileBytes("in.txt"), "*.**.**.**.*");
 }
 
 TEST_F(CatalogueWindowTest, HandOffFilesThatCannotBeWrittenAreNamedAndNoBookOpens) {
-  Click(1003);
+  Click(catalogue::CategoryButtons[0]);
   std::filesystem::create_directory("in.txt");  // a directory where the file should go
   DoubleClickList(List(), 0);
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
@@ -464,7 +473,7 @@ TEST_F(CatalogueWindowTest, HandOffFilesThatCannotBeWrittenAreNamedAndNoBookOpen
 // --- messages and the commands that do nothing ------------------------------------------
 
 TEST_F(CatalogueWindowTest, ContactButtonGivesTheContactNumber) {
-  Click(1043);
+  Click(catalogue::ContactButton);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("有什么问题请联系软件作者 " + settings_.contactNumber + "！！！"));
   EXPECT_EQ(boxes_.Boxes()[0].owner, &Window());
   EXPECT_EQ(boxes_.Boxes()[0].icon, BoxIcon::None);

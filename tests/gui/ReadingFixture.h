@@ -7,6 +7,7 @@
 
 #include "SiteContent.h"
 #include "gui/support/WindowTest.h"
+#include "windows/ReadingControls.h"
 #include "windows/ReadingWindow.h"
 
 namespace quillmere::testing {
@@ -34,7 +35,7 @@ class ReadingWindowTest : public WindowTest {
   std::string ReadingPane() const;
   // GBK text as the reading pane shows it: decoded, with bare line feeds.
   static std::string Shown(const std::string& gbk);
-  std::string ToggleCaption() const { return Label(1009); }
+  std::string ToggleCaption() const { return Label(reading::TogglePaneButton); }
   wxRect WindowRect() const { return window_->GetScreenRect(); }
   wxRect ToggleRect() const;
 

@@ -1,5 +1,5 @@
-// Dialog 132 as built from its template: every control where the template
-// puts it, in dialog units of the dialog font, in template (tab) order.
+// The reading window as built from its layout: every control where the layout
+// puts it, in dialog units of the dialog font, in layout (tab) order.
 #include <gtest/gtest.h>
 #include <wx/fontenum.h>
 #include <wx/frame.h>

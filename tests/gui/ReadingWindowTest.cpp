@@ -8,6 +8,7 @@
 #include "DemoSite.h"
 #include "FakeBrowser.h"
 #include "ReadingFixture.h"
+#include "windows/ReadingControls.h"
 #include "SitePaths.h"
 #include "ui/GbkDisplay.h"
 #include "ui/Help.h"
@@ -17,8 +18,10 @@
 namespace quillmere::testing {
 namespace {
 
-constexpr int ViewIndex = 1006, ReadOnline = 1003, TxtDownload = 1002, Exit = 1005;
-constexpr int PrevChapter = 1007, NextChapter = 1008, TogglePane = 1009;
+constexpr int ViewIndex = reading::ViewIndexButton, ReadOnline = reading::ReadOnlineButton,
+              TxtDownload = reading::TxtDownloadButton, Exit = reading::ExitButton;
+constexpr int PrevChapter = reading::PreviousChapterButton, NextChapter = reading::NextChapterButton,
+              TogglePane = reading::TogglePaneButton;
 
 // The second box of every failed fetch of this window.
 const std::string NetworkFailure = "网络链接错误，请检查您的网络链接有无错误！！！";

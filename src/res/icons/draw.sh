@@ -1,5 +1,5 @@
 #!/bin/sh
-# Redraws icon 128 (an open book with a quill on the catalogue list's green)
+# Redraws the program icon (an open book with a quill on the catalogue list's green)
 # at 16 and 32 pixels. The drawing is made at 256 pixels and scaled down; the
 # 16-pixel image uses heavier strokes so that the book still reads.
 # Needs ImageMagick's convert. The PNGs are committed; run this only to change
