@@ -1,5 +1,7 @@
 #include "commands/CatalogueCommands.h"
 
+#include <limits>
+
 #include "commands/ContactTexts.h"
 #include "commands/PageNumber.h"
 #include "handoff/HandOff.h"
@@ -50,8 +52,10 @@ void CatalogueCommands::GoToNextPage() {
 }
 
 // Only page 1 counts as the first page here: from page 0 this goes on to -1.
+// The smallest int has no page before it, so it is the first page too
+// rather than a wrap-around.
 void CatalogueCommands::GoToPreviousPage() {
-  if (page_ == 1) {
+  if (page_ == 1 || page_ == std::numeric_limits<int>::min()) {
     view_.Message("已经是首页了");
     return;
   }

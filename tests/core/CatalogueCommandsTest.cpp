@@ -175,6 +175,18 @@ TEST_F(CatalogueCommandsTest, GoBeyondTheLastPageNamesTheLastPage) {
   EXPECT_THAT(view_.fetched, ElementsAre(Address("3", 1), Address("3", 37)));
 }
 
+TEST_F(CatalogueCommandsTest, PreviousFromTheSmallestPageSaysFirstPageInsteadOfWrappingAround) {
+  view_.pages[Address("1", 1)] = ListPageHtml("37", {Book});
+  commands_.ChooseCategory(1);
+  view_.pageEdit = "-2147483648";
+  commands_.GoToTypedPage();
+  ASSERT_EQ(commands_.Page(), -2147483647 - 1);
+  commands_.GoToPreviousPage();
+  EXPECT_EQ(commands_.Page(), -2147483647 - 1);
+  EXPECT_THAT(view_.messages, ElementsAre("已经是首页了"));
+  EXPECT_THAT(view_.fetched, ElementsAre(Address("1", 1), Address("1", -2147483647 - 1)));
+}
+
 TEST_F(CatalogueCommandsTest, ContactAndAdvertisingMessagesCarryTheContactNumber) {
   commands_.ShowContact();
   commands_.ShowAdvertisingContact();
