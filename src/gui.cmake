@@ -17,7 +17,7 @@ endif()
 # servers.
 add_library(quillmere_windows STATIC
   ui/DialogKeys.cpp
-  ui/FetchPage.cpp
+  ui/PageLoader.cpp
   ui/Help.cpp
   ui/ListStyle.cpp
   ui/MessageBoxes.cpp

@@ -9,34 +9,39 @@
 
 namespace quillmere {
 
-void CatalogueCommands::LoadCataloguePage(const std::string& address) {
+void CatalogueCommands::LoadCataloguePage(const std::string& address, std::function<void()> then) {
   view_.DeleteAllRows();
-  const std::optional<std::string> page = view_.FetchListPage(address);
-  if (!page) return;
-  CatalogueListing listing = ParseCataloguePage(*page);
-  lastPage_ = listing.lastPage;
-  for (const CatalogueRow& row : listing.rows) view_.AppendRow(row);
+  view_.FetchListPage(address, [this, then = std::move(then)](std::optional<std::string> page) {
+    if (page) {
+      CatalogueListing listing = ParseCataloguePage(*page);
+      lastPage_ = listing.lastPage;
+      for (const CatalogueRow& row : listing.rows) view_.AppendRow(row);
+    }
+    then();
+  });
 }
 
 // Without a category there is no address and nothing is loaded: the page
 // number the command changed stays changed.
-void CatalogueCommands::LoadCurrentPage() {
-  if (const std::optional<std::string> address = ListAddress(settings_.siteBase, category_, page_))
-    LoadCataloguePage(*address);
+void CatalogueCommands::LoadPage(int page) {
+  const std::optional<std::string> address = ListAddress(settings_.siteBase, category_, page);
+  if (!address) {
+    page_ = page;
+    return;
+  }
+  LoadCataloguePage(*address, [this, page] { page_ = page; });
 }
 
 void CatalogueCommands::ChooseCategory(int category) {
   const std::optional<std::string> address = FirstPageAddress(settings_.siteBase, category);
   if (!address) return;
-  LoadCataloguePage(*address);
-  category_ = category;
-  page_ = 1;
+  LoadCataloguePage(*address, [this, category] {
+    category_ = category;
+    page_ = 1;
+  });
 }
 
-void CatalogueCommands::GoToFirstPage() {
-  page_ = 1;
-  LoadCurrentPage();
-}
+void CatalogueCommands::GoToFirstPage() { LoadPage(1); }
 
 void CatalogueCommands::GoToNextPage() {
   if (page_ == 0) {
@@ -47,8 +52,7 @@ void CatalogueCommands::GoToNextPage() {
     view_.Message("已经是最后一页了");
     return;
   }
-  ++page_;
-  LoadCurrentPage();
+  LoadPage(page_ + 1);
 }
 
 // Only page 1 counts as the first page here: from page 0 this goes on to -1.
@@ -63,14 +67,10 @@ void CatalogueCommands::GoToPreviousPage() {
     view_.Message("已经是最后一页了");
     return;
   }
-  --page_;
-  LoadCurrentPage();
+  LoadPage(page_ - 1);
 }
 
-void CatalogueCommands::GoToLastPage() {
-  page_ = lastPage_;
-  LoadCurrentPage();
-}
+void CatalogueCommands::GoToLastPage() { LoadPage(lastPage_); }
 
 // Whether the edit could be read is not consulted: a refused edit leaves the
 // current page as it was and the command goes on with it.
@@ -84,7 +84,7 @@ void CatalogueCommands::GoToTypedPage() {
     view_.Message("您输入的页码太大，最大页码为 " + std::to_string(lastPage_));
     return;
   }
-  LoadCurrentPage();
+  LoadPage(page_);
 }
 
 void CatalogueCommands::OpenBook() {

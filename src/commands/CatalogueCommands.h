@@ -2,6 +2,7 @@
 // Every command of the catalogue window, apart from the window: the window
 // hands the commands its controls through CatalogueView, and the commands
 // keep the window's state (category, current page, last page).
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,8 @@
 
 namespace quillmere {
 
-// What the commands need of the window.
+// What the commands need of the window. Each command does what it does
+// before its page is fetched at once, and the rest when the page arrives.
 class CatalogueView {
  public:
   virtual ~CatalogueView() = default;
@@ -23,9 +25,12 @@ class CatalogueView {
   // when no row holds it.
   virtual std::optional<CatalogueRow> RowAtSelectionMark() const = 0;
 
-  // A list page, with the list-load failure text: on nullopt both failure
-  // boxes have been shown.
-  virtual std::optional<std::string> FetchListPage(const std::string& address) = 0;
+  // Loads a list page in the background and calls done with it once it is
+  // there; after a failure both failure boxes (the list-load failure text
+  // second) have been shown and done gets nullopt. A load the user cancels,
+  // or a later load supersedes, never calls its done.
+  using PageArrived = std::function<void(std::optional<std::string> page)>;
+  virtual void FetchListPage(const std::string& address, PageArrived done) = 0;
 
   // The page edit: its text (UTF-8), and putting the focus into it with the
   // text selected.
@@ -63,8 +68,11 @@ class CatalogueCommands {
   int Category() const { return category_; }
 
  private:
-  void LoadCataloguePage(const std::string& address);
-  void LoadCurrentPage();
+  // Empties the list and loads address into it; then runs once the load
+  // has ended, well or not.
+  void LoadCataloguePage(const std::string& address, std::function<void()> then);
+  // The page of the current category; page_ becomes page when the load ends.
+  void LoadPage(int page);
 
   CatalogueView& view_;
   const Settings& settings_;

@@ -35,7 +35,7 @@ void ReadingCommands::ViewIndex() {
     view_.Message("目录已经显示");
     return;
   }
-  OpenBookIndex();
+  OpenBookIndex([] {});
 }
 
 void ReadingCommands::ReadOnline() {
@@ -43,11 +43,12 @@ void ReadingCommands::ReadOnline() {
     view_.Message("请双击文章目录中文章的标题即可");
     return;
   }
-  if (!OpenBookIndex()) return;
-  if (view_.RowCount() > 0) {
-    ExpandPane();
-    LoadChapter(0);
-  }
+  OpenBookIndex([this] {
+    if (view_.RowCount() > 0) {
+      ExpandPane();
+      LoadChapter(0);
+    }
+  });
 }
 
 void ReadingCommands::OpenSelectedChapter() {
@@ -82,40 +83,74 @@ void ReadingCommands::TogglePane() {
 }
 
 void ReadingCommands::DownloadTxt() {
-  const std::optional<std::string> bookPage = FetchBookPage();
-  if (!bookPage) return;
-  const std::optional<std::string> txtAddress = FindTxtAddress(*bookPage);
-  if (!txtAddress) {
-    view_.Message("对不起，此文没有下载链接");
-    return;
-  }
-  if (IsWebAddress(*txtAddress)) view_.OpenInBrowser(BrowserArgument(*txtAddress));
+  FetchBookPage([this](std::optional<std::string> bookPage) {
+    if (!bookPage) return;
+    const std::optional<std::string> txtAddress = FindTxtAddress(*bookPage);
+    if (!txtAddress) {
+      view_.Message("对不起，此文没有下载链接");
+      return;
+    }
+    if (IsWebAddress(*txtAddress)) view_.OpenInBrowser(BrowserArgument(*txtAddress));
+  });
 }
 
-bool ReadingCommands::OpenBookIndex() {
-  const std::optional<std::string> bookPage = FetchBookPage();
-  if (!bookPage) return false;
-  LoadIndex(FindIndexAddress(*bookPage));
-  return true;
+void ReadingCommands::OpenBookIndex(std::function<void()> then) {
+  FetchBookPage([this, then = std::move(then)](std::optional<std::string> bookPage) {
+    if (bookPage) LoadIndex(FindIndexAddress(*bookPage), then);
+  });
 }
 
 // A failed fetch leaves the list empty, so the index can be asked for again.
-void ReadingCommands::LoadIndex(const std::string& indexAddress) {
+// A new index drops the chapter read ahead: it may be another book's.
+void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<void()> then) {
   view_.DeleteAllRows();
-  const std::optional<std::string> indexPage = view_.Fetch(indexAddress);
-  if (!indexPage) return;
-  view_.AppendRows(ParseChapterIndex(indexAddress, *indexPage));
+  aheadAddress_.clear();
+  aheadPage_.reset();
+  view_.StopFetchAhead();
+  view_.Fetch(indexAddress, LoadPlace::ChapterList,
+              [this, indexAddress, then = std::move(then)](std::optional<std::string> indexPage) {
+                if (indexPage) view_.AppendRows(ParseChapterIndex(indexAddress, *indexPage));
+                then();
+              });
 }
 
 // The title is shown before the fetch, so after a failed one it names the
 // chapter that could not be read while the pane still shows the last one.
+// The chapter read ahead is taken without asking the site again.
 void ReadingCommands::LoadChapter(int row) {
   const ChapterRow chapter = view_.Row(row);
   view_.ShowChapterTitle(chapter.title);
-  const std::optional<std::string> page = view_.Fetch(chapter.address);
-  if (!page) return;
-  view_.ShowChapterText(ExtractChapterText(*page));
+  if (aheadPage_ && chapter.address == aheadAddress_) {
+    const std::string page = std::move(*aheadPage_);
+    aheadPage_.reset();
+    view_.StopFetch();
+    ShowChapter(row, page);
+    return;
+  }
+  view_.Fetch(chapter.address, LoadPlace::ReadingPane, [this, row](std::optional<std::string> page) {
+    if (page) ShowChapter(row, *page);
+  });
+}
+
+void ReadingCommands::ShowChapter(int row, const std::string& page) {
+  view_.ShowChapterText(ExtractChapterText(page));
   currentChapter_ = row;
+  ReadAheadAfter(row);
+}
+
+// At most one chapter ahead; a failed read-ahead says nothing, and 下一页
+// then fetches as usual.
+void ReadingCommands::ReadAheadAfter(int row) {
+  aheadPage_.reset();
+  if (row + 1 >= view_.RowCount()) {
+    aheadAddress_.clear();
+    view_.StopFetchAhead();
+    return;
+  }
+  aheadAddress_ = view_.Row(row + 1).address;
+  view_.FetchAhead(aheadAddress_, [this, address = aheadAddress_](std::optional<std::string> page) {
+    if (page && address == aheadAddress_) aheadPage_ = std::move(page);
+  });
 }
 
 void ReadingCommands::ExpandPane() {
@@ -134,15 +169,15 @@ void ReadingCommands::SetWidth(int width) {
 
 // Address.txt is read afresh for every command that needs the book page:
 // the catalogue window may have rewritten it.
-std::optional<std::string> ReadingCommands::FetchBookPage() {
+void ReadingCommands::FetchBookPage(ReadingView::PageArrived done) {
   std::string address;
   try {
     address = ReadBookAddress();
   } catch (const HandOffError& error) {
     view_.Message(std::string("无法读取这本书的地址：") + error.what(), BoxIcon::Exclamation);
-    return std::nullopt;
+    return;
   }
-  return view_.Fetch(address);
+  view_.Fetch(address, LoadPlace::ChapterList, std::move(done));
 }
 
 }  // namespace quillmere

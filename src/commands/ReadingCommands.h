@@ -2,6 +2,7 @@
 // Every command of the reading window, apart from the window: the window
 // hands the commands its controls through ReadingView, and the commands keep
 // the window's state (current chapter, whether the reading pane is closed).
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,12 @@ struct ScreenRect {
   bool operator==(const ScreenRect&) const = default;
 };
 
-// What the commands need of the window.
+// Where a load shows while it is under way: over the chapter list (the book
+// page and the index) or over the reading pane (a chapter).
+enum class LoadPlace { ChapterList, ReadingPane };
+
+// What the commands need of the window. Each command does what it does
+// before its page is fetched at once, and the rest when the page arrives.
 class ReadingView {
  public:
   virtual ~ReadingView() = default;
@@ -47,9 +53,19 @@ class ReadingView {
   // UTF-8.
   virtual void SetToggleCaption(const std::string& caption) = 0;
 
-  // A page, with the network failure text: on nullopt both failure boxes
-  // have been shown.
-  virtual std::optional<std::string> Fetch(const std::string& address) = 0;
+  // Loads a page in the background and calls done with it once it is
+  // there; after a failure both failure boxes (the network failure text
+  // second) have been shown and done gets nullopt. A load the user cancels,
+  // or a later load supersedes, never calls its done.
+  using PageArrived = std::function<void(std::optional<std::string> page)>;
+  virtual void Fetch(const std::string& address, LoadPlace place, PageArrived done) = 0;
+  // Drops the load under way, as a newer command does that needs none.
+  virtual void StopFetch() = 0;
+  // Loads a page ahead of need, on a connection of its own, with no box
+  // and no sign of loading: done gets nullopt after a failure. A later
+  // FetchAhead supersedes it; StopFetchAhead drops it.
+  virtual void FetchAhead(const std::string& address, PageArrived done) = 0;
+  virtual void StopFetchAhead() = 0;
   // An OK box owned by the window; text in UTF-8.
   virtual void Message(const std::string& text, BoxIcon icon = BoxIcon::None) = 0;
   // Hands a web address, already in the browser's form, to the user's
@@ -82,19 +98,28 @@ class ReadingCommands {
   bool Collapsed() const { return collapsed_; }
 
  private:
-  // False when the book page could not be fetched (or Address.txt read).
-  bool OpenBookIndex();
-  void LoadIndex(const std::string& indexAddress);
+  // then runs once the index load has ended, well or not; not at all when
+  // the book page could not be fetched (or Address.txt read).
+  void OpenBookIndex(std::function<void()> then);
+  void LoadIndex(const std::string& indexAddress, std::function<void()> then);
   void LoadChapter(int row);
+  void ShowChapter(int row, const std::string& page);
+  void ReadAheadAfter(int row);
   void ExpandPane();
   void SetWidth(int width);
-  std::optional<std::string> FetchBookPage();
+  // Reads Address.txt afresh and loads the book page; done is not called
+  // when the file cannot be read.
+  void FetchBookPage(ReadingView::PageArrived done);
 
   ReadingView& view_;
   // -1 until a chapter has been read: "上一页" then says it is the first
   // chapter, and "下一页" reads row 0.
   int currentChapter_ = -1;
   bool collapsed_ = true;
+  // The chapter 下一页 would show next, fetched once a chapter is shown:
+  // its address, and its page once that has arrived.
+  std::string aheadAddress_;
+  std::optional<std::string> aheadPage_;
 };
 
 }  // namespace quillmere

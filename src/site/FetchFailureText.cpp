@@ -141,11 +141,15 @@ bool IsSecureConnectionFailure(CURLcode code) {
 
 }  // namespace
 
+// An address with no host of its own ("file:///...") is named whole.
+std::string ShownHost(std::string_view address) {
+  const std::string_view hostPart = HostOf(address);
+  return Shown(hostPart.empty() ? address : hostPart);
+}
+
 std::string FetchFailureText(const TransferOutcome& outcome) {
   const std::string address = Shown(outcome.address);
-  const std::string_view hostPart = HostOf(outcome.address);
-  // An address with no host of its own ("file:///...") is named whole.
-  const std::string host = hostPart.empty() ? address : Shown(hostPart);
+  const std::string host = ShownHost(outcome.address);
   const std::string server = "服务器 " + host;
   const std::string detail = Shown(outcome.detail.empty() ? curl_easy_strerror(outcome.code) : outcome.detail);
 

@@ -29,4 +29,8 @@ struct TransferOutcome {
 // that are control characters or not UTF-8 are shown as %XX.
 std::string FetchFailureText(const TransferOutcome& outcome);
 
+// The server an address names, as the messages show it: host and port as
+// written, valid UTF-8, any other byte as %XX.
+std::string ShownHost(std::string_view address);
+
 }  // namespace quillmere

@@ -4,11 +4,11 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ui/DialogKeys.h"
-#include "ui/FetchPage.h"
 #include "ui/GbkDisplay.h"
 #include "ui/Help.h"
 #include "ui/ListStyle.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PageLoader.h"
 #include "ui/Resources.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"
@@ -73,7 +73,13 @@ void CatalogueWindow::BindCommands() {
   OnListDoubleClick(*list_, [this] { commands_.OpenBook(); });
   panel_->Bind(wxEVT_MOTION, &CatalogueWindow::SendPointerAwayFromGuard, this);
 
-  BindDialogKeys(*this, {catalogue::Layout, [this] { Close(); }, [this](wxWindow*) { return TakeEnter(); }});
+  BindDialogKeys(*this, {catalogue::Layout, [this] { CancelLoadOrClose(); }, [this](wxWindow*) { return TakeEnter(); }});
+}
+
+// Esc stops a page that is loading; with nothing loading it ends the window.
+void CatalogueWindow::CancelLoadOrClose() {
+  if (loader_.Loading()) loader_.Cancel();
+  else Close();
 }
 
 // Enter anywhere but on a push button reads the page edit, as a dialog's
@@ -110,8 +116,8 @@ std::optional<CatalogueRow> CatalogueWindow::RowAtSelectionMark() const {
   return rows_[static_cast<std::size_t>(selectionMark_)];
 }
 
-std::optional<std::string> CatalogueWindow::FetchListPage(const std::string& address) {
-  return FetchPage(this, address, ListLoadFailureMessage);
+void CatalogueWindow::FetchListPage(const std::string& address, PageArrived done) {
+  loader_.Load(address, *list_, std::move(done));
 }
 
 std::string CatalogueWindow::PageEditText() const { return pageEdit_->GetValue().utf8_string(); }

@@ -11,6 +11,7 @@
 
 #include "adpane/AdPane.h"
 #include "commands/CatalogueCommands.h"
+#include "ui/PageLoader.h"
 #include "site/Settings.h"
 
 namespace quillmere {
@@ -27,6 +28,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   const CatalogueCommands& Commands() const { return commands_; }
   // The row the list's selection mark is on, -1 for none.
   int SelectionMark() const { return selectionMark_; }
+  bool Loading() const { return loader_.Loading(); }
   wxPanel* Panel() const { return panel_; }
 
  private:
@@ -34,7 +36,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void DeleteAllRows() override;
   void AppendRow(const CatalogueRow& row) override;
   std::optional<CatalogueRow> RowAtSelectionMark() const override;
-  std::optional<std::string> FetchListPage(const std::string& address) override;
+  void FetchListPage(const std::string& address, PageArrived done) override;
   std::string PageEditText() const override;
   void SelectPageEdit() override;
   void Message(const std::string& text, BoxIcon icon) override;
@@ -42,6 +44,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
 
   void BindCommands();
   void ShowAboutBox(wxCommandEvent& event);
+  void CancelLoadOrClose();
   bool TakeEnter();
   void SendPointerAwayFromGuard(wxMouseEvent& event);
 
@@ -52,6 +55,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   // The rows as loaded, GBK bytes and all; the list shows them decoded.
   std::vector<CatalogueRow> rows_;
   int selectionMark_ = -1;
+  PageLoader loader_{*this, ListLoadFailureMessage};
   CatalogueCommands commands_{*this, settings_};
 };
 

@@ -10,10 +10,10 @@
 
 #include "commands/ContactTexts.h"
 #include "ui/DialogKeys.h"
-#include "ui/FetchPage.h"
 #include "ui/GbkDisplay.h"
 #include "ui/ListStyle.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PageLoader.h"
 #include "ui/Utf8Text.h"
 #include "windows/ChapterList.h"
 #include "windows/ReadingControls.h"
@@ -75,7 +75,13 @@ void ReadingWindow::BindCommands() {
   OnListDoubleClick(*chapterList_, [this] { commands_.OpenSelectedChapter(); });
   // Enter anywhere but on a push button, or in an ad pane, which takes it
   // itself, ends the window as a dialog's default action would.
-  BindDialogKeys(*this, {reading::Layout, [this] { EndDialog(wxID_CANCEL); }, [this](wxWindow* focus) {
+  // Esc stops a page that is loading; with nothing loading it ends the
+  // window.
+  const auto escape = [this] {
+    if (loader_.Loading()) loader_.Cancel();
+    else EndDialog(wxID_CANCEL);
+  };
+  BindDialogKeys(*this, {reading::Layout, escape, [this](wxWindow* focus) {
                            if (IsInsideAdPane(focus)) return false;
                            EndDialog(wxID_OK);
                            return true;
@@ -155,9 +161,16 @@ void ReadingWindow::MoveWindow(const ScreenRect& rect) {
 
 void ReadingWindow::SetToggleCaption(const std::string& caption) { toggle_->SetLabel(Utf8Text(caption)); }
 
-std::optional<std::string> ReadingWindow::Fetch(const std::string& address) {
-  return FetchPage(this, address, NetworkFailureMessage);
+void ReadingWindow::Fetch(const std::string& address, LoadPlace place, PageArrived done) {
+  wxWindow& over = place == LoadPlace::ChapterList ? static_cast<wxWindow&>(*chapterList_) : *readingPane_;
+  loader_.Load(address, over, std::move(done));
 }
+
+void ReadingWindow::StopFetch() { loader_.Cancel(); }
+
+void ReadingWindow::FetchAhead(const std::string& address, PageArrived done) { ahead_.Load(address, std::move(done)); }
+
+void ReadingWindow::StopFetchAhead() { ahead_.Cancel(); }
 
 void ReadingWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
 

@@ -8,6 +8,7 @@
 
 #include "adpane/AdPane.h"
 #include "commands/ReadingCommands.h"
+#include "ui/PageLoader.h"
 #include "site/Settings.h"
 
 class wxButton;
@@ -29,6 +30,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
 
   const ReadingCommands& Commands() const { return commands_; }
   ChapterListCtrl* ChapterList() const { return chapterList_; }
+  bool Loading() const { return loader_.Loading(); }
 
  private:
   void Start();
@@ -48,7 +50,10 @@ class ReadingWindow : public wxDialog, private ReadingView {
   ScreenRect ToggleButtonRect() const override;
   void MoveWindow(const ScreenRect& rect) override;
   void SetToggleCaption(const std::string& caption) override;
-  std::optional<std::string> Fetch(const std::string& address) override;
+  void Fetch(const std::string& address, LoadPlace place, PageArrived done) override;
+  void StopFetch() override;
+  void FetchAhead(const std::string& address, PageArrived done) override;
+  void StopFetchAhead() override;
   void Message(const std::string& text, BoxIcon icon) override;
   void OpenInBrowser(const std::string& browserArgument) override;
 
@@ -58,6 +63,8 @@ class ReadingWindow : public wxDialog, private ReadingView {
   wxTextCtrl* readingPane_ = nullptr;
   wxButton* toggle_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
+  PageLoader loader_{*this, NetworkFailureMessage};
+  QuietPageLoader ahead_;
   ReadingCommands commands_{*this};
 };
 

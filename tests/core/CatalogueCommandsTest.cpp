@@ -30,11 +30,11 @@ class RecordingView : public CatalogueView {
     if (mark < 0 || mark >= static_cast<int>(rows.size())) return std::nullopt;
     return rows[static_cast<std::size_t>(mark)];
   }
-  std::optional<std::string> FetchListPage(const std::string& address) override {
+  // Answers at once: the page when one is served, else a failure.
+  void FetchListPage(const std::string& address, PageArrived done) override {
     fetched.push_back(address);
     const auto page = pages.find(address);
-    if (page == pages.end()) return std::nullopt;
-    return page->second;
+    done(page == pages.end() ? std::nullopt : std::optional<std::string>(page->second));
   }
   std::string PageEditText() const override { return pageEdit; }
   void SelectPageEdit() override { ++editSelections; }

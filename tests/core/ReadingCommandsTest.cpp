@@ -1,6 +1,7 @@
 // The reading commands without a window: what they hand the browser, and
 // the geometry they ask for, seen through a view that records every call.
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,30 @@
 namespace quillmere::testing {
 namespace {
 
-// A window that answers every fetch with one book page and remembers what it
-// was asked to do.
+// A window that answers every fetch at once with one book page (or the page
+// served for the address) and remembers what it was asked to do.
 class RecordingView : public ReadingView {
  public:
   std::string bookPage;
-  std::vector<std::string> fetched, opened;
+  std::map<std::string, std::string> pages;
+  std::vector<ChapterRow> rows;
+  int mark = -1;
+  std::vector<std::string> fetched, fetchedAhead, opened, shownTexts;
+  int fetchStops = 0;
   std::vector<std::string> messages;
   ScreenRect window{100, 50, 1000, 700}, toggle{600, 640, 80, 24};
   std::vector<ScreenRect> moves;
 
-  int RowCount() const override { return 0; }
-  void DeleteAllRows() override {}
-  void AppendRows(const std::vector<ChapterRow>&) override {}
-  ChapterRow Row(int) const override { return {}; }
-  int SelectionMark() const override { return -1; }
+  int RowCount() const override { return static_cast<int>(rows.size()); }
+  void DeleteAllRows() override { rows.clear(); }
+  void AppendRows(const std::vector<ChapterRow>& more) override { rows.insert(rows.end(), more.begin(), more.end()); }
+  ChapterRow Row(int index) const override {
+    return index < 0 || index >= RowCount() ? ChapterRow{} : rows[static_cast<std::size_t>(index)];
+  }
+  int SelectionMark() const override { return mark; }
   void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void ShowChapterTitle(const std::string&) override {}
-  void ShowChapterText(const std::string&) override {}
+  void ShowChapterText(const std::string& text) override { shownTexts.push_back(text); }
   ScreenRect WindowRect() const override { return window; }
   ScreenRect ToggleButtonRect() const override { return toggle; }
   void MoveWindow(const ScreenRect& rect) override {
@@ -36,9 +43,20 @@ class RecordingView : public ReadingView {
     window = rect;
   }
   void SetToggleCaption(const std::string&) override {}
-  std::optional<std::string> Fetch(const std::string& address) override {
+  void Fetch(const std::string& address, LoadPlace, PageArrived done) override {
     fetched.push_back(address);
-    return bookPage;
+    done(Page(address));
+  }
+  void StopFetch() override { ++fetchStops; }
+  void FetchAhead(const std::string& address, PageArrived done) override {
+    fetchedAhead.push_back(address);
+    done(Page(address));
+  }
+  void StopFetchAhead() override {}
+
+  std::string Page(const std::string& address) const {
+    const auto page = pages.find(address);
+    return page == pages.end() ? bookPage : page->second;
   }
   void Message(const std::string& text, BoxIcon) override { messages.push_back(text); }
   void OpenInBrowser(const std::string& address) override { opened.push_back(address); }
@@ -84,6 +102,37 @@ INSTANTIATE_TEST_SUITE_P(
                       TxtCase{"Program", "xterm -e sh", false},
                       TxtCase{"Empty", "", false}),
     [](const ::testing::TestParamInfo<TxtCase>& info) { return std::string(info.param.name); });
+
+std::string ChapterPage(const std::string& text) {
+  return "<div id=\"centercont\">" + text + "</div>";
+}
+
+// Once a chapter is shown the next one is fetched ahead; 下一页 then shows it
+// without a fetch of its own, and the one after is fetched ahead in turn.
+TEST(ReadAhead, NextChapterIsTheOneFetchedAhead) {
+  RecordingView view;
+  view.rows = {{"http://h/1.html", "1"}, {"http://h/2.html", "2"}, {"http://h/3.html", "3"}};
+  for (const ChapterRow& row : view.rows) view.pages[row.address] = ChapterPage("text " + row.title);
+  ReadingCommands commands(view);
+  view.mark = 0;
+  commands.OpenSelectedChapter();
+  EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/1.html"});
+  EXPECT_EQ(view.fetchedAhead, std::vector<std::string>{"http://h/2.html"});
+
+  commands.GoToNextChapter();
+  EXPECT_EQ(commands.CurrentChapter(), 1);
+  EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/1.html"}) << "the chapter fetched ahead is not asked again";
+  EXPECT_EQ(view.fetchedAhead, (std::vector<std::string>{"http://h/2.html", "http://h/3.html"}));
+  ASSERT_EQ(view.shownTexts.size(), 2u);
+  EXPECT_NE(view.shownTexts[1].find("text 2"), std::string::npos);
+
+  commands.GoToNextChapter();
+  EXPECT_EQ(commands.CurrentChapter(), 2);
+  EXPECT_EQ(view.fetchedAhead.size(), 2u) << "nothing after the last chapter";
+  commands.GoToPreviousChapter();
+  EXPECT_EQ(view.fetched, (std::vector<std::string>{"http://h/1.html", "http://h/2.html"}))
+      << "only the next chapter is fetched ahead";
+}
 
 // The first collapse ends the window at the button's right edge; later
 // widths are fixed. Left, top and height are never touched.

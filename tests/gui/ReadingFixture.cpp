@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/utils.h>
 #include <wx/stattext.h>
 
 #include "DemoSite.h"
@@ -49,6 +50,16 @@ std::string ReadingWindowTest::Label(int id) const {
 
 std::string ReadingWindowTest::ReadingPane() const {
   return ControlOf<wxTextCtrl>(*window_, 1040).GetValue().utf8_string();
+}
+
+bool ReadingWindowTest::ResizeWindow(const wxRect& rect) {
+  window_->SetSize(rect);
+  for (int round = 0; round < 200 && WindowRect() != rect; ++round) {
+    LetWindowsSettle();
+    wxMilliSleep(10);
+  }
+  LetWindowsSettle();
+  return WindowRect() == rect;
 }
 
 std::string ReadingWindowTest::Shown(const std::string& gbk) {

@@ -37,6 +37,10 @@ class ReadingWindowTest : public WindowTest {
   static std::string Shown(const std::string& gbk);
   std::string ToggleCaption() const { return Label(reading::TogglePaneButton); }
   wxRect WindowRect() const { return window_->GetScreenRect(); }
+  // Gives the window a new place and size as the user would, and waits (at
+  // most two seconds) until the X server has made it so, so that no late
+  // answer to an earlier size undoes a later one.
+  bool ResizeWindow(const wxRect& rect);
   wxRect ToggleRect() const;
 
   void DoubleClickChapter(int row);

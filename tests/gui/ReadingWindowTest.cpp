@@ -292,6 +292,7 @@ TEST_F(ReadingWindowOpen, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMark
   wxMouseEvent doubleClick(wxEVT_LEFT_DCLICK);
   doubleClick.SetEventObject(List().GetTargetWindow());
   List().GetTargetWindow()->GetEventHandler()->ProcessEvent(doubleClick);
+  FinishPageLoads();
   EXPECT_EQ(Commands().CurrentChapter(), 2);
   EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 3));
 }
@@ -317,9 +318,7 @@ TEST_F(ReadingWindowOpen, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapt
 TEST_F(ReadingWindowOpen, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow) {
   HandOff(book_);
   OpenWindow();
-  Window().SetSize(wxRect(40, 30, 500, 700));
-  LetWindowsSettle();
-  ASSERT_EQ(WindowRect(), wxRect(40, 30, 500, 700));
+  ASSERT_TRUE(ResizeWindow(wxRect(40, 30, 500, 700)));
 
   ClickButton(Window(), TogglePane);
   EXPECT_EQ(WindowRect(), wxRect(40, 30, 1155, 700));
@@ -328,8 +327,7 @@ TEST_F(ReadingWindowOpen, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow)
 
   // With the pane open, a double-click leaves the user's size alone.
   ClickButton(Window(), TogglePane);
-  Window().SetSize(wxRect(40, 30, 900, 700));
-  LetWindowsSettle();
+  ASSERT_TRUE(ResizeWindow(wxRect(40, 30, 900, 700)));
   ClickButton(Window(), ViewIndex);
   DoubleClickChapter(1);
   EXPECT_EQ(WindowRect(), wxRect(40, 30, 900, 700));

@@ -1,8 +1,12 @@
 #include "gui/support/WindowDriver.h"
 
+#include <chrono>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/utils.h>
+
+#include "ui/PageLoader.h"
 
 namespace quillmere::testing {
 namespace {
@@ -30,6 +34,11 @@ wxPoint RowPoint(wxListCtrl& list, long row) {
 }  // namespace
 
 void ClickButton(const wxWindow& window, int id) {
+  ClickButtonWithoutWaiting(window, id);
+  FinishPageLoads();
+}
+
+void ClickButtonWithoutWaiting(const wxWindow& window, int id) {
   auto& button = ControlOf<wxButton>(window, id);
   wxCommandEvent event(wxEVT_BUTTON, id);
   event.SetEventObject(&button);
@@ -40,6 +49,7 @@ void ChooseMenuCommand(wxWindow& frame, int id) {
   wxCommandEvent event(wxEVT_MENU, id);
   event.SetEventObject(&frame);
   frame.ProcessWindowEvent(event);
+  FinishPageLoads();
 }
 
 void TypeInto(wxTextCtrl& edit, const std::string& utf8) {
@@ -48,6 +58,11 @@ void TypeInto(wxTextCtrl& edit, const std::string& utf8) {
 }
 
 void PressKey(wxWindow& window, int keyCode, int modifiers) {
+  PressKeyWithoutWaiting(window, keyCode, modifiers);
+  FinishPageLoads();
+}
+
+void PressKeyWithoutWaiting(wxWindow& window, int keyCode, int modifiers) {
   wxKeyEvent event(wxEVT_CHAR_HOOK);
   event.m_keyCode = keyCode;
   event.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
@@ -78,6 +93,7 @@ void DoubleClickList(wxListCtrl& list, long row) {
     at = wxPoint(area.x / 2, area.y - 4);
   }
   SendMouse(ItemArea(list), wxEVT_LEFT_DCLICK, at);
+  FinishPageLoads();
 }
 
 void MoveMouseOver(wxWindow& window, int x, int y) { SendMouse(window, wxEVT_MOTION, wxPoint(x, y)); }
@@ -88,6 +104,15 @@ void LetWindowsSettle() {
     wxYield();
     wxTheApp->ProcessIdle();
   }
+}
+
+void FinishPageLoads() {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (PageLoader::UnderWay() > 0 && std::chrono::steady_clock::now() < giveUp) {
+    wxTheApp->ProcessPendingEvents();
+    wxMilliSleep(1);
+  }
+  LetWindowsSettle();
 }
 
 bool IsClosed(const wxWindow* window) {

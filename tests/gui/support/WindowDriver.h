@@ -1,6 +1,8 @@
 #pragma once
 // Drives real windows the way a user would, but synchronously: each action
-// has run to its end, handlers and all, when the call returns.
+// has run to its end, handlers and all, and every page load it started has
+// ended and been shown, when the call returns. The ...WithoutWaiting forms
+// return while the loads are still under way.
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +23,7 @@ Control& ControlOf(const wxWindow& window, int id) {
 
 // A click on the push button id: its wxEVT_BUTTON, handled at once.
 void ClickButton(const wxWindow& window, int id);
+void ClickButtonWithoutWaiting(const wxWindow& window, int id);
 
 // A menu command of the frame's menu bar, as if chosen.
 void ChooseMenuCommand(wxWindow& frame, int id);
@@ -30,6 +33,7 @@ void TypeInto(wxTextCtrl& edit, const std::string& utf8);
 
 // A key press as the window sees it before any control: its wxEVT_CHAR_HOOK.
 void PressKey(wxWindow& window, int keyCode, int modifiers = wxMOD_NONE);
+void PressKeyWithoutWaiting(wxWindow& window, int keyCode, int modifiers = wxMOD_NONE);
 
 // A mouse click on row of a report list, selecting it as the user would.
 void ClickListRow(wxListCtrl& list, long row);
@@ -43,6 +47,10 @@ void MoveMouseOver(wxWindow& window, int x, int y);
 // Lets the toolkit handle what is pending (showing, moving, painting, idle
 // work such as laying out a list's new rows).
 void LetWindowsSettle();
+
+// Lets the toolkit run until no page load is under way in any window (at
+// most a minute), then settles.
+void FinishPageLoads();
 
 // Whether a top-level window has been closed: gone, or waiting to be deleted.
 bool IsClosed(const wxWindow* window);

@@ -1,0 +1,110 @@
+#include "ui/PageLoader.h"
+
+#include <utility>
+
+#include <wx/app.h>
+
+#include "site/FetchFailureText.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Utf8Text.h"
+
+namespace quillmere {
+namespace {
+
+// Below this a page arrives too fast for a count of bytes to mean anything.
+constexpr std::size_t CountBytesFrom = 100 * 1024;
+
+int& LoadsUnderWay() {
+  static int count = 0;
+  return count;
+}
+
+std::string Agent() { return std::string(ApplicationName().utf8_string()); }
+
+}  // namespace
+
+const char* const NetworkFailureMessage = "网络链接错误，请检查您的网络链接有无错误！！！";
+const char* const ListLoadFailureMessage = "错误";
+
+BackgroundFetcher::Post PostToWindows() {
+  return [](std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); };
+}
+
+PageLoader::PageLoader(wxWindow& window, const char* failureText)
+    : window_(window), failureText_(failureText), fetcher_(PostToWindows()) {}
+
+PageLoader::~PageLoader() {
+  if (counted_) --LoadsUnderWay();
+}
+
+int PageLoader::UnderWay() { return LoadsUnderWay(); }
+
+void PageLoader::Load(const std::string& address, wxWindow& over, PageArrived done) {
+  ShowNote(address, over);
+  fetcher_.Start(
+      address, Agent(),
+      [this, done = std::move(done)](FetchResult result) {
+        EndNote();
+        if (result.ok) {
+          done(std::move(result.pageText));
+          return;
+        }
+        ShowMessage(nullptr, Utf8Text(result.errorText), BoxIcon::Exclamation);
+        ShowMessage(&window_, Utf8Text(failureText_));
+        done(std::nullopt);
+      },
+      [this](std::size_t received) { ShowProgress(received); });
+}
+
+void PageLoader::Cancel() {
+  fetcher_.Cancel();
+  EndNote();
+}
+
+// The note sits over the top of the control the page will change; the
+// window's own pointer, not the whole program's, says it is busy.
+void PageLoader::ShowNote(const std::string& address, wxWindow& over) {
+  host_ = Utf8Text(ShownHost(address));
+  if (!note_) {
+    note_ = new wxStaticText(over.GetParent(), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                             wxST_NO_AUTORESIZE | wxBORDER_SIMPLE);
+    note_->SetBackgroundColour(wxColour(255, 255, 225));
+  } else if (note_->GetParent() != over.GetParent()) {
+    note_->Reparent(over.GetParent());
+  }
+  const wxRect place = over.GetRect();
+  note_->SetLabel(Utf8Text("正在从 ") + host_ + Utf8Text(" 读取页面……"));
+  note_->SetSize(place.x + 2, place.y + 2, place.width - 4, note_->GetBestSize().y + 6);
+  note_->Show();
+  note_->Raise();
+  window_.SetCursor(wxCursor(wxCURSOR_WAIT));
+  if (!counted_) {
+    counted_ = true;
+    ++LoadsUnderWay();
+  }
+}
+
+void PageLoader::ShowProgress(std::size_t received) {
+  if (!note_ || received < CountBytesFrom) return;
+  note_->SetLabel(Utf8Text("正在从 ") + host_ + Utf8Text(" 读取页面……已收到 ") +
+                  wxString::Format("%zu KB", received / 1024));
+}
+
+void PageLoader::EndNote() {
+  if (note_) note_->Hide();
+  window_.SetCursor(wxNullCursor);
+  if (counted_) {
+    counted_ = false;
+    --LoadsUnderWay();
+  }
+}
+
+QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows()) {}
+
+void QuietPageLoader::Load(const std::string& address, PageLoader::PageArrived done) {
+  fetcher_.Start(address, Agent(), [done = std::move(done)](FetchResult result) {
+    done(result.ok ? std::optional<std::string>(std::move(result.pageText)) : std::nullopt);
+  });
+}
+
+}  // namespace quillmere

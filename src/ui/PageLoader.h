@@ -1,0 +1,74 @@
+#pragma once
+// A window's page loads, off the user-interface thread. While a page loads
+// the window keeps painting and taking commands; a note over the control the
+// page will change names the site's host (and, past about 100 KB, the bytes
+// received so far), and the pointer over that window shows it is busy. A new
+// load supersedes the one under way, Cancel drops it, and the window's close
+// aborts it: none of those is ever delivered.
+//
+// A failed fetch shows the fetcher's own text (exclamation icon, naming what
+// went wrong and where) and then the caller's failure text (no icon) before
+// done hears nullopt.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <wx/stattext.h>
+#include <wx/window.h>
+
+#include "site/BackgroundFetcher.h"
+
+namespace quillmere {
+
+// The second box after most failed fetches.
+extern const char* const NetworkFailureMessage;
+// The second box after a failed catalogue list load.
+extern const char* const ListLoadFailureMessage;
+
+class PageLoader {
+ public:
+  using PageArrived = std::function<void(std::optional<std::string> page)>;
+
+  // failureText: the second box's text, UTF-8.
+  PageLoader(wxWindow& window, const char* failureText);
+  ~PageLoader();
+
+  // over: the control whose content the page will change.
+  void Load(const std::string& address, wxWindow& over, PageArrived done);
+  void Cancel();
+  bool Loading() const { return fetcher_.Busy(); }
+
+  // Loads under way in every window of the program, for whoever must wait
+  // until all have ended (the window tests, the soak).
+  static int UnderWay();
+
+ private:
+  void ShowNote(const std::string& address, wxWindow& over);
+  void ShowProgress(std::size_t received);
+  void EndNote();
+
+  wxWindow& window_;
+  const char* failureText_;
+  wxStaticText* note_ = nullptr;
+  wxString host_;
+  bool counted_ = false;
+  BackgroundFetcher fetcher_;
+};
+
+// Fetches ahead of need: no note, no box, nothing shown. A later Load
+// supersedes the one under way.
+class QuietPageLoader {
+ public:
+  QuietPageLoader();
+  void Load(const std::string& address, PageLoader::PageArrived done);
+  void Cancel() { fetcher_.Cancel(); }
+
+ private:
+  BackgroundFetcher fetcher_;
+};
+
+// The Post every BackgroundFetcher of the windows uses: the application's
+// CallAfter.
+BackgroundFetcher::Post PostToWindows();
+
+}  // namespace quillmere
