@@ -8,6 +8,7 @@
 #include "DemoSite.h"
 #include "FakeBrowser.h"
 #include "ReadingFixture.h"
+#include "site/HtmlEntities.h"
 #include "windows/ReadingControls.h"
 #include "SitePaths.h"
 #include "ui/GbkDisplay.h"
@@ -48,6 +49,9 @@ ServedPage Html(std::string body) {
 
 // Shown text of a chapter: GBK decoded, each CR LF one line end.
 
+// Site text as the window shows it: character references decoded.
+std::string AsShown(const std::string& utf8) { return DecodeHtmlEntities(utf8); }
+
 class ReadingWindowOpen : public ReadingWindowTest {
  protected:
   ChapterListCtrl& List() { return *Window().ChapterList(); }
@@ -62,7 +66,7 @@ TEST_F(ReadingWindowOpen, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
   OpenWindow();
 
   EXPECT_EQ(Label(1024), "<<" + book_.title + ">>");
-  EXPECT_EQ(Label(1030), demo::LatestChapter(book_));
+  EXPECT_EQ(Label(1030), AsShown(demo::LatestChapter(book_)));
   EXPECT_EQ(Label(1029), book_.author + "     著");
   EXPECT_EQ(Label(1032), book_.updateTime);
 
@@ -102,7 +106,7 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
   for (int row : {0, 1, 59, book_.chapterCount - 1}) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(ListTitle(row), demo::ChapterTitle(book_, row + 1));
+    EXPECT_EQ(ListTitle(row), AsShown(demo::ChapterTitle(book_, row + 1)));
     EXPECT_EQ(List().Row(row).address, IndexAddress(book_).substr(0, IndexAddress(book_).size() - 10) +
                                            demo::ChapterFileName(row + 1));
   }
@@ -113,7 +117,7 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   DoubleClickChapter(0);
   EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 1155, start.height));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
-  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 1));
+  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 1)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_NE(ReadingPane().find(demo::ChapterParagraphs(book_, 1).front()), std::string::npos);
   EXPECT_NE(ReadingPane().find('\n'), std::string::npos);
@@ -122,7 +126,7 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
 
   ClickButton(Window(), NextChapter);
   EXPECT_EQ(Commands().CurrentChapter(), 1);
-  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 2));
+  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 2)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
   EXPECT_EQ(List().SelectionMark(), 0) << "stepping does not move the selection";
 
@@ -178,7 +182,7 @@ TEST_F(ReadingWindowOpen, ReadOnlineListsOpensThePaneAndReadsTheFirstChapter) {
   EXPECT_FALSE(Commands().Collapsed());
   EXPECT_EQ(WindowRect().width, 1155);
   EXPECT_EQ(Commands().CurrentChapter(), 0);
-  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 1));
+  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 1)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_TRUE(boxes_.Texts().empty());
 }
@@ -294,7 +298,7 @@ TEST_F(ReadingWindowOpen, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMark
   List().GetTargetWindow()->GetEventHandler()->ProcessEvent(doubleClick);
   FinishPageLoads();
   EXPECT_EQ(Commands().CurrentChapter(), 2);
-  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 3));
+  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 3)));
 }
 
 TEST_F(ReadingWindowOpen, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapter) {
@@ -308,7 +312,7 @@ TEST_F(ReadingWindowOpen, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapt
   ClickButton(Window(), NextChapter);
   ASSERT_EQ(boxes_.Texts().size(), 2u);
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
-  EXPECT_EQ(Label(1041), demo::ChapterTitle(book_, 2));
+  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 2)));
   EXPECT_EQ(ReadingPane(), firstChapter);
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_EQ(Commands().CurrentChapter(), 0);
@@ -334,6 +338,31 @@ TEST_F(ReadingWindowOpen, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow)
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
 }
 
+// The chapter list, the chapter title and the text show the characters the
+// references stand for; the rows the window keeps hold the site's bytes.
+TEST_F(ReadingWindowOpen, ReferencesShowAsTheCharactersTheyStandFor) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  int withReference = -1;
+  for (int row = 0; row < List().RowCount() && withReference < 0; ++row)
+    if (demo::ChapterTitle(book_, row + 1).find('&') != std::string::npos) withReference = row;
+  ASSERT_GE(withReference, 0) << "the demo book has titles with references";
+  const std::string title = demo::ChapterTitle(book_, withReference + 1);
+  EXPECT_EQ(ListTitle(withReference).find('&'), std::string::npos) << ListTitle(withReference);
+  EXPECT_EQ(List().Row(withReference).title, Utf8ToGbk(title)) << "the row keeps the site's bytes";
+
+  DoubleClickChapter(withReference);
+  EXPECT_EQ(Label(1041), AsShown(title));
+  EXPECT_EQ(ReadingPane().find("&nbsp;"), std::string::npos);
+  EXPECT_EQ(ReadingPane().find("&amp;"), std::string::npos);
+}
+
+TEST(ShownText, DecodesReferencesOnlyOnTheWayToTheScreen) {
+  EXPECT_EQ(ToDisplay(Utf8ToGbk("&nbsp;第二段&amp;尾。")).utf8_string(), "\u00a0第二段&尾。");
+  EXPECT_EQ(ToDisplay(Utf8ToGbk("&#x4E00;&#20108;&lt;&unknown;")).utf8_string(), "一二<&unknown;");
+}
+
 TEST_F(ReadingWindowOpen, ThreeThousandChaptersFillTheList) {
   const demo::Book big = DemoBook(demo::Awkward::ManyChapters);
   HandOff(big);
@@ -341,7 +370,7 @@ TEST_F(ReadingWindowOpen, ThreeThousandChaptersFillTheList) {
   ClickButton(Window(), ViewIndex);
 
   ASSERT_EQ(List().GetItemCount(), 3000);
-  EXPECT_EQ(ListTitle(2999), demo::ChapterTitle(big, 3000));
+  EXPECT_EQ(ListTitle(2999), AsShown(demo::ChapterTitle(big, 3000)));
   DoubleClickChapter(2999);
   EXPECT_EQ(Commands().CurrentChapter(), 2999);
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(big, 3000)));
