@@ -11,6 +11,9 @@
 // renamed "history.damaged" (replacing an older one) and the history starts
 // empty; a save that fails keeps the history in memory for the rest of the
 // run. Each of these says so in one line on standard error.
+//
+// Used from one thread. Two programs that each keep a history of the same
+// folder do not see each other's openings, and the later save wins.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
