@@ -3,6 +3,7 @@
 #include "commands/WebAddress.h"
 #include "handoff/HandOff.h"
 #include "pages/ChapterText.h"
+#include "site/GbkText.h"
 
 namespace quillmere {
 namespace {
@@ -90,7 +91,15 @@ void ReadingCommands::DownloadTxt() {
       view_.Message("对不起，此文没有下载链接");
       return;
     }
-    if (IsWebAddress(*txtAddress)) view_.OpenInBrowser(BrowserArgument(*txtAddress));
+    // Only web addresses go to a browser; either way the user learns where
+    // the book is when it cannot be opened for them.
+    if (!IsWebAddress(*txtAddress)) {
+      view_.Message("下载地址不是网页地址，没有交给浏览器：\n" + GbkToUtf8(*txtAddress), BoxIcon::Exclamation);
+      return;
+    }
+    const std::string argument = BrowserArgument(*txtAddress);
+    if (!view_.OpenInBrowser(argument))
+      view_.Message("无法启动浏览器。下载地址如下，请复制后在浏览器中打开：\n" + argument, BoxIcon::Exclamation);
   });
 }
 

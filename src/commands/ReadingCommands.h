@@ -69,8 +69,8 @@ class ReadingView {
   // An OK box owned by the window; text in UTF-8.
   virtual void Message(const std::string& text, BoxIcon icon = BoxIcon::None) = 0;
   // Hands a web address, already in the browser's form, to the user's
-  // default browser.
-  virtual void OpenInBrowser(const std::string& browserArgument) = 0;
+  // default browser; false when no browser could be started.
+  virtual bool OpenInBrowser(const std::string& browserArgument) = 0;
 };
 
 inline constexpr int ExpandedWidth = 1155;

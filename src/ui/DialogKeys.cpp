@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <wx/button.h>
+#include <wx/textctrl.h>
 
 #include "ui/Help.h"
 
@@ -20,11 +21,18 @@ void BindDialogKeys(wxWindow& window, DialogKeys keys) {
       return;
     }
     wxWindow* focus = wxWindow::FindFocus();
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && keys.enter && !dynamic_cast<wxButton*>(focus) &&
-        keys.enter(focus))
+    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+      if (keys.enter && !dynamic_cast<wxButton*>(focus) && keys.enter(focus)) return;
+    } else if (keys.other && keys.other(event, focus)) {
       return;
+    }
     event.Skip();
   });
+}
+
+bool IsEditableField(const wxWindow* focus) {
+  const auto* text = dynamic_cast<const wxTextCtrl*>(focus);
+  return text && text->IsEditable();
 }
 
 }  // namespace quillmere

@@ -73,7 +73,8 @@ void CatalogueWindow::BindCommands() {
   OnListDoubleClick(*list_, [this] { commands_.OpenBook(); });
   panel_->Bind(wxEVT_MOTION, &CatalogueWindow::SendPointerAwayFromGuard, this);
 
-  BindDialogKeys(*this, {catalogue::Layout, [this] { CancelLoadOrClose(); }, [this](wxWindow*) { return TakeEnter(); }});
+  BindDialogKeys(*this, {catalogue::Layout, [this] { CancelLoadOrClose(); },
+                         [this](wxWindow* focus) { return TakeEnter(focus); }});
 }
 
 // Esc stops a page that is loading; with nothing loading it ends the window.
@@ -82,10 +83,14 @@ void CatalogueWindow::CancelLoadOrClose() {
   else Close();
 }
 
-// Enter anywhere but on a push button reads the page edit, as a dialog's
-// default action would, and ends the window only if that succeeds.
-bool CatalogueWindow::TakeEnter() {
-  if (commands_.ReadPageEdit()) Close();
+// Enter does what the control with the focus is for, and never ends the
+// window: in the page edit it goes to the page typed, on the book list it
+// opens the marked book as a double-click does (with no row marked,
+// nothing), in an ad pane it is the pane's. Anywhere else it does nothing.
+bool CatalogueWindow::TakeEnter(wxWindow* focus) {
+  if (IsInsideAdPane(focus)) return false;
+  if (focus == pageEdit_) commands_.GoToTypedPage();
+  else if ((focus == list_ || (focus && focus->GetParent() == list_)) && RowAtSelectionMark()) commands_.OpenBook();
   return true;
 }
 

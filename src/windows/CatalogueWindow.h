@@ -45,7 +45,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void BindCommands();
   void ShowAboutBox(wxCommandEvent& event);
   void CancelLoadOrClose();
-  bool TakeEnter();
+  bool TakeEnter(wxWindow* focus);
   void SendPointerAwayFromGuard(wxMouseEvent& event);
 
   const Settings& settings_;

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -73,19 +74,46 @@ void ReadingWindow::BindCommands() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndDialog(wxID_CANCEL); }, reading::ExitButton);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndDialog(wxID_CANCEL); });
   OnListDoubleClick(*chapterList_, [this] { commands_.OpenSelectedChapter(); });
-  // Enter anywhere but on a push button, or in an ad pane, which takes it
-  // itself, ends the window as a dialog's default action would.
   // Esc stops a page that is loading; with nothing loading it ends the
   // window.
   const auto escape = [this] {
     if (loader_.Loading()) loader_.Cancel();
     else EndDialog(wxID_CANCEL);
   };
-  BindDialogKeys(*this, {reading::Layout, escape, [this](wxWindow* focus) {
-                           if (IsInsideAdPane(focus)) return false;
-                           EndDialog(wxID_OK);
-                           return true;
-                         }});
+  BindDialogKeys(*this, {reading::Layout, escape, [this](wxWindow* focus) { return TakeEnter(focus); },
+                         [this](const wxKeyEvent& key, wxWindow* focus) { return TakeReadingKey(key, focus); }});
+  toggle_->GetParent()->FindWindow(reading::PreviousChapterButton)->SetToolTip(Utf8Text("上一章（←）"));
+  toggle_->GetParent()->FindWindow(reading::NextChapterButton)->SetToolTip(Utf8Text("下一章（→）"));
+}
+
+// Enter on a chapter row opens that chapter (on the list with no row
+// marked it does nothing); in an ad pane it is the pane's; anywhere else but on a push button it ends the window, as a
+// dialog's default action would.
+bool ReadingWindow::TakeEnter(wxWindow* focus) {
+  if (IsInsideAdPane(focus)) return false;
+  if (focus == chapterList_ || (focus && focus->GetParent() == chapterList_)) {
+    if (chapterList_->SelectionMark() >= 0) commands_.OpenSelectedChapter();
+    return true;
+  }
+  EndDialog(wxID_OK);
+  return true;
+}
+
+// Reading by keyboard, wherever typing does not go (an editable field, an
+// ad pane): the arrows step as 上一页 and 下一页 do, Page Up, Page Down and
+// Space scroll the text.
+bool ReadingWindow::TakeReadingKey(const wxKeyEvent& key, wxWindow* focus) {
+  if (IsEditableField(focus) || IsInsideAdPane(focus) || key.HasAnyModifiers()) return false;
+  // A push button keeps Space for itself.
+  if (key.GetKeyCode() == WXK_SPACE && dynamic_cast<wxButton*>(focus)) return false;
+  switch (key.GetKeyCode()) {
+    case WXK_RIGHT: commands_.GoToNextChapter(); return true;
+    case WXK_LEFT: commands_.GoToPreviousChapter(); return true;
+    case WXK_PAGEDOWN:
+    case WXK_SPACE: readingPane_->ScrollPages(1); return true;
+    case WXK_PAGEUP: readingPane_->ScrollPages(-1); return true;
+    default: return false;
+  }
 }
 
 bool ReadingWindow::Show(bool show) {
@@ -174,8 +202,11 @@ void ReadingWindow::StopFetchAhead() { ahead_.Cancel(); }
 
 void ReadingWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
 
-void ReadingWindow::OpenInBrowser(const std::string& browserArgument) {
-  wxLaunchDefaultBrowser(wxString::FromAscii(browserArgument.c_str()));
+// The toolkit's own report of a browser that would not start is English and
+// says nothing of the address; the commands say it instead.
+bool ReadingWindow::OpenInBrowser(const std::string& browserArgument) {
+  wxLogNull quiet;
+  return wxLaunchDefaultBrowser(wxString::FromAscii(browserArgument.c_str()));
 }
 
 }  // namespace quillmere

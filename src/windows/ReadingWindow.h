@@ -35,6 +35,8 @@ class ReadingWindow : public wxDialog, private ReadingView {
  private:
   void Start();
   void BindCommands();
+  bool TakeEnter(wxWindow* focus);
+  bool TakeReadingKey(const wxKeyEvent& key, wxWindow* focus);
 
   // ReadingView
   int RowCount() const override;
@@ -55,7 +57,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   void FetchAhead(const std::string& address, PageArrived done) override;
   void StopFetchAhead() override;
   void Message(const std::string& text, BoxIcon icon) override;
-  void OpenInBrowser(const std::string& browserArgument) override;
+  bool OpenInBrowser(const std::string& browserArgument) override;
 
   const Settings& settings_;
   bool started_ = false;

@@ -59,7 +59,11 @@ class RecordingView : public ReadingView {
     return page == pages.end() ? bookPage : page->second;
   }
   void Message(const std::string& text, BoxIcon) override { messages.push_back(text); }
-  void OpenInBrowser(const std::string& address) override { opened.push_back(address); }
+  bool OpenInBrowser(const std::string& address) override {
+    opened.push_back(address);
+    return browserStarts;
+  }
+  bool browserStarts = true;
 };
 
 std::string BookPageWithTxt(const std::string& target) {
@@ -86,7 +90,27 @@ TEST_P(TxtDownload, HandsOnlyWebAddressesToTheBrowser) {
   commands.DownloadTxt();
   EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/book/1.html"});
   EXPECT_EQ(view.opened, GetParam().opened ? std::vector<std::string>{GetParam().target} : std::vector<std::string>{});
-  EXPECT_TRUE(view.messages.empty());
+  if (GetParam().opened) {
+    EXPECT_TRUE(view.messages.empty());
+  } else {
+    ASSERT_EQ(view.messages.size(), 1u) << "an address kept from the browser is never a silent dead end";
+    EXPECT_NE(view.messages[0].find("不是网页地址"), std::string::npos);
+    EXPECT_NE(view.messages[0].find(GetParam().target), std::string::npos);
+  }
+}
+
+class TxtDownloadWithoutBrowser : public InTempDirectory {};
+
+TEST_F(TxtDownloadWithoutBrowser, SaysSoAndShowsTheAddressAsTheBrowserWouldGetIt) {
+  std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
+  RecordingView view;
+  view.browserStarts = false;
+  view.bookPage = BookPageWithTxt("http://h/" + Utf8ToGbk("全文") + ".txt");
+  ReadingCommands commands(view);
+  commands.DownloadTxt();
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_NE(view.messages[0].find("无法启动浏览器"), std::string::npos);
+  EXPECT_NE(view.messages[0].find("http://h/%C8%AB%CE%C4.txt"), std::string::npos) << view.messages[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -441,6 +441,19 @@ TEST_F(CatalogueWindowTest, DoubleClickOnABookWritesItsBytesThenRunsTheReadingWi
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
 
+TEST_F(CatalogueWindowTest, EnterOnABookRowOpensItAsADoubleClickDoes) {
+  Click(catalogue::CategoryButtons[0]);
+  const CatalogueListing listing = DemoListing(TestSite::ListTarget("1", 1), site_.Base());
+  const long row = static_cast<long>(demo::Awkward::LongTitle) - 1;
+  const CatalogueRow& book = listing.rows.at(static_cast<std::size_t>(row));
+  List().SetFocus();
+  ClickListRow(List(), row);
+  wxTEST_DIALOG(PressKey(Window(), WXK_RETURN), wxExpectDismissableModal<ReadingWindow>(wxID_CANCEL));
+  EXPECT_EQ(FileBytes("Address.txt"), book.bookAddress);
+  EXPECT_FALSE(IsClosed(window_.get()));
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
 TEST_F(CatalogueWindowTest, DoubleClickUsesTheRowAtTheSelectionMarkNotThePlaceClicked) {
   Click(catalogue::CategoryButtons[0]);
   const CatalogueListing listing = DemoListing(TestSite::ListTarget("1", 1), site_.Base());
@@ -529,22 +542,34 @@ TEST_F(CatalogueWindowTest, EscEndsTheWindow) {
   EXPECT_TRUE(IsClosed(window_.get()));
 }
 
-TEST_F(CatalogueWindowTest, EnterInThePageEditWithANumberEndsTheWindow) {
+// Enter never ends the window: in the page edit it goes to the page typed.
+TEST_F(CatalogueWindowTest, EnterInThePageEditGoesToThePageAndTheWindowStays) {
+  Click(catalogue::CategoryButtons[0]);
+  site_.ClearRequests();
   TypeInto(PageEdit(), "12");
   PressKey(Window(), WXK_RETURN);
-  EXPECT_TRUE(IsClosed(window_.get()));
+  ASSERT_FALSE(IsClosed(window_.get()));
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
+  EXPECT_EQ(State().Page(), 12);
+  EXPECT_THAT(ListTargets(), ElementsAre(TestSite::ListTarget("1", 12)));
 }
 
 TEST_F(CatalogueWindowTest, EnterWithLettersInThePageEditSaysSoAndTheWindowStays) {
   TypeInto(PageEdit(), "abc");
-  ControlOf<wxTextCtrl>(Window(), 1001).SetFocus();
-  LetWindowsSettle();
   PressKey(Window(), WXK_RETURN);
   ASSERT_FALSE(IsClosed(window_.get()));
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("请键入一个整数。"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("请键入一个整数。", "请输入页码"));
   LetWindowsSettle();
   EXPECT_EQ(wxWindow::FindFocus(), &PageEdit());
+}
+
+TEST_F(CatalogueWindowTest, EnterElsewhereDoesNothingAndTheWindowStays) {
+  ControlOf<wxTextCtrl>(Window(), catalogue::SearchEdit).SetFocus();
+  LetWindowsSettle();
+  PressKey(Window(), WXK_RETURN);
+  EXPECT_FALSE(IsClosed(window_.get()));
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+  EXPECT_THAT(ListTargets(), IsEmpty());
 }
 
 TEST_F(CatalogueWindowTest, EnterOnAPushButtonIsTheButtonsNotTheWindows) {

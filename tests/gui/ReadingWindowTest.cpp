@@ -1,5 +1,6 @@
 // The reading window on the loopback demo site: the whole road a reader
 // takes, and the edges of every command.
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -386,9 +387,13 @@ TEST_F(ReadingWindowOpen, TxtDownloadOpensOnlyWebAddresses) {
                              "/modules/article/txtarticle.php?id=1", "mailto:a@example.invalid", ""}) {
     SCOPED_TRACE(notWeb);
     site_.Server().Serve(demo::BookPath(book_.id), Html(BookPageWith(IndexAddress(book_), notWeb)));
+    boxes_.Clear();
     ClickButton(Window(), TxtDownload);
+    ASSERT_EQ(boxes_.Texts().size(), 1u) << "never a click that does nothing";
+    EXPECT_NE(boxes_.Texts()[0].find("不是网页地址"), std::string::npos);
+    EXPECT_NE(boxes_.Texts()[0].find(notWeb), std::string::npos);
   }
-  EXPECT_TRUE(boxes_.Texts().empty());
+  boxes_.Clear();
 
   const std::string web = site_.Base() + "/txt/" + Utf8ToGbk("书") + " 'a\".txt";
   site_.Server().Serve(demo::BookPath(book_.id), Html(BookPageWith(IndexAddress(book_), web)));
@@ -396,6 +401,28 @@ TEST_F(ReadingWindowOpen, TxtDownloadOpensOnlyWebAddresses) {
   EXPECT_EQ(browser.WaitForOpened(1), std::vector<std::string>{site_.Base() + "/txt/%CA%E9%20%27a%22.txt"});
   LetWindowsSettle();
   EXPECT_EQ(browser.Opened().size(), 1u);
+}
+
+// With no browser to be found the address still reaches the user: one box
+// says so in Chinese and shows it, and no toolkit box in English follows.
+TEST_F(ReadingWindowOpen, TxtDownloadWithoutABrowserShowsTheAddress) {
+  const std::filesystem::path nowhere = Directory() / "no-programs";
+  std::filesystem::create_directory(nowhere);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", nowhere.c_str(), 1);
+  setenv("XDG_DATA_HOME", nowhere.c_str(), 1);
+  setenv("XDG_DATA_DIRS", nowhere.c_str(), 1);
+  HandOff(book_);
+  OpenWindow();
+  const std::string web = site_.Base() + "/txt/" + Utf8ToGbk("书") + ".txt";
+  site_.Server().Serve(demo::BookPath(book_.id), Html(BookPageWith(IndexAddress(book_), web)));
+  ClickButton(Window(), TxtDownload);
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_DATA_DIRS");
+  ASSERT_EQ(boxes_.Texts().size(), 1u);
+  EXPECT_NE(boxes_.Texts()[0].find("无法启动浏览器"), std::string::npos);
+  EXPECT_NE(boxes_.Texts()[0].find(site_.Base() + "/txt/%CA%E9.txt"), std::string::npos) << boxes_.Texts()[0];
 }
 
 TEST_F(ReadingWindowOpen, BookWithoutDownloadLinkSaysSo) {
@@ -409,6 +436,52 @@ TEST_F(ReadingWindowOpen, BookWithoutDownloadLinkSaysSo) {
   EXPECT_EQ(SiteTargets(), std::vector<std::string>{demo::BookPath(noTxt.id)});
   LetWindowsSettle();
   EXPECT_TRUE(browser.Opened().empty());
+}
+
+// --- reading by keyboard -------------------------------------------------------------
+
+// The arrows step as 上一页 and 下一页 do, messages included, wherever the
+// focus is not in a field that takes typing; Enter on a chapter row opens it.
+TEST_F(ReadingWindowOpen, ArrowsStepAndEnterOpensTheMarkedChapter) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  List().SetFocus();
+  ClickListRow(List(), 4);
+  PressKey(Window(), WXK_RETURN);
+  EXPECT_EQ(Commands().CurrentChapter(), 4);
+  EXPECT_FALSE(IsClosed(window_)) << "Enter on a row opens it and keeps the window";
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 5)));
+
+  PressKey(Window(), WXK_RIGHT);
+  EXPECT_EQ(Commands().CurrentChapter(), 5);
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 6)));
+  PressKey(Window(), WXK_LEFT);
+  PressKey(Window(), WXK_LEFT);
+  EXPECT_EQ(Commands().CurrentChapter(), 3);
+  EXPECT_TRUE(boxes_.Texts().empty());
+
+  // In the reading pane, which can be typed in, the arrows are the caret's.
+  ControlOf<wxTextCtrl>(Window(), reading::ReadingPane).SetFocus();
+  LetWindowsSettle();
+  PressKey(Window(), WXK_RIGHT);
+  EXPECT_EQ(Commands().CurrentChapter(), 3);
+}
+
+TEST_F(ReadingWindowOpen, ArrowsAtTheEndsSayWhatTheButtonsSay) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  ControlOf<wxButton>(Window(), ViewIndex).SetFocus();
+  LetWindowsSettle();
+  PressKey(Window(), WXK_LEFT);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"已经是首页了"});
+}
+
+TEST_F(ReadingWindowOpen, ButtonTooltipsNameTheirKeys) {
+  OpenWindow();
+  EXPECT_NE(ControlOf<wxButton>(Window(), PrevChapter).GetToolTipText().utf8_string().find("←"), std::string::npos);
+  EXPECT_NE(ControlOf<wxButton>(Window(), NextChapter).GetToolTipText().utf8_string().find("→"), std::string::npos);
 }
 
 // Each way out, run modally as the catalogue window runs the window. An
@@ -446,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WayOut{"ExitButton", [](ReadingWindow& w) { ClickButton(w, Exit); }, wxID_CANCEL},
                       WayOut{"Escape", [](ReadingWindow& w) { PressKey(w, WXK_ESCAPE); }, wxID_CANCEL},
                       WayOut{"CloseBox", [](ReadingWindow& w) { w.Close(); }, wxID_CANCEL},
-                      WayOut{"EnterInChapterList", [](ReadingWindow& w) { PressIn(w, 1038, WXK_RETURN); }, wxID_OK},
+                      WayOut{"EnterInChapterList", [](ReadingWindow& w) { PressIn(w, 1038, WXK_RETURN); }, NotEnded},
                       WayOut{"EnterInReadingPane", [](ReadingWindow& w) { PressIn(w, 1040, WXK_RETURN); }, wxID_OK},
                       WayOut{"EnterInIntroduction", [](ReadingWindow& w) { PressIn(w, 1037, WXK_NUMPAD_ENTER); }, wxID_OK},
                       WayOut{"EnterOnPushButton", [](ReadingWindow& w) { PressIn(w, TogglePane, WXK_RETURN); }, NotEnded},
