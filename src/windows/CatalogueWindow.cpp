@@ -67,9 +67,8 @@ void CatalogueWindow::BindCommands() {
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelpFor(catalogue::Layout, this); }, MenuItemId(catalogue::HelpCommand));
   Bind(wxEVT_MENU, &CatalogueWindow::ShowAboutBox, this, 0x0010, 0x001F);
 
-  const auto mark = [this](wxListEvent& event) { selectionMark_ = static_cast<int>(event.GetIndex()); };
-  list_->Bind(wxEVT_LIST_ITEM_SELECTED, mark);
-  list_->Bind(wxEVT_LIST_ITEM_FOCUSED, mark);
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, &CatalogueWindow::KeepSelectionMark, this);
+  list_->Bind(wxEVT_LIST_ITEM_FOCUSED, &CatalogueWindow::KeepSelectionMark, this);
   OnListDoubleClick(*list_, [this] { commands_.OpenBook(); });
   panel_->Bind(wxEVT_MOTION, &CatalogueWindow::SendPointerAwayFromGuard, this);
 
@@ -93,6 +92,15 @@ bool CatalogueWindow::TakeEnter(wxWindow* focus) {
   else if ((focus == list_ || (focus && focus->GetParent() == list_)) && RowAtSelectionMark()) commands_.OpenBook();
   return true;
 }
+
+// The list sends selection and focus events while it is being destroyed,
+// after this window's members are gone.
+CatalogueWindow::~CatalogueWindow() {
+  list_->Unbind(wxEVT_LIST_ITEM_SELECTED, &CatalogueWindow::KeepSelectionMark, this);
+  list_->Unbind(wxEVT_LIST_ITEM_FOCUSED, &CatalogueWindow::KeepSelectionMark, this);
+}
+
+void CatalogueWindow::KeepSelectionMark(wxListEvent& event) { selectionMark_ = static_cast<int>(event.GetIndex()); }
 
 void CatalogueWindow::ShowCentred() {
   Show();
@@ -135,9 +143,11 @@ void CatalogueWindow::SelectPageEdit() {
 void CatalogueWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
 
 // Like the catalogue window itself, the reading window has no owner; while it
-// runs modally the catalogue window takes no input.
+// runs modally the catalogue window takes no input. It opens over the
+// catalogue window, wherever that is now.
 void CatalogueWindow::RunReadingWindow() {
   ReadingWindow book(settings_);
+  book.CentreOver(*this);
   book.ShowModal();
 }
 

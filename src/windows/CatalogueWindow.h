@@ -21,6 +21,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   // settings must outlive the window; the reading windows it opens get it
   // too.
   explicit CatalogueWindow(const Settings& settings);
+  ~CatalogueWindow() override;
 
   // Shown centred on the screen, as a window without an owner opens.
   void ShowCentred();
@@ -43,6 +44,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void RunReadingWindow() override;
 
   void BindCommands();
+  void KeepSelectionMark(wxListEvent& event);
   void ShowAboutBox(wxCommandEvent& event);
   void CancelLoadOrClose();
   bool TakeEnter(wxWindow* focus);

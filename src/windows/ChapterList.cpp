@@ -12,6 +12,13 @@ ChapterListCtrl::ChapterListCtrl() {
   Bind(wxEVT_LIST_ITEM_FOCUSED, &ChapterListCtrl::OnMark, this);
 }
 
+// The control sends itself selection and focus events while it is being
+// destroyed, after this object's members are gone.
+ChapterListCtrl::~ChapterListCtrl() {
+  Unbind(wxEVT_LIST_ITEM_SELECTED, &ChapterListCtrl::OnMark, this);
+  Unbind(wxEVT_LIST_ITEM_FOCUSED, &ChapterListCtrl::OnMark, this);
+}
+
 void ChapterListCtrl::DeleteAllRows() {
   rows_.clear();
   selectionMark_ = -1;

@@ -14,6 +14,7 @@ namespace quillmere {
 class ChapterListCtrl : public wxListCtrl {
  public:
   ChapterListCtrl();
+  ~ChapterListCtrl() override;
 
   int RowCount() const { return static_cast<int>(rows_.size()); }
   void DeleteAllRows();

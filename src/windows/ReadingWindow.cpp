@@ -120,13 +120,23 @@ bool ReadingWindow::Show(bool show) {
   if (show && !started_) {
     started_ = true;
     Start();
-    CentreOnParent();
+    Centre();
   }
   const bool changed = wxDialog::Show(show);
   // Without a window manager a window appears where it was made, so the
   // centring is repeated once it is on screen.
-  if (show && changed) CentreOnParent();
+  if (show && changed) Centre();
   return changed;
+}
+
+void ReadingWindow::Centre() {
+  if (!centreOver_) {
+    CentreOnParent();
+    return;
+  }
+  const wxRect over = centreOver_->GetScreenRect();
+  const wxSize size = GetSize();
+  Move(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
 }
 
 void ReadingWindow::Start() {

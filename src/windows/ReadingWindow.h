@@ -28,6 +28,10 @@ class ReadingWindow : public wxDialog, private ReadingView {
   // that the collapse and the translucency are in place before it appears.
   bool Show(bool show = true) override;
 
+  // Opens centred over window (the catalogue window, wherever the user has
+  // moved it) instead of over the parent or the screen.
+  void CentreOver(const wxWindow& window) { centreOver_ = &window; }
+
   const ReadingCommands& Commands() const { return commands_; }
   ChapterListCtrl* ChapterList() const { return chapterList_; }
   bool Loading() const { return loader_.Loading(); }
@@ -60,7 +64,10 @@ class ReadingWindow : public wxDialog, private ReadingView {
   bool OpenInBrowser(const std::string& browserArgument) override;
 
   const Settings& settings_;
+  void Centre();
+
   bool started_ = false;
+  const wxWindow* centreOver_ = nullptr;
   ChapterListCtrl* chapterList_ = nullptr;
   wxTextCtrl* readingPane_ = nullptr;
   wxButton* toggle_ = nullptr;

@@ -187,6 +187,27 @@ TEST_F(CatalogueCommandsTest, PreviousFromTheSmallestPageSaysFirstPageInsteadOfW
   EXPECT_THAT(view_.fetched, ElementsAre(Address("1", 1), Address("1", -2147483647 - 1)));
 }
 
+// At the largest page the site can name, every paging command is well
+// defined and says what it says at the end of the list.
+TEST_F(CatalogueCommandsTest, PagingAtTheLargestPageStaysWithinTheList) {
+  view_.pages[Address("1", 1)] = ListPageHtml("2147483647", {Book});
+  view_.pages[Address("1", 2147483647)] = ListPageHtml("2147483647", {Unwritten});
+  view_.pages[Address("1", 2147483646)] = ListPageHtml("2147483647", {Book});
+  commands_.ChooseCategory(1);
+  ASSERT_EQ(commands_.LastPage(), 2147483647);
+  commands_.GoToLastPage();
+  EXPECT_EQ(commands_.Page(), 2147483647);
+  commands_.GoToNextPage();
+  EXPECT_EQ(commands_.Page(), 2147483647);
+  EXPECT_THAT(view_.messages, ElementsAre("已经是最后一页了"));
+  commands_.GoToPreviousPage();
+  EXPECT_EQ(commands_.Page(), 2147483646);
+  view_.pageEdit = "2147483648";
+  commands_.GoToTypedPage();
+  EXPECT_EQ(commands_.Page(), 2147483646) << "a number past an int is refused, the page stays";
+  EXPECT_THAT(view_.messages, ElementsAre("已经是最后一页了", "请键入一个整数。"));
+}
+
 TEST_F(CatalogueCommandsTest, ContactAndAdvertisingMessagesCarryTheContactNumber) {
   commands_.ShowContact();
   commands_.ShowAdvertisingContact();

@@ -441,6 +441,39 @@ TEST_F(CatalogueWindowTest, DoubleClickOnABookWritesItsBytesThenRunsTheReadingWi
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
 
+// Shows the reading window as it would open, and notes where it is.
+class ExpectReadingWindowShown : public wxExpectModalBase<ReadingWindow, ExpectReadingWindowShown> {
+ public:
+  explicit ExpectReadingWindowShown(wxRect& shownAt) : shownAt_(shownAt) {}
+
+ protected:
+  int OnInvoked(ReadingWindow* window) const override {
+    window->Show();
+    LetWindowsSettle();
+    shownAt_ = window->GetScreenRect();
+    window->Hide();
+    return wxID_CANCEL;
+  }
+
+ private:
+  wxRect& shownAt_;
+};
+
+TEST_F(CatalogueWindowTest, ReadingWindowOpensCentredOverTheMovedCatalogueWindow) {
+  Window().Move(30, 40);
+  LetWindowsSettle();
+  const wxRect catalogue = Window().GetScreenRect();
+  Click(catalogue::CategoryButtons[0]);
+  const long row = static_cast<long>(demo::Awkward::LongTitle) - 1;
+  wxRect reading;
+  wxTEST_DIALOG(DoubleClickList(List(), row), ExpectReadingWindowShown(reading));
+  ASSERT_FALSE(reading.IsEmpty());
+  const wxPoint readingCentre(reading.x + reading.width / 2, reading.y + reading.height / 2);
+  const wxPoint catalogueCentre(catalogue.x + catalogue.width / 2, catalogue.y + catalogue.height / 2);
+  EXPECT_NEAR(readingCentre.x, catalogueCentre.x, 2);
+  EXPECT_NEAR(readingCentre.y, catalogueCentre.y, 2);
+}
+
 TEST_F(CatalogueWindowTest, EnterOnABookRowOpensItAsADoubleClickDoes) {
   Click(catalogue::CategoryButtons[0]);
   const CatalogueListing listing = DemoListing(TestSite::ListTarget("1", 1), site_.Base());

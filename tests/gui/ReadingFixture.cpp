@@ -54,11 +54,16 @@ std::string ReadingWindowTest::ReadingPane() const {
 
 bool ReadingWindowTest::ResizeWindow(const wxRect& rect) {
   window_->SetSize(rect);
+  const bool resized = WindowBecomes(rect);
+  LetWindowsSettle();
+  return resized && WindowRect() == rect;
+}
+
+bool ReadingWindowTest::WindowBecomes(const wxRect& rect) const {
   for (int round = 0; round < 200 && WindowRect() != rect; ++round) {
     LetWindowsSettle();
     wxMilliSleep(10);
   }
-  LetWindowsSettle();
   return WindowRect() == rect;
 }
 

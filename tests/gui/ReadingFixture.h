@@ -41,6 +41,9 @@ class ReadingWindowTest : public WindowTest {
   // most two seconds) until the X server has made it so, so that no late
   // answer to an earlier size undoes a later one.
   bool ResizeWindow(const wxRect& rect);
+  // Whether the window's rectangle is rect, or becomes it within two
+  // seconds: the X server answers a resize when it gets to it.
+  bool WindowBecomes(const wxRect& rect) const;
   wxRect ToggleRect() const;
 
   void DoubleClickChapter(int row);

@@ -116,7 +116,7 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   EXPECT_EQ(Commands().CurrentChapter(), -1);
 
   DoubleClickChapter(0);
-  EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 1155, start.height));
+  EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
   EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 1)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
@@ -136,11 +136,11 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
 
   ClickButton(Window(), TogglePane);
-  EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 660, start.height));
+  EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 660, start.height)));
   EXPECT_EQ(ToggleCaption(), "展开阅读页");
   EXPECT_TRUE(Commands().Collapsed());
   ClickButton(Window(), TogglePane);
-  EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 1155, start.height));
+  EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
   EXPECT_FALSE(Commands().Collapsed());
 
@@ -181,7 +181,7 @@ TEST_F(ReadingWindowOpen, ReadOnlineListsOpensThePaneAndReadsTheFirstChapter) {
 
   EXPECT_EQ(List().RowCount(), book_.chapterCount);
   EXPECT_FALSE(Commands().Collapsed());
-  EXPECT_EQ(WindowRect().width, 1155);
+  EXPECT_TRUE(WindowBecomes(wxRect(WindowRect().x, WindowRect().y, 1155, WindowRect().height)));
   EXPECT_EQ(Commands().CurrentChapter(), 0);
   EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 1)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
@@ -235,7 +235,7 @@ TEST_F(ReadingWindowOpen, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmpty
   const wxRect start = WindowRect();
 
   DoubleClickList(List());
-  EXPECT_EQ(WindowRect(), wxRect(start.x, start.y, 1155, start.height));
+  EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
   EXPECT_EQ(Label(1041), "");
   ASSERT_EQ(boxes_.Texts().size(), 2u);
@@ -326,16 +326,16 @@ TEST_F(ReadingWindowOpen, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow)
   ASSERT_TRUE(ResizeWindow(wxRect(40, 30, 500, 700)));
 
   ClickButton(Window(), TogglePane);
-  EXPECT_EQ(WindowRect(), wxRect(40, 30, 1155, 700));
+  EXPECT_TRUE(WindowBecomes(wxRect(40, 30, 1155, 700)));
   ClickButton(Window(), TogglePane);
-  EXPECT_EQ(WindowRect(), wxRect(40, 30, 660, 700)) << "660 wide whatever the first width was";
+  EXPECT_TRUE(WindowBecomes(wxRect(40, 30, 660, 700))) << "660 wide whatever the first width was";
 
   // With the pane open, a double-click leaves the user's size alone.
   ClickButton(Window(), TogglePane);
   ASSERT_TRUE(ResizeWindow(wxRect(40, 30, 900, 700)));
   ClickButton(Window(), ViewIndex);
   DoubleClickChapter(1);
-  EXPECT_EQ(WindowRect(), wxRect(40, 30, 900, 700));
+  EXPECT_TRUE(WindowBecomes(wxRect(40, 30, 900, 700)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
 }
 

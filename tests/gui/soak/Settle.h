@@ -6,11 +6,12 @@
 namespace quillmere::testing {
 
 // window is the catalogue window or the reading window the command went to.
-// Its work happens within the command for now, so only what the toolkit
-// has pending (painting, layout, idle work) is left to run.
+// Its pages load in the background: the wait lasts until every load has
+// ended and been shown (or a minute has passed), then what the toolkit has
+// pending (painting, layout, idle work) runs.
 template <class Window>
 void SettleAfterCommand(const Window& /*window*/) {
-  LetWindowsSettle();
+  FinishPageLoads();
 }
 
 }  // namespace quillmere::testing
