@@ -1,15 +1,36 @@
 #include "app/StartUp.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <wx/app.h>
 
 #include "adpane/AdPane.h"
 #include "ui/MessageBoxes.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"
+#include "site/ReadingHistory.h"
+#include "site/UserFolders.h"
 #include "windows/CatalogueWindow.h"
 
 namespace quillmere {
+namespace {
+
+// Where the reading history lives. Without a home folder there is no state
+// folder either; the history then lasts as long as the user's session, in a
+// private folder under the temporary one, and the reader carries on.
+std::filesystem::path HistoryFolder() {
+  try {
+    return StateFolder();
+  } catch (const UserFolderError& error) {
+    std::fprintf(stderr, "Quillmere: %s\n", error.what());
+    return std::filesystem::temp_directory_path() / ("quillmere-state-" + std::to_string(getuid()));
+  }
+}
+
+}  // namespace
 
 int RunStartUp(const StartUpSteps& steps) {
   if (!steps.startNetworking()) {
@@ -30,7 +51,8 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
   // The program ends with the catalogue window, even while a help window is
   // still open.
   steps.runCatalogueWindow = [&settings] {
-    auto* window = new CatalogueWindow(settings);
+    ReadingHistory history(HistoryFolder());
+    auto* window = new CatalogueWindow(settings, history);
     wxTheApp->SetTopWindow(window);
     window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
       if (event.GetWindow() == window) wxTheApp->ExitMainLoop();

@@ -118,7 +118,10 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<v
   view_.StopFetchAhead();
   view_.Fetch(indexAddress, LoadPlace::ChapterList,
               [this, indexAddress, then = std::move(then)](std::optional<std::string> indexPage) {
-                if (indexPage) view_.AppendRows(ParseChapterIndex(indexAddress, *indexPage));
+                if (indexPage) {
+                  view_.AppendRows(ParseChapterIndex(indexAddress, *indexPage));
+                  MarkLastRead();
+                }
                 then();
               });
 }
@@ -144,7 +147,22 @@ void ReadingCommands::LoadChapter(int row) {
 void ReadingCommands::ShowChapter(int row, const std::string& page) {
   view_.ShowChapterText(ExtractChapterText(page));
   currentChapter_ = row;
+  history_.RecordOpened(bookAddress_, view_.Row(row).address);
+  view_.RedrawRow(row);
   ReadAheadAfter(row);
+}
+
+// Where the reader left this book: its row selected and in view, nothing
+// opened until the user says so.
+void ReadingCommands::MarkLastRead() {
+  const std::optional<std::string> last = history_.LastChapter(bookAddress_);
+  if (!last) return;
+  for (int row = 0; row < view_.RowCount(); ++row) {
+    if (view_.Row(row).address == *last) {
+      view_.MarkRow(row);
+      return;
+    }
+  }
 }
 
 // At most one chapter ahead; a failed read-ahead says nothing, and 下一页
@@ -186,6 +204,7 @@ void ReadingCommands::FetchBookPage(ReadingView::PageArrived done) {
     view_.Message(std::string("无法读取这本书的地址：") + error.what(), BoxIcon::Exclamation);
     return;
   }
+  bookAddress_ = address;
   view_.Fetch(address, LoadPlace::ChapterList, std::move(done));
 }
 

@@ -9,6 +9,7 @@
 
 #include "commands/BoxIcon.h"
 #include "pages/BookPage.h"
+#include "site/ReadingHistory.h"
 
 namespace quillmere {
 
@@ -45,6 +46,11 @@ class ReadingView {
   // line breaks.
   virtual void ShowChapterTitle(const std::string& title) = 0;
   virtual void ShowChapterText(const std::string& text) = 0;
+  // Selects row and scrolls it into view, as the place to read on from;
+  // opens nothing.
+  virtual void MarkRow(int row) = 0;
+  // Draws row again: it has just been opened.
+  virtual void RedrawRow(int row) = 0;
 
   // The whole window's rectangle, and the pane toggle button's.
   virtual ScreenRect WindowRect() const = 0;
@@ -78,7 +84,8 @@ inline constexpr int CollapsedWidth = 660;
 
 class ReadingCommands {
  public:
-  explicit ReadingCommands(ReadingView& view) : view_(view) {}
+  // history remembers, for each book, the chapters opened and the last one.
+  ReadingCommands(ReadingView& view, ReadingHistory& history) : view_(view), history_(history) {}
 
   // The start of the window, before it is shown: the first collapse, then
   // the book facts from in.txt (a box naming the file and the reason when it
@@ -96,6 +103,9 @@ class ReadingCommands {
 
   int CurrentChapter() const { return currentChapter_; }
   bool Collapsed() const { return collapsed_; }
+  // Whether the chapter at row was opened before, in this run or an
+  // earlier one: the list draws it quieter.
+  bool WasOpened(const ChapterRow& row) const { return history_.WasOpened(bookAddress_, row.address); }
 
  private:
   // then runs once the index load has ended, well or not; not at all when
@@ -104,6 +114,7 @@ class ReadingCommands {
   void LoadIndex(const std::string& indexAddress, std::function<void()> then);
   void LoadChapter(int row);
   void ShowChapter(int row, const std::string& page);
+  void MarkLastRead();
   void ReadAheadAfter(int row);
   void ExpandPane();
   void SetWidth(int width);
@@ -112,6 +123,9 @@ class ReadingCommands {
   void FetchBookPage(ReadingView::PageArrived done);
 
   ReadingView& view_;
+  ReadingHistory& history_;
+  // The book's address as Address.txt gave it for the last book page.
+  std::string bookAddress_;
   // -1 until a chapter has been read: "上一页" then says it is the first
   // chapter, and "下一页" reads row 0.
   int currentChapter_ = -1;

@@ -12,15 +12,16 @@
 #include "adpane/AdPane.h"
 #include "commands/CatalogueCommands.h"
 #include "ui/PageLoader.h"
+#include "site/ReadingHistory.h"
 #include "site/Settings.h"
 
 namespace quillmere {
 
 class CatalogueWindow : public wxFrame, private CatalogueView {
  public:
-  // settings must outlive the window; the reading windows it opens get it
-  // too.
-  explicit CatalogueWindow(const Settings& settings);
+  // settings and history must outlive the window; the reading windows it
+  // opens get them too.
+  CatalogueWindow(const Settings& settings, ReadingHistory& history);
   ~CatalogueWindow() override;
 
   // Shown centred on the screen, as a window without an owner opens.
@@ -51,6 +52,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void SendPointerAwayFromGuard(wxMouseEvent& event);
 
   const Settings& settings_;
+  ReadingHistory& history_;
   wxPanel* panel_ = nullptr;
   wxListCtrl* list_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;

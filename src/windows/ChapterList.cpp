@@ -42,6 +42,13 @@ wxString ChapterListCtrl::OnGetItemText(long item, long column) const {
   return ToDisplay(column == 0 ? row.address : row.title);
 }
 
+// Grey on the list's green: read, but still legible.
+wxItemAttr* ChapterListCtrl::OnGetItemAttr(long item) const {
+  if (!opened_ || !opened_(Row(static_cast<int>(item)))) return nullptr;
+  quieter_.SetTextColour(wxColour(80, 96, 80));
+  return &quieter_;
+}
+
 void ChapterListCtrl::OnMark(wxListEvent& event) {
   selectionMark_ = static_cast<int>(event.GetIndex());
   event.Skip();

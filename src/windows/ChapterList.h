@@ -3,6 +3,7 @@
 // index gave them (GBK bytes) and decodes only the rows it draws, so a book
 // of thousands of chapters fills it at once. Column 0 is the chapter
 // address, column 1 the chapter title.
+#include <functional>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -25,12 +26,18 @@ class ChapterListCtrl : public wxListCtrl {
   // since the rows were deleted).
   int SelectionMark() const { return selectionMark_; }
 
+  // Rows for which opened is true are drawn in a quieter colour.
+  void DrawOpenedQuieter(std::function<bool(const ChapterRow&)> opened) { opened_ = std::move(opened); }
+
  private:
   wxString OnGetItemText(long item, long column) const override;
+  wxItemAttr* OnGetItemAttr(long item) const override;
   void OnMark(wxListEvent& event);
 
   std::vector<ChapterRow> rows_;
   int selectionMark_ = -1;
+  std::function<bool(const ChapterRow&)> opened_;
+  mutable wxItemAttr quieter_;
 
   wxDECLARE_DYNAMIC_CLASS(ChapterListCtrl);
 };

@@ -46,11 +46,13 @@ ScreenRect ToScreenRect(const wxRect& rect) { return {rect.x, rect.y, rect.width
 
 }  // namespace
 
-ReadingWindow::ReadingWindow(const Settings& settings, wxWindow* parent) : settings_(settings) {
+ReadingWindow::ReadingWindow(const Settings& settings, ReadingHistory& history, wxWindow* parent)
+    : settings_(settings), commands_(*this, history) {
   AddToolWindowStyle();
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", reading::Layout));
   auto* panel = XRCCTRL(*this, "panel", wxPanel);
   chapterList_ = XRCCTRL(*this, "1038", ChapterListCtrl);
+  chapterList_->DrawOpenedQuieter([this](const ChapterRow& row) { return commands_.WasOpened(row); });
   readingPane_ = XRCCTRL(*this, "1040", wxTextCtrl);
   toggle_ = XRCCTRL(*this, "1009", wxButton);
   panes_ = std::make_unique<AdPanes>(*panel, reading::AdPanePlaces);
@@ -176,6 +178,14 @@ void ReadingWindow::ShowChapterText(const std::string& text) {
   shown.Replace("\r\n", "\n");
   readingPane_->ChangeValue(shown);
 }
+
+void ReadingWindow::MarkRow(int row) {
+  chapterList_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  chapterList_->EnsureVisible(row);
+}
+
+void ReadingWindow::RedrawRow(int row) { chapterList_->RefreshItem(row); }
 
 ScreenRect ReadingWindow::WindowRect() const { return ToScreenRect(GetScreenRect()); }
 

@@ -21,8 +21,8 @@ class ChapterListCtrl;
 class ReadingWindow : public wxDialog, private ReadingView {
  public:
   // Only builds the window from its layout: nothing is read or fetched
-  // until it is shown. settings must outlive the window.
-  explicit ReadingWindow(const Settings& settings, wxWindow* parent = nullptr);
+  // until it is shown. settings and history must outlive the window.
+  ReadingWindow(const Settings& settings, ReadingHistory& history, wxWindow* parent = nullptr);
 
   // The first Show (ShowModal included) runs the window's start first, so
   // that the collapse and the translucency are in place before it appears.
@@ -52,6 +52,8 @@ class ReadingWindow : public wxDialog, private ReadingView {
                      const std::string& updateTime) override;
   void ShowChapterTitle(const std::string& title) override;
   void ShowChapterText(const std::string& text) override;
+  void MarkRow(int row) override;
+  void RedrawRow(int row) override;
   ScreenRect WindowRect() const override;
   ScreenRect ToggleButtonRect() const override;
   void MoveWindow(const ScreenRect& rect) override;
@@ -74,7 +76,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   std::unique_ptr<AdPanes> panes_;
   PageLoader loader_{*this, NetworkFailureMessage};
   QuietPageLoader ahead_;
-  ReadingCommands commands_{*this};
+  ReadingCommands commands_;
 };
 
 }  // namespace quillmere

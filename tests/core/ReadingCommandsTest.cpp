@@ -22,6 +22,7 @@ class RecordingView : public ReadingView {
   int mark = -1;
   std::vector<std::string> fetched, fetchedAhead, opened, shownTexts;
   int fetchStops = 0;
+  std::vector<int> marked;
   std::vector<std::string> messages;
   ScreenRect window{100, 50, 1000, 700}, toggle{600, 640, 80, 24};
   std::vector<ScreenRect> moves;
@@ -36,6 +37,8 @@ class RecordingView : public ReadingView {
   void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void ShowChapterTitle(const std::string&) override {}
   void ShowChapterText(const std::string& text) override { shownTexts.push_back(text); }
+  void MarkRow(int row) override { marked.push_back(row); }
+  void RedrawRow(int) override {}
   ScreenRect WindowRect() const override { return window; }
   ScreenRect ToggleButtonRect() const override { return toggle; }
   void MoveWindow(const ScreenRect& rect) override {
@@ -86,7 +89,8 @@ TEST_P(TxtDownload, HandsOnlyWebAddressesToTheBrowser) {
   std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
   RecordingView view;
   view.bookPage = BookPageWithTxt(GetParam().target);
-  ReadingCommands commands(view);
+  ReadingHistory history(Directory() / "state");
+  ReadingCommands commands(view, history);
   commands.DownloadTxt();
   EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/book/1.html"});
   EXPECT_EQ(view.opened, GetParam().opened ? std::vector<std::string>{GetParam().target} : std::vector<std::string>{});
@@ -106,7 +110,8 @@ TEST_F(TxtDownloadWithoutBrowser, SaysSoAndShowsTheAddressAsTheBrowserWouldGetIt
   RecordingView view;
   view.browserStarts = false;
   view.bookPage = BookPageWithTxt("http://h/" + Utf8ToGbk("全文") + ".txt");
-  ReadingCommands commands(view);
+  ReadingHistory history(Directory() / "state");
+  ReadingCommands commands(view, history);
   commands.DownloadTxt();
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_NE(view.messages[0].find("无法启动浏览器"), std::string::npos);
@@ -133,11 +138,14 @@ std::string ChapterPage(const std::string& text) {
 
 // Once a chapter is shown the next one is fetched ahead; 下一页 then shows it
 // without a fetch of its own, and the one after is fetched ahead in turn.
-TEST(ReadAhead, NextChapterIsTheOneFetchedAhead) {
+class ReadAhead : public InTempDirectory {};
+
+TEST_F(ReadAhead, NextChapterIsTheOneFetchedAhead) {
   RecordingView view;
   view.rows = {{"http://h/1.html", "1"}, {"http://h/2.html", "2"}, {"http://h/3.html", "3"}};
   for (const ChapterRow& row : view.rows) view.pages[row.address] = ChapterPage("text " + row.title);
-  ReadingCommands commands(view);
+  ReadingHistory history(Directory() / "state");
+  ReadingCommands commands(view, history);
   view.mark = 0;
   commands.OpenSelectedChapter();
   EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/1.html"});
@@ -160,9 +168,45 @@ TEST(ReadAhead, NextChapterIsTheOneFetchedAhead) {
 
 // The first collapse ends the window at the button's right edge; later
 // widths are fixed. Left, top and height are never touched.
-TEST(ReadingGeometry, CollapseEndsAtTheToggleButtonThenWidthsAreFixed) {
+// Where the reader left off: a later window over the same book marks the
+// chapter last opened, opens nothing, and knows which chapters were read.
+class PickingUp : public InTempDirectory {};
+
+TEST_F(PickingUp, TheIndexShownAgainMarksTheChapterLastOpened) {
+  std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
+  ReadingHistory history(Directory() / "state");
   RecordingView view;
-  ReadingCommands commands(view);
+  view.bookPage = "<li><a class=\"btnlink\" href=\"http://h/i/index.html\">a</a></li>";
+  view.pages["http://h/i/index.html"] =
+      "<table><td class=\"ccss\"><a href=\"1.html\">one</a></td><td class=\"ccss\"><a href=\"2.html\">two</a></td>"
+      "<td class=\"ccss\"><a href=\"3.html\">three</a></td>";
+  {
+    ReadingCommands commands(view, history);
+    commands.ViewIndex();
+    ASSERT_EQ(view.RowCount(), 3);
+    EXPECT_TRUE(view.marked.empty()) << "a book never read marks nothing";
+    view.mark = 1;
+    commands.OpenSelectedChapter();
+    EXPECT_TRUE(commands.WasOpened(view.Row(1)));
+    EXPECT_FALSE(commands.WasOpened(view.Row(0)));
+  }
+  view.rows.clear();
+  view.fetched.clear();
+  ReadingHistory later(Directory() / "state");
+  ReadingCommands commands(view, later);
+  commands.ViewIndex();
+  EXPECT_EQ(view.marked, std::vector<int>{1});
+  EXPECT_EQ(commands.CurrentChapter(), -1) << "nothing is opened until the user says so";
+  EXPECT_EQ(view.fetched.size(), 2u) << "the book page and the index, no chapter";
+  EXPECT_TRUE(commands.WasOpened(view.Row(1)));
+}
+
+class ReadingGeometry : public InTempDirectory {};
+
+TEST_F(ReadingGeometry, CollapseEndsAtTheToggleButtonThenWidthsAreFixed) {
+  RecordingView view;
+  ReadingHistory history(Directory() / "state");
+  ReadingCommands commands(view, history);
   commands.CollapseToToggleButton();
   EXPECT_EQ(view.window, (ScreenRect{100, 50, 580, 700}));
   EXPECT_TRUE(commands.Collapsed());

@@ -438,6 +438,35 @@ TEST_F(ReadingWindowOpen, BookWithoutDownloadLinkSaysSo) {
   EXPECT_TRUE(browser.Opened().empty());
 }
 
+// --- picking up where the reader left off ---------------------------------------------
+
+// After the book's second chapter was read, a new window over the same book
+// (as after a restart: the history is read again from its file) shows the
+// index with that chapter selected and in view, and draws it quieter.
+TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  DoubleClickChapter(1);
+  ASSERT_EQ(Commands().CurrentChapter(), 1);
+  DestroyWindow(window_);
+
+  history_.emplace(Directory() / "state");
+  OpenWindow();
+  site_.ClearRequests();
+  ClickButton(Window(), ViewIndex);
+  EXPECT_EQ(List().SelectionMark(), 1);
+  EXPECT_EQ(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+  EXPECT_EQ(Commands().CurrentChapter(), -1) << "nothing else changes until a chapter is opened";
+  EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
+  EXPECT_TRUE(Commands().WasOpened(List().Row(1)));
+  EXPECT_FALSE(Commands().WasOpened(List().Row(0)));
+
+  // A double-click opens the chapter the reader left.
+  DoubleClickList(List());
+  EXPECT_EQ(Commands().CurrentChapter(), 1);
+}
+
 // --- reading by keyboard -------------------------------------------------------------
 
 // The arrows step as 上一页 and 下一页 do, messages included, wherever the
@@ -498,7 +527,7 @@ class ReadingWindowEnds : public ReadingWindowTest, public ::testing::WithParamI
 
 TEST_P(ReadingWindowEnds, WithTheResultOfTheWayOut) {
   HandOff(DemoBook(demo::Awkward::EntityTitles));
-  window_ = new ReadingWindow(settings_);
+  window_ = new ReadingWindow(settings_, History());
   window_->CallAfter([this] {
     GetParam().act(*window_);
     window_->CallAfter([this] {

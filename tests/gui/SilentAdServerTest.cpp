@@ -75,7 +75,7 @@ class SilentAdServer : public ReadingWindowTest {
 };
 
 TEST_F(SilentAdServer, LeavesBothWindowsWorkingWithNoBox) {
-  auto* catalogue = new CatalogueWindow(settings_);
+  auto* catalogue = new CatalogueWindow(settings_, History());
   catalogue->ShowCentred();
   LetWindowsSettle();
   ClickButton(*catalogue, 1003);  // 玄幻魔法

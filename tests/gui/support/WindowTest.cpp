@@ -4,6 +4,11 @@
 
 namespace quillmere::testing {
 
+void WindowTest::SetUp() {
+  InTempDirectory::SetUp();
+  history_.emplace(Directory() / "state");
+}
+
 void WindowTest::DestroyWindow(wxWindow* window) {
   if (window && !window->IsBeingDeleted()) window->Destroy();
   wxTheApp->ProcessIdle();

@@ -1,7 +1,10 @@
 #pragma once
 // The base of a window test: the loopback site is up, the settings aim the
 // windows at it (site and ads alike), every message box is recorded instead
-// of shown, and the test runs in a fresh temporary folder.
+// of shown, and the test runs in a fresh temporary folder, which also holds
+// the reading history.
+#include <optional>
+
 #include <wx/window.h>
 #include <wx/weakref.h>
 
@@ -9,12 +12,18 @@
 #include "gui/support/MessageRecorder.h"
 #include "gui/support/TestSite.h"
 #include "gui/support/WindowDriver.h"
+#include "site/ReadingHistory.h"
 #include "site/Settings.h"
 
 namespace quillmere::testing {
 
 class WindowTest : public InTempDirectory {
  protected:
+  void SetUp() override;
+
+  // The reading history the windows keep, in the test's own folder.
+  ReadingHistory& History() { return *history_; }
+
   // Destroys a window the test made, unless it already went (closed by the
   // test), and lets the toolkit finish with it.
   static void DestroyWindow(wxWindow* window);
@@ -22,6 +31,7 @@ class WindowTest : public InTempDirectory {
   TestSite site_;
   Settings settings_{site_.Base(), site_.Base(), "10000", "author@example.invalid"};
   MessageRecorder boxes_;
+  std::optional<ReadingHistory> history_;
 };
 
 }  // namespace quillmere::testing
