@@ -52,7 +52,8 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
   // still open.
   steps.runCatalogueWindow = [&settings] {
     ReadingHistory history(HistoryFolder());
-    auto* window = new CatalogueWindow(settings, history);
+    TextSize textSize(SettingsFilePath(), settings.textSize);
+    auto* window = new CatalogueWindow(settings, history, textSize);
     wxTheApp->SetTopWindow(window);
     window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
       if (event.GetWindow() == window) wxTheApp->ExitMainLoop();

@@ -5,7 +5,7 @@
 namespace quillmere {
 
 Settings BuiltInSettings() {
-  return Settings{builtin::SiteBase, builtin::AdBase, builtin::ContactNumber, builtin::ContactMail};
+  return Settings{builtin::SiteBase, builtin::AdBase, builtin::ContactNumber, builtin::ContactMail, DefaultTextSize};
 }
 
 }  // namespace quillmere

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "site/TextSize.h"
+
 namespace quillmere {
 
 struct Settings {
@@ -14,6 +16,7 @@ struct Settings {
   std::string adBase;         // scheme and host of the advertisement server
   std::string contactNumber;  // decimal digits
   std::string contactMail;
+  int textSize = DefaultTextSize;  // points of the chapter text
   bool operator==(const Settings&) const = default;
 };
 

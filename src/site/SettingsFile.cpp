@@ -1,6 +1,9 @@
 #include "site/SettingsFile.h"
 
+#include "site/UserFolders.h"
+
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -28,11 +31,21 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     settings.contactNumber = std::string(value);
     return std::nullopt;
   }
+  if (key == "TextSize") {
+    int points = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), points);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || points < SmallestTextSize ||
+        points > LargestTextSize)
+      return "TextSize 必须是 " + std::to_string(SmallestTextSize) + " 到 " + std::to_string(LargestTextSize) +
+             " 之间的整数，而不是“" + std::string(value) + "”";
+    settings.textSize = points;
+    return std::nullopt;
+  }
   if (key == "ContactMail") {
     settings.contactMail = std::string(value);
     return std::nullopt;
   }
-  return "未知的设置项“" + std::string(key) + "”（可用的有 SiteBase、AdBase、ContactNumber、ContactMail）";
+  return "未知的设置项“" + std::string(key) + "”（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize）";
 }
 
 }  // namespace
@@ -73,6 +86,43 @@ std::optional<std::string> ApplySettingsFile(const std::filesystem::path& file, 
     return "无法读取设置文件 " + file.string() + "：" + (reason ? std::strerror(reason) : "读取失败");
   }
   return ApplySettingsText(content, file.string(), settings);
+}
+
+std::optional<std::string> StoreSetting(const std::filesystem::path& file, std::string_view key, std::string_view value) {
+  std::string content;
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "无法读取设置文件 " + file.string();
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string updated;
+  bool stored = false;
+  std::string_view rest = content;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+    rest.remove_prefix(line.size());
+    const std::string_view trimmed = Trim(line.substr(0, line.find('\n')));
+    const std::size_t equals = trimmed.find('=');
+    const bool ofKey = !trimmed.empty() && trimmed.front() != '#' && trimmed.front() != ';' &&
+                       equals != std::string_view::npos && Trim(trimmed.substr(0, equals)) == key;
+    if (!ofKey) {
+      updated += line;
+      if (line.back() != '\n') updated += '\n';
+    } else if (!stored) {
+      updated.append(key).append("=").append(value).append("\n");
+      stored = true;
+    }
+  }
+  if (!stored) updated.append(key).append("=").append(value).append("\n");
+  try {
+    std::filesystem::create_directories(file.parent_path());
+    WriteFileAtomically(file, updated);
+  } catch (const std::exception& failure) {
+    return std::string("无法保存设置：") + failure.what();
+  }
+  return std::nullopt;
 }
 
 }  // namespace quillmere

@@ -1,6 +1,6 @@
 #pragma once
 // The settings file: plain "key=value" lines with the keys SiteBase, AdBase,
-// ContactNumber and ContactMail; blank lines and lines starting with '#' or
+// ContactNumber, ContactMail and TextSize (8 to 40 points); blank lines and lines starting with '#' or
 // ';' are comments. Blanks around keys and values are ignored.
 //
 // A mistake is never passed over: a reader pointed at the wrong site by a
@@ -23,5 +23,11 @@ std::optional<std::string> ApplySettingsText(std::string_view content, const std
 // The same for a file on disk. A missing file is no error and changes
 // nothing; one that exists but cannot be read is.
 std::optional<std::string> ApplySettingsFile(const std::filesystem::path& file, Settings& settings);
+
+// Sets key to value in the file, atomically: the first line of that key is
+// replaced (later ones are dropped) or, with none, a line is added; every
+// other line, comments included, stays as the user wrote it. A missing file
+// (and its folder) is created. The reason in Chinese when it cannot be done.
+std::optional<std::string> StoreSetting(const std::filesystem::path& file, std::string_view key, std::string_view value);
 
 }  // namespace quillmere

@@ -24,8 +24,8 @@ constexpr int AboutMenuIndex = 1;
 
 }  // namespace
 
-CatalogueWindow::CatalogueWindow(const Settings& settings, ReadingHistory& history)
-    : settings_(settings), history_(history) {
+CatalogueWindow::CatalogueWindow(const Settings& settings, ReadingHistory& history, TextSize& textSize)
+    : settings_(settings), history_(history), textSize_(textSize) {
   wxXmlResource& resources = *wxXmlResource::Get();
   resources.LoadFrame(this, nullptr, wxString::Format("%d", catalogue::Layout));
   panel_ = XRCCTRL(*this, "panel", wxPanel);
@@ -147,7 +147,7 @@ void CatalogueWindow::Message(const std::string& text, BoxIcon icon) { ShowMessa
 // runs modally the catalogue window takes no input. It opens over the
 // catalogue window, wherever that is now.
 void CatalogueWindow::RunReadingWindow() {
-  ReadingWindow book(settings_, history_);
+  ReadingWindow book(settings_, history_, textSize_);
   book.CentreOver(*this);
   book.ShowModal();
 }

@@ -14,14 +14,15 @@
 #include "ui/PageLoader.h"
 #include "site/ReadingHistory.h"
 #include "site/Settings.h"
+#include "site/TextSize.h"
 
 namespace quillmere {
 
 class CatalogueWindow : public wxFrame, private CatalogueView {
  public:
-  // settings and history must outlive the window; the reading windows it
-  // opens get them too.
-  CatalogueWindow(const Settings& settings, ReadingHistory& history);
+  // settings, history and textSize must outlive the window; the reading
+  // windows it opens get them too.
+  CatalogueWindow(const Settings& settings, ReadingHistory& history, TextSize& textSize);
   ~CatalogueWindow() override;
 
   // Shown centred on the screen, as a window without an owner opens.
@@ -53,6 +54,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
 
   const Settings& settings_;
   ReadingHistory& history_;
+  TextSize& textSize_;
   wxPanel* panel_ = nullptr;
   wxListCtrl* list_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;

@@ -46,8 +46,8 @@ ScreenRect ToScreenRect(const wxRect& rect) { return {rect.x, rect.y, rect.width
 
 }  // namespace
 
-ReadingWindow::ReadingWindow(const Settings& settings, ReadingHistory& history, wxWindow* parent)
-    : settings_(settings), commands_(*this, history) {
+ReadingWindow::ReadingWindow(const Settings& settings, ReadingHistory& history, TextSize& textSize, wxWindow* parent)
+    : settings_(settings), textSize_(textSize), commands_(*this, history) {
   AddToolWindowStyle();
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", reading::Layout));
   auto* panel = XRCCTRL(*this, "panel", wxPanel);
@@ -61,6 +61,13 @@ ReadingWindow::ReadingWindow(const Settings& settings, ReadingHistory& history, 
   notice->Wrap(notice->GetSize().GetWidth());
   BindCommands();
   Fit();
+  ShowTextSize();
+}
+
+void ReadingWindow::ShowTextSize() {
+  wxFont font = readingPane_->GetFont();
+  font.SetPointSize(textSize_.Points());
+  readingPane_->SetFont(font);
 }
 
 void ReadingWindow::BindCommands() {
@@ -105,6 +112,22 @@ bool ReadingWindow::TakeEnter(wxWindow* focus) {
 // ad pane): the arrows step as 上一页 and 下一页 do, Page Up, Page Down and
 // Space scroll the text.
 bool ReadingWindow::TakeReadingKey(const wxKeyEvent& key, wxWindow* focus) {
+  // Ctrl+= (Ctrl++), Ctrl+- and Ctrl+0 size the chapter text, wherever the
+  // focus is.
+  if (key.GetModifiers() == wxMOD_CONTROL || key.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT)) {
+    switch (key.GetKeyCode()) {
+      case '=':
+      case '+':
+      case WXK_NUMPAD_ADD: textSize_.Set(textSize_.Points() + 1); break;
+      case '-':
+      case WXK_NUMPAD_SUBTRACT: textSize_.Set(textSize_.Points() - 1); break;
+      case '0':
+      case WXK_NUMPAD0: textSize_.Set(DefaultTextSize); break;
+      default: return false;
+    }
+    ShowTextSize();
+    return true;
+  }
   if (IsEditableField(focus) || IsInsideAdPane(focus) || key.HasAnyModifiers()) return false;
   // A push button keeps Space for itself.
   if (key.GetKeyCode() == WXK_SPACE && dynamic_cast<wxButton*>(focus)) return false;

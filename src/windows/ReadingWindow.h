@@ -10,6 +10,7 @@
 #include "commands/ReadingCommands.h"
 #include "ui/PageLoader.h"
 #include "site/Settings.h"
+#include "site/TextSize.h"
 
 class wxButton;
 class wxTextCtrl;
@@ -22,7 +23,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
  public:
   // Only builds the window from its layout: nothing is read or fetched
   // until it is shown. settings and history must outlive the window.
-  ReadingWindow(const Settings& settings, ReadingHistory& history, wxWindow* parent = nullptr);
+  ReadingWindow(const Settings& settings, ReadingHistory& history, TextSize& textSize, wxWindow* parent = nullptr);
 
   // The first Show (ShowModal included) runs the window's start first, so
   // that the collapse and the translucency are in place before it appears.
@@ -65,9 +66,11 @@ class ReadingWindow : public wxDialog, private ReadingView {
   void Message(const std::string& text, BoxIcon icon) override;
   bool OpenInBrowser(const std::string& browserArgument) override;
 
-  const Settings& settings_;
   void Centre();
+  void ShowTextSize();
 
+  const Settings& settings_;
+  TextSize& textSize_;
   bool started_ = false;
   const wxWindow* centreOver_ = nullptr;
   ChapterListCtrl* chapterList_ = nullptr;

@@ -1,6 +1,7 @@
 // The settings: which bases are bases, and the settings file line by line.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "core/TempDirectory.h"
 #include "site/Settings.h"
 #include "site/SettingsFile.h"
+#include "site/TextSize.h"
 
 namespace quillmere {
 namespace {
@@ -97,10 +99,56 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"BaseWithoutScheme", "SiteBase=novels.example.org\n", {"SiteBase", "http://"}},
         BadFileCase{"EmptyBase", "SiteBase=\n", {"第 1 行", "SiteBase"}},
         BadFileCase{"NumberWithLetters", "ContactNumber=12a4\n", {"第 1 行", "ContactNumber", "12a4"}},
-        BadFileCase{"EmptyKey", "=http://a.example\n", {"第 1 行"}}),
+        BadFileCase{"EmptyKey", "=http://a.example\n", {"第 1 行"}},
+        BadFileCase{"TextSizeTooSmall", "TextSize=7\n", {"第 1 行", "TextSize", "7"}},
+        BadFileCase{"TextSizeNotANumber", "TextSize=big\n", {"TextSize", "big"}}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
+TEST(SettingsText, TextSizeIsTakenFromEightToForty) {
+  Settings settings = Defaults;
+  EXPECT_EQ(ApplySettingsText("TextSize=8\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings.textSize, 8);
+  EXPECT_EQ(ApplySettingsText("TextSize = 40\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings.textSize, 40);
+  EXPECT_TRUE(ApplySettingsText("TextSize=41\n", "s.ini", settings).has_value());
+}
+
 class SettingsFile : public testing::InTempDirectory {};
+
+// A stored setting replaces its own line and keeps every other line, the
+// user's comments included; the file still reads back.
+TEST_F(SettingsFile, StoringASettingKeepsTheUsersLines) {
+  const auto file = Directory() / "settings.ini";
+  std::ofstream(file) << "# mine\nSiteBase=http://a.example\nTextSize=12\n; end\nTextSize=13";
+  EXPECT_EQ(StoreSetting(file, "TextSize", "20"), std::nullopt);
+  std::ifstream in(file);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "# mine\nSiteBase=http://a.example\nTextSize=20\n; end\n");
+  Settings settings = Defaults;
+  EXPECT_EQ(ApplySettingsFile(file, settings), std::nullopt);
+  EXPECT_EQ(settings.textSize, 20);
+  EXPECT_EQ(settings.siteBase, "http://a.example");
+}
+
+TEST_F(SettingsFile, StoringIntoAMissingFileCreatesIt) {
+  const auto file = Directory() / "config" / "quillmere" / "settings.ini";
+  EXPECT_EQ(StoreSetting(file, "TextSize", "14"), std::nullopt);
+  Settings settings = Defaults;
+  EXPECT_EQ(ApplySettingsFile(file, settings), std::nullopt);
+  EXPECT_EQ(settings.textSize, 14);
+}
+
+TEST_F(SettingsFile, TextSizeIsClampedAndKept) {
+  const auto file = Directory() / "settings.ini";
+  TextSize size(file, 10);
+  size.Set(99);
+  EXPECT_EQ(size.Points(), 40);
+  Settings settings = Defaults;
+  EXPECT_EQ(ApplySettingsFile(file, settings), std::nullopt);
+  EXPECT_EQ(settings.textSize, 40);
+  size.Set(1);
+  EXPECT_EQ(size.Points(), 8);
+}
 
 TEST_F(SettingsFile, AMissingFileIsNoErrorAndChangesNothing) {
   Settings settings = Defaults;

@@ -10,6 +10,8 @@
 #include "FakeBrowser.h"
 #include "ReadingFixture.h"
 #include "site/HtmlEntities.h"
+#include "site/SettingsFile.h"
+#include "site/TextSize.h"
 #include "windows/ReadingControls.h"
 #include "SitePaths.h"
 #include "ui/GbkDisplay.h"
@@ -467,6 +469,38 @@ TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
   EXPECT_EQ(Commands().CurrentChapter(), 1);
 }
 
+// --- a text size that suits --------------------------------------------------------------
+
+TEST_F(ReadingWindowOpen, CtrlKeysSizeTheTextWithinLimitsAndTheSizeIsKept) {
+  OpenWindow();
+  const auto points = [this] { return ControlOf<wxTextCtrl>(Window(), reading::ReadingPane).GetFont().GetPointSize(); };
+  EXPECT_EQ(points(), DefaultTextSize);
+  PressKey(Window(), '=', wxMOD_CONTROL);
+  EXPECT_EQ(points(), DefaultTextSize + 1);
+  PressKey(Window(), '+', wxMOD_CONTROL | wxMOD_SHIFT);
+  EXPECT_EQ(points(), DefaultTextSize + 2);
+  for (int i = 0; i < 50; ++i) PressKey(Window(), '=', wxMOD_CONTROL);
+  EXPECT_EQ(points(), LargestTextSize);
+  for (int i = 0; i < 50; ++i) PressKey(Window(), '-', wxMOD_CONTROL);
+  EXPECT_EQ(points(), SmallestTextSize);
+  PressKey(Window(), '=', wxMOD_CONTROL);
+  EXPECT_TRUE(boxes_.Texts().empty());
+
+  // Kept across runs: the settings file has it, and a new window opens with it.
+  Settings read = settings_;
+  ASSERT_EQ(ApplySettingsFile(Directory() / "settings.ini", read), std::nullopt);
+  EXPECT_EQ(read.textSize, SmallestTextSize + 1);
+  DestroyWindow(window_);
+  TextSize later(Directory() / "settings.ini", read.textSize);
+  window_ = new ReadingWindow(settings_, History(), later);
+  window_->Show();
+  EXPECT_EQ(points(), SmallestTextSize + 1);
+  PressKey(Window(), '0', wxMOD_CONTROL);
+  EXPECT_EQ(points(), DefaultTextSize);
+  DestroyWindow(window_);
+  window_ = nullptr;
+}
+
 // --- reading by keyboard -------------------------------------------------------------
 
 // The arrows step as 上一页 and 下一页 do, messages included, wherever the
@@ -527,7 +561,7 @@ class ReadingWindowEnds : public ReadingWindowTest, public ::testing::WithParamI
 
 TEST_P(ReadingWindowEnds, WithTheResultOfTheWayOut) {
   HandOff(DemoBook(demo::Awkward::EntityTitles));
-  window_ = new ReadingWindow(settings_, History());
+  window_ = new ReadingWindow(settings_, History(), TextSizeSetting());
   window_->CallAfter([this] {
     GetParam().act(*window_);
     window_->CallAfter([this] {

@@ -7,6 +7,7 @@ namespace quillmere::testing {
 void WindowTest::SetUp() {
   InTempDirectory::SetUp();
   history_.emplace(Directory() / "state");
+  textSize_.emplace(Directory() / "settings.ini", DefaultTextSize);
 }
 
 void WindowTest::DestroyWindow(wxWindow* window) {

@@ -14,6 +14,7 @@
 #include "gui/support/WindowDriver.h"
 #include "site/ReadingHistory.h"
 #include "site/Settings.h"
+#include "site/TextSize.h"
 
 namespace quillmere::testing {
 
@@ -23,6 +24,8 @@ class WindowTest : public InTempDirectory {
 
   // The reading history the windows keep, in the test's own folder.
   ReadingHistory& History() { return *history_; }
+  // The chapter text's size, kept in the test folder's settings.ini.
+  TextSize& TextSizeSetting() { return *textSize_; }
 
   // Destroys a window the test made, unless it already went (closed by the
   // test), and lets the toolkit finish with it.
@@ -32,6 +35,7 @@ class WindowTest : public InTempDirectory {
   Settings settings_{site_.Base(), site_.Base(), "10000", "author@example.invalid"};
   MessageRecorder boxes_;
   std::optional<ReadingHistory> history_;
+  std::optional<TextSize> textSize_;
 };
 
 }  // namespace quillmere::testing
