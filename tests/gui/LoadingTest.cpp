@@ -25,9 +25,11 @@
 
 #include "CatalogueWindowFixture.h"
 #include "DemoSite.h"
+#include "PageBuilders.h"
 #include "ReadingFixture.h"
 #include "SitePaths.h"
 #include "pages/CataloguePage.h"
+#include "pages/ChapterText.h"
 #include "site/ByteSearch.h"
 #include "site/HtmlEntities.h"
 #include "ui/GbkDisplay.h"
@@ -109,6 +111,12 @@ int ThreadsOfTheProgram() {
     if (entry->d_name[0] != '.' && nameOf(entry->d_name) == program) ++count;
   closedir(tasks);
   return count;
+}
+
+ServedPage Html(std::string body) {
+  ServedPage page;
+  page.body = std::move(body);
+  return page;
 }
 
 ServedPage Faulty(std::string body, Fault fault, std::chrono::milliseconds pause) {
@@ -426,6 +434,29 @@ TEST_F(ReadingLoading, NextAfterTheChapterReadAheadHasArrivedFetchesNothingAndSh
   EXPECT_TRUE(RunWindowsUntil([&] { return Asked(ChapterTarget(3)); }, 5s)) << "chapter 3 is read ahead in turn";
   EXPECT_EQ(SiteTargets(), std::vector<std::string>{ChapterTarget(3)}) << "chapter 2 was not asked for again";
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
+// A chapter of a megabyte reaches the pane in steps, decoded slice by slice,
+// and is set whole: never a part of it, and every character as it should be.
+TEST_F(ReadingLoading, AChapterOfAMegabyteIsShownWholeAndExact) {
+  const std::string page = demo::MakeChapterPage(site_.Base(), std::size_t{1} << 20);
+  site_.Server().Serve(ChapterTarget(1), Html(page));
+  OpenWindow();
+  ClickButton(Window(), reading::ViewIndexButton);
+
+  ClickButton(Window(), reading::NextChapterButton);
+  const std::string expected = Shown(ExtractChapterText(demo::AsPageText(page)));
+  ASSERT_GT(expected.size(), std::size_t{1} << 20);
+  std::vector<std::size_t> lengthsSeen;
+  RunWindowsUntil(
+      [&] {
+        lengthsSeen.push_back(ReadingPane().size());
+        return lengthsSeen.back() != 0;
+      },
+      10s);
+  EXPECT_EQ(ReadingPane(), expected);
+  EXPECT_THAT(lengthsSeen, ::testing::Each(::testing::AnyOf(0u, expected.size()))) << "no part was ever shown";
+  EXPECT_EQ(Window().Commands().CurrentChapter(), 0);
 }
 
 // The chapter after the first is held back, the read-ahead of it too, so
