@@ -18,6 +18,7 @@ endif()
 add_library(quillmere_windows STATIC
   ui/DialogKeys.cpp
   ui/PageLoader.cpp
+  ui/PageTextFill.cpp
   ui/Help.cpp
   ui/ListStyle.cpp
   ui/MessageBoxes.cpp

@@ -4,34 +4,25 @@
 // (no scripts, no style sheets, no images).
 //
 // An ad server that does not answer must never hold up a window, so nothing
-// here waits on the network. The result comes back to the user-interface
-// thread through the application's CallAfter; by then the pane may be gone,
-// which the shared mailbox tells.
+// here waits on the network: each pane has a BackgroundFetcher, whose worker
+// fetches and hands the page back through the application's CallAfter. The
+// fetcher goes with the pane, aborting its transfer and ending its thread,
+// and nothing of a fetch is ever delivered to a pane that is gone.
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
-#include <wx/app.h>
 #include <wx/html/htmlwin.h>
 
-#include "ui/MessageBoxes.h"
-#include "site/PageFetcher.h"
 #include "adpane/AdPageText.h"
 #include "adpane/PaneView.h"
 #include "commands/WebAddress.h"
+#include "site/BackgroundFetcher.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PageLoader.h"
 
 namespace quillmere {
 namespace {
-
-// Lives as long as the pane or the last fetch for it, whichever is later.
-struct Mailbox {
-  std::mutex mutex;
-  bool open = true;     // false once the pane is destroyed
-  unsigned latest = 0;  // only the newest navigation's page is shown
-};
 
 class AdHtmlWindow : public wxHtmlWindow {
  public:
@@ -59,34 +50,22 @@ class AdHtmlWindow : public wxHtmlWindow {
 class LightPaneView : public PaneView {
  public:
   explicit LightPaneView(wxWindow* pane)
-      : html_(new AdHtmlWindow(pane, [this](const std::string& address) { Show(address); })) {}
-
-  ~LightPaneView() override {
-    std::lock_guard lock(mailbox_->mutex);
-    mailbox_->open = false;
-  }
+      : html_(new AdHtmlWindow(pane, [this](const std::string& address) { Show(address); })),
+        fetcher_(PostToWindows()) {}
 
   wxWindow* Window() override { return html_; }
 
+  // A newer navigation supersedes the one under way, so only the newest
+  // page is ever shown; a failed one leaves the pane as it was, silently.
   void Show(const std::string& address) override {
-    const unsigned navigation = ++mailbox_->latest;
-    const std::string agent(ApplicationName().utf8_string());
-    std::thread([mailbox = mailbox_, html = html_, navigation, address, agent] {
-      FetchResult result = FetchPageText(address, agent);
-      if (!result.ok) return;  // the pane stays blank; no message
-      // Posting under the lock means the pane (and so the application) is
-      // still there when the call is queued.
-      std::lock_guard lock(mailbox->mutex);
-      if (!mailbox->open) return;
-      wxTheApp->CallAfter([mailbox, html, navigation, page = std::move(result.pageText)] {
-        if (mailbox->open && mailbox->latest == navigation) html->SetPage(DecodeAdPage(page));
-      });
-    }).detach();
+    fetcher_.Start(address, std::string(ApplicationName().utf8_string()), [this](FetchResult result) {
+      if (result.ok) html_->SetPage(DecodeAdPage(result.pageText));
+    });
   }
 
  private:
-  std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
-  AdHtmlWindow* html_;
+  AdHtmlWindow* html_;  // a child of the pane, which outlives this view
+  BackgroundFetcher fetcher_;
 };
 
 }  // namespace

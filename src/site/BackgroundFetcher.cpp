@@ -94,13 +94,16 @@ void BackgroundFetcher::Run(PageFetcher& fetcher, Job& job) {
   FetchOptions options;
   options.cancel = &job.cancel;
   std::chrono::steady_clock::time_point lastReport;
-  bool reported = false;
+  std::size_t lastReported = 0;
   if (job.progress) {
+    // The fetcher repeats the count while the server pauses: a count passed
+    // over for coming too soon is reported then, a count already reported is
+    // not reported again.
     options.progress = [&](std::size_t received) {
       const auto now = std::chrono::steady_clock::now();
-      if (reported && now - lastReport < ProgressInterval) return;
-      reported = true;
+      if (received == lastReported || (lastReported != 0 && now - lastReport < ProgressInterval)) return;
       lastReport = now;
+      lastReported = received;
       post_([delivery = delivery_, number = job.number, progress = job.progress, received] {
         if (delivery->deliverable == number) progress(received);
       });

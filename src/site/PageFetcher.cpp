@@ -143,6 +143,10 @@ struct PageFetcher::Session {
         break;
       }
       if (multiCode == CURLM_OK) multiCode = curl_multi_poll(multi, nullptr, 0, PollIntervalMilliseconds, nullptr);
+      // Told again after every wait, so that a caller who passes over counts
+      // that come too close together still hears the last one while the
+      // server pauses.
+      if (received > 0 && *progress) (*progress)(received);
       if (multiCode != CURLM_OK) {
         if (errorBuffer[0] == '\0') std::snprintf(errorBuffer, sizeof errorBuffer, "%s", curl_multi_strerror(multiCode));
         code = multiCode == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;

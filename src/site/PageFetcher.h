@@ -35,8 +35,9 @@ struct FetchOptions {
   // Read during the fetch, which ends within about 50 ms of its turning
   // true, also while the server sends nothing; the result is then cancelled.
   const std::atomic<bool>* cancel = nullptr;
-  // Called on the fetching thread whenever body bytes arrive, with the count
-  // of (decoded) body bytes so far.
+  // Called on the fetching thread whenever body bytes arrive, and again
+  // after each wait of about 50 ms once some have, with the count of
+  // (decoded) body bytes so far.
   std::function<void(std::size_t received)> progress;
 };
 

@@ -14,6 +14,9 @@ namespace {
 // Below this a page arrives too fast for a count of bytes to mean anything.
 constexpr std::size_t CountBytesFrom = 100 * 1024;
 
+// Where the note waits between loads: outside any window.
+const wxPoint OutOfSight(-10000, -10000);
+
 int& LoadsUnderWay() {
   static int count = 0;
   return count;
@@ -62,7 +65,11 @@ void PageLoader::Cancel() {
 }
 
 // The note sits over the top of the control the page will change; the
-// window's own pointer, not the whole program's, says it is busy.
+// window's own pointer, not the whole program's, says it is busy. Showing or
+// hiding a control makes GTK lay out and repaint the whole window, ad panes
+// and all, which holds the user-interface thread for tens of milliseconds,
+// while moving one costs a few: so the note, once made, stays shown and is
+// moved out of sight between loads.
 void PageLoader::ShowNote(const std::string& address, wxWindow& over) {
   host_ = Utf8Text(ShownHost(address));
   if (!note_) {
@@ -75,7 +82,6 @@ void PageLoader::ShowNote(const std::string& address, wxWindow& over) {
   const wxRect place = over.GetRect();
   note_->SetLabel(Utf8Text("正在从 ") + host_ + Utf8Text(" 读取页面……"));
   note_->SetSize(place.x + 2, place.y + 2, place.width - 4, note_->GetBestSize().y + 6);
-  note_->Show();
   note_->Raise();
   window_.SetCursor(wxCursor(wxCURSOR_WAIT));
   if (!counted_) {
@@ -91,7 +97,7 @@ void PageLoader::ShowProgress(std::size_t received) {
 }
 
 void PageLoader::EndNote() {
-  if (note_) note_->Hide();
+  if (note_) note_->Move(OutOfSight);
   window_.SetCursor(wxNullCursor);
   if (counted_) {
     counted_ = false;

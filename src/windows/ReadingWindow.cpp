@@ -54,6 +54,7 @@ ReadingWindow::ReadingWindow(const Settings& settings, ReadingHistory& history, 
   chapterList_ = XRCCTRL(*this, "1038", ChapterListCtrl);
   chapterList_->DrawOpenedQuieter([this](const ChapterRow& row) { return commands_.WasOpened(row); });
   readingPane_ = XRCCTRL(*this, "1040", wxTextCtrl);
+  paneFill_ = std::make_unique<PageTextFill>(*readingPane_);
   toggle_ = XRCCTRL(*this, "1009", wxButton);
   panes_ = std::make_unique<AdPanes>(*panel, reading::AdPanePlaces);
   auto* notice = XRCCTRL(*this, "notice", wxStaticText);
@@ -195,12 +196,9 @@ void ReadingWindow::ShowChapterTitle(const std::string& title) {
 }
 
 // The text keeps the extractor's CR LF; the text control wants bare line
-// feeds, so the pair is turned into one only on the way to the screen.
-void ReadingWindow::ShowChapterText(const std::string& text) {
-  wxString shown = ToDisplay(text);
-  shown.Replace("\r\n", "\n");
-  readingPane_->ChangeValue(shown);
-}
+// feeds, so the pair is turned into one only on the way to the screen. A
+// long chapter is decoded in steps (see PageTextFill).
+void ReadingWindow::ShowChapterText(const std::string& text) { paneFill_->Show(text); }
 
 void ReadingWindow::MarkRow(int row) {
   chapterList_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,

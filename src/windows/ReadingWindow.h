@@ -9,6 +9,7 @@
 #include "adpane/AdPane.h"
 #include "commands/ReadingCommands.h"
 #include "ui/PageLoader.h"
+#include "ui/PageTextFill.h"
 #include "site/Settings.h"
 #include "site/TextSize.h"
 
@@ -75,6 +76,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   const wxWindow* centreOver_ = nullptr;
   ChapterListCtrl* chapterList_ = nullptr;
   wxTextCtrl* readingPane_ = nullptr;
+  std::unique_ptr<PageTextFill> paneFill_;
   wxButton* toggle_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
   PageLoader loader_{*this, NetworkFailureMessage};

@@ -1,0 +1,52 @@
+#include "ui/PageTextFill.h"
+
+#include <string_view>
+#include <utility>
+
+#include "ui/GbkDisplay.h"
+
+namespace quillmere {
+namespace {
+
+// About five milliseconds of decoding on a slow machine.
+constexpr std::size_t SliceBytes = 128 * 1024;
+
+}  // namespace
+
+PageTextFill::PageTextFill(wxTextCtrl& control) : control_(control) {
+  control_.Bind(wxEVT_IDLE, &PageTextFill::OnIdle, this);
+}
+
+PageTextFill::~PageTextFill() { control_.Unbind(wxEVT_IDLE, &PageTextFill::OnIdle, this); }
+
+void PageTextFill::Show(std::string gbk) {
+  gbk_ = std::move(gbk);
+  decoded_ = 0;
+  shown_.clear();
+  if (gbk_.size() <= SliceBytes) DecodeSlice();
+}
+
+// A slice ends after a line feed: that byte is never part of a GBK
+// character, of a CR LF pair or of a character reference, so each slice
+// decodes on its own. Once the last one is done the text is set.
+void PageTextFill::DecodeSlice() {
+  const std::size_t lineEnd = gbk_.find('\n', decoded_ + SliceBytes);
+  const std::size_t end = lineEnd == std::string::npos ? gbk_.size() : lineEnd + 1;
+  wxString slice = ToDisplay(std::string_view(gbk_).substr(decoded_, end - decoded_));
+  slice.Replace("\r\n", "\n");
+  shown_ += slice;
+  decoded_ = end;
+  if (decoded_ < gbk_.size()) return;
+  control_.ChangeValue(shown_);
+  gbk_ = std::string();
+  shown_ = wxString();
+}
+
+void PageTextFill::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  if (gbk_.empty()) return;
+  DecodeSlice();
+  if (!gbk_.empty()) event.RequestMore();
+}
+
+}  // namespace quillmere

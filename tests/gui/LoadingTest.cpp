@@ -1,0 +1,549 @@
+// Both windows while a page loads, against the loopback site and its faults:
+// the window keeps its timers, painting and commands; a note over the list
+// names the host and the pointer is busy; Esc, a newer command or the
+// window's close drops the load; the chapter read ahead needs no fetch; and
+// every kind of failure is told in Chinese before the window's own text.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include "CatalogueWindowFixture.h"
+#include "DemoSite.h"
+#include "PageBuilders.h"
+#include "ReadingFixture.h"
+#include "SitePaths.h"
+#include "pages/CataloguePage.h"
+#include "pages/ChapterText.h"
+#include "site/ByteSearch.h"
+#include "site/HtmlEntities.h"
+#include "ui/GbkDisplay.h"
+#include "windows/CatalogueControls.h"
+#include "windows/ChapterList.h"
+#include "windows/ReadingControls.h"
+
+namespace quillmere::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// Longer than any test: the server holds the page until it stops.
+constexpr std::chrono::milliseconds Forever = 1h;
+
+// --- looking at a window while it loads ---------------------------------------
+
+// Runs the toolkit for real, timers and painting included, not only the
+// results the fetchers post, until done says so or limit has passed.
+bool RunWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto giveUp = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() >= giveUp) return false;
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    wxTheApp->ProcessIdle();
+    wxMilliSleep(1);
+  }
+  return true;
+}
+
+void RunWindowsFor(std::chrono::milliseconds span) {
+  RunWindowsUntil([] { return false; }, span);
+}
+
+// The label of the shown static text whose top left lies inside control:
+// the note a load puts over it. Empty when none is shown.
+std::string NoteOver(const wxWindow& control) {
+  for (const wxWindow* sibling : control.GetParent()->GetChildren()) {
+    const auto* text = dynamic_cast<const wxStaticText*>(sibling);
+    if (text && text->IsShown() && control.GetRect().Contains(text->GetPosition()))
+      return text->GetLabel().utf8_string();
+  }
+  return {};
+}
+
+// Whether window's own pointer is the toolkit's busy one. wxCursor keeps no
+// record of the stock cursor it was made from; the GDK cursor under it does,
+// and GDK is loaded with the toolkit.
+bool ShowsBusyPointer(const wxWindow& window) {
+  constexpr int GdkWatch = 150;  // GDK_WATCH
+  using CursorType = int (*)(GdkCursor*);
+  static const auto cursorType = reinterpret_cast<CursorType>(dlsym(RTLD_DEFAULT, "gdk_cursor_get_cursor_type"));
+  if (!cursorType) throw std::logic_error("the toolkit has no gdk_cursor_get_cursor_type");
+  const wxCursor& cursor = window.GetCursor();
+  return cursor.IsOk() && cursorType(cursor.GetCursor()) == GdkWatch;
+}
+
+// The threads carrying the program's own name: every one the program starts
+// (fetchers' workers, the loopback server's) and none of those the toolkit
+// and WebKit name after their jobs. Some they start on first use and keep
+// for good, one of WebKit's unnamed: a first window comes and goes before a
+// count is taken.
+int ThreadsOfTheProgram() {
+  const auto nameOf = [](const std::string& task) {
+    std::ifstream comm("/proc/self/task/" + task + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+  };
+  const std::string program = nameOf(std::to_string(getpid()));
+  int count = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) throw std::runtime_error("cannot read /proc/self/task");
+  while (const dirent* entry = readdir(tasks))
+    if (entry->d_name[0] != '.' && nameOf(entry->d_name) == program) ++count;
+  closedir(tasks);
+  return count;
+}
+
+ServedPage Html(std::string body) {
+  ServedPage page;
+  page.body = std::move(body);
+  return page;
+}
+
+ServedPage Faulty(std::string body, Fault fault, std::chrono::milliseconds pause) {
+  ServedPage page;
+  page.body = std::move(body);
+  page.fault = fault;
+  page.pause = pause;
+  return page;
+}
+
+// The demo site's page for target, as served from base.
+std::string DemoBody(const std::string& target, const std::string& base) {
+  return demo::RenderDemoPage(target, base).body;
+}
+
+CatalogueListing DemoListing(const std::string& target, const std::string& base) {
+  return ParseCataloguePage(ReplaceAll(ReplaceAll(DemoBody(target, base), "\r", ""), "\n", ""));
+}
+
+// "127.0.0.1:PORT", as the windows name the site.
+std::string HostOf(const std::string& base) { return base.substr(base.find("//") + 2); }
+
+// --- the catalogue window ------------------------------------------------------
+
+class CatalogueLoading : public CatalogueWindowTest {
+ protected:
+  static std::string FirstPage(const char* classId) { return TestSite::ListTarget(classId, 1); }
+
+  // The first list page of classId held back by fault.
+  void Hold(const char* classId, Fault fault, std::chrono::milliseconds pause) {
+    site_.Server().Serve(FirstPage(classId), Faulty(DemoBody(FirstPage(classId), site_.Base()), fault, pause));
+  }
+  std::string FirstTitle() { return RowCells(0)[0]; }
+};
+
+TEST_F(CatalogueLoading, WhileAListPageLoadsTheWindowsTimerTicksItPaintsAndTakesCommands) {
+  Hold("1", Fault::DelayHeaders, 3s);
+  int ticks = 0;
+  wxTimer timer(&Window());
+  Window().Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; }, timer.GetId());
+  int paints = 0;
+  Window().Panel()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+    wxPaintDC dc(Window().Panel());
+    ++paints;
+    event.Skip();
+  });
+
+  ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
+  ASSERT_TRUE(Window().Loading());
+  timer.Start(50);
+  RunWindowsFor(600ms);
+  EXPECT_GE(ticks, 5) << "a 50 ms timer in 600 ms of loading";
+
+  Window().Panel()->Refresh();
+  EXPECT_TRUE(RunWindowsUntil([&] { return paints > 0; }, 2s)) << "the window repaints while it loads";
+  ClickButtonWithoutWaiting(Window(), catalogue::ContactButton);
+  EXPECT_THAT(boxes_.Texts(), ::testing::ElementsAre(HasSubstr("有什么问题请联系软件作者")));
+  EXPECT_TRUE(Window().Loading()) << "all of it happened while the page was still on its way";
+  timer.Stop();
+
+  FinishPageLoads();
+  EXPECT_EQ(State().Category(), 1);
+  EXPECT_EQ(List().GetItemCount(), demo::RowsPerPage);
+}
+
+TEST_F(CatalogueLoading, ANoteOverTheListNamesTheHostAndThePointerIsBusyUntilThePageIsIn) {
+  Hold("1", Fault::DelayHeaders, 1s);
+  ASSERT_EQ(NoteOver(List()), "");
+  ASSERT_FALSE(ShowsBusyPointer(Window()));
+
+  ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
+  LetWindowsSettle();
+  EXPECT_THAT(NoteOver(List()), HasSubstr(HostOf(site_.Base())));
+  EXPECT_TRUE(ShowsBusyPointer(Window()));
+
+  FinishPageLoads();
+  EXPECT_EQ(NoteOver(List()), "");
+  EXPECT_FALSE(ShowsBusyPointer(Window()));
+  EXPECT_EQ(List().GetItemCount(), demo::RowsPerPage);
+}
+
+// The server sends the first half of a 400 KiB page at once and then holds
+// the rest: the note counts what has come, past the first 100 KB.
+TEST_F(CatalogueLoading, ANoteOverABigPageCountsTheKilobytesReceived) {
+  std::string body = DemoBody(FirstPage("1"), site_.Base());
+  body.append(400 * 1024 - body.size(), ' ');
+  site_.Server().Serve(FirstPage("1"), Faulty(body, Fault::StallMidBody, Forever));
+
+  ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
+  EXPECT_TRUE(RunWindowsUntil([&] { return NoteOver(List()).find("KB") != std::string::npos; }, 10s))
+      << NoteOver(List());
+  EXPECT_THAT(NoteOver(List()), HasSubstr(HostOf(site_.Base())));
+  EXPECT_THAT(NoteOver(List()), HasSubstr("已收到 200 KB"));
+  EXPECT_TRUE(Window().Loading());
+
+  PressKeyWithoutWaiting(Window(), WXK_ESCAPE);
+  EXPECT_EQ(NoteOver(List()), "");
+  EXPECT_FALSE(ShowsBusyPointer(Window()));
+}
+
+// Esc during a load drops it: the window stays as the command left it
+// before its page (the list emptied) and nothing of the page arrives, also
+// once the server has answered.
+struct EscCase {
+  const char* name;
+  int button;
+  std::string target;  // the list page the command loads
+};
+
+class EscDuringALoad : public CatalogueLoading, public ::testing::WithParamInterface<EscCase> {};
+
+TEST_P(EscDuringALoad, CancelsItAndTheWindowStaysAsItWas) {
+  constexpr auto Delay = 1500ms;
+  Click(catalogue::CategoryButtons[0]);
+  ASSERT_EQ(State().LastPage(), 512);
+  const std::string target = GetParam().target;
+  site_.Server().Serve(target, Faulty(DemoBody(target, site_.Base()), Fault::DelayHeaders, Delay));
+  site_.ClearRequests();
+
+  ClickButtonWithoutWaiting(Window(), GetParam().button);
+  ASSERT_TRUE(Window().Loading());
+  EXPECT_EQ(List().GetItemCount(), 0);
+  ASSERT_TRUE(RunWindowsUntil([&] { return !ListTargets().empty(); }, 5s)) << "the page was asked for";
+
+  PressKeyWithoutWaiting(Window(), WXK_ESCAPE);
+  EXPECT_FALSE(Window().Loading());
+  EXPECT_EQ(NoteOver(List()), "");
+  EXPECT_FALSE(ShowsBusyPointer(Window()));
+  RunWindowsFor(Delay + 500ms);
+
+  ASSERT_FALSE(IsClosed(window_.get()));
+  EXPECT_TRUE(Window().IsShown());
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+  EXPECT_EQ(State().Category(), 1);
+  EXPECT_EQ(State().Page(), 1);
+  EXPECT_EQ(State().LastPage(), 512);
+  EXPECT_EQ(List().GetItemCount(), 0);
+  EXPECT_THAT(ListTargets(), ::testing::ElementsAre(target));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EscDuringALoad,
+    ::testing::Values(EscCase{"AnotherCategory", catalogue::CategoryButtons[1], TestSite::ListTarget("2", 1)},
+                      EscCase{"NextPage", catalogue::NextPageButton, TestSite::ListTarget("1", 2)},
+                      EscCase{"LastPage", catalogue::LastPageButton, TestSite::ListTarget("1", 512)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CatalogueLoading, EscWithNothingLoadingStillClosesTheWindow) {
+  Hold("1", Fault::DelayHeaders, Forever);
+  ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
+  PressKeyWithoutWaiting(Window(), WXK_ESCAPE);
+  ASSERT_FALSE(IsClosed(window_.get())) << "the first Esc only cancels";
+
+  PressKey(Window(), WXK_ESCAPE);
+  EXPECT_TRUE(IsClosed(window_.get()));
+}
+
+TEST_F(CatalogueLoading, ALaterCategoryWinsOverASlowerEarlierOne) {
+  constexpr auto Delay = 1s;
+  Hold("1", Fault::DelayHeaders, Delay);
+  ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
+  ASSERT_TRUE(RunWindowsUntil([&] { return !ListTargets().empty(); }, 5s));
+  ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[1]);
+  FinishPageLoads();
+  RunWindowsFor(Delay + 500ms);  // the first page's answer is in by now
+
+  const CatalogueListing second = DemoListing(FirstPage("2"), site_.Base());
+  const CatalogueListing first = DemoListing(FirstPage("1"), site_.Base());
+  ASSERT_EQ(List().GetItemCount(), static_cast<int>(second.rows.size()));
+  EXPECT_EQ(FirstTitle(), wxString(ToDisplay(second.rows[0].title)).utf8_string());
+  EXPECT_NE(FirstTitle(), wxString(ToDisplay(first.rows[0].title)).utf8_string());
+  EXPECT_EQ(State().Category(), 2);
+  EXPECT_EQ(State().Page(), 1);
+  EXPECT_EQ(State().LastPage(), second.lastPage);
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+  EXPECT_THAT(ListTargets(), ::testing::ElementsAre(FirstPage("1"), FirstPage("2")));
+}
+
+// The window's close aborts the transfer and ends its fetchers' threads: the
+// page would otherwise hold the close for as long as the server stalls. The
+// fixture's window is the first window here.
+TEST_F(CatalogueLoading, ClosingDuringAStalledLoadEndsAtOnceAndLeavesNoThread) {
+  DestroyWindow(window_.get());
+  LetWindowsSettle();
+  const int threadsBefore = ThreadsOfTheProgram();
+  window_ = new CatalogueWindow(settings_);
+  window_->ShowCentred();
+  LetWindowsSettle();
+  std::string body = DemoBody(FirstPage("1"), site_.Base());
+  site_.Server().Serve(FirstPage("1"), Faulty(body, Fault::StallMidBody, Forever));
+  ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
+  ASSERT_TRUE(RunWindowsUntil([&] { return !ListTargets().empty(); }, 5s));
+  RunWindowsFor(200ms);  // the first half of the page is in
+  ASSERT_TRUE(Window().Loading());
+  ASSERT_GT(ThreadsOfTheProgram(), threadsBefore) << "the count sees the window's fetchers";
+
+  const auto start = Clock::now();
+  Window().Close();
+  RunWindowsUntil([&] { return !window_; }, 5s);
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_FALSE(window_) << "the window is gone";
+  EXPECT_TRUE(RunWindowsUntil([&] { return ThreadsOfTheProgram() <= threadsBefore; }, 2s))
+      << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
+// --- every kind of failure ------------------------------------------------------
+
+struct FailureCase {
+  const char* name;
+  // Makes the page at target fail; base is the site's.
+  std::function<void(TestSite& site, const std::string& target)> arrange;
+  const char* says;  // in the first box
+};
+
+ServedPage Status(int status) {
+  ServedPage page;
+  page.status = status;
+  page.body = "<html><body>no page</body></html>";
+  return page;
+}
+
+const FailureCase FailureCases[] = {
+    {"Status404", [](TestSite& site, const std::string& target) { site.Server().Serve(target, Status(404)); },
+     "返回错误 404"},
+    {"Status500", [](TestSite& site, const std::string& target) { site.Server().Serve(target, Status(500)); },
+     "返回错误 500"},
+    {"Status503", [](TestSite& site, const std::string& target) { site.Server().Serve(target, Status(503)); },
+     "返回错误 503"},
+    {"RefusedConnection", [](TestSite& site, const std::string&) { site.Stop(); }, "连接被拒绝"},
+    {"RedirectLoop",
+     [](TestSite& site, const std::string& target) {
+       ServedPage loop = Status(302);
+       loop.location = site.Base() + target;
+       site.Server().Serve(target, loop);
+     },
+     "重定向次数过多"},
+    {"GzipBomb",
+     [](TestSite& site, const std::string& target) { site.Server().Serve(target, Faulty("", Fault::GzipBomb, 0ms)); },
+     "64 MiB"},
+    {"CutOffBody",
+     [](TestSite& site, const std::string& target) {
+       site.Server().Serve(target, Faulty(DemoBody(target, site.Base()), Fault::CloseMidBody, 0ms));
+     },
+     "中途断开"},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; }
+
+// The two boxes of a failed fetch: the fetcher's cause, naming the server,
+// with an exclamation mark, then the window's own text.
+void ExpectFailureBoxes(const MessageRecorder& boxes, const FailureCase& failure, const std::string& host,
+                        const std::string& windowText, const wxWindow* window) {
+  ASSERT_EQ(boxes.Boxes().size(), 2u) << ::testing::PrintToString(boxes.Texts());
+  EXPECT_THAT(boxes.Texts()[0], HasSubstr(failure.says));
+  EXPECT_THAT(boxes.Texts()[0], HasSubstr(host));
+  EXPECT_EQ(boxes.Boxes()[0].icon, BoxIcon::Exclamation);
+  EXPECT_EQ(boxes.Texts()[1], windowText);
+  EXPECT_EQ(boxes.Boxes()[1].icon, BoxIcon::None);
+  EXPECT_EQ(boxes.Boxes()[1].owner, window);
+}
+
+class CatalogueFailure : public CatalogueLoading, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CatalogueFailure, ShowsTheCauseThenErrorAndTakesTheCategoryWithAnEmptyList) {
+  GetParam().arrange(site_, FirstPage("3"));
+  Click(catalogue::CategoryButtons[2]);
+
+  ExpectFailureBoxes(boxes_, GetParam(), HostOf(site_.Base()), "错误", &Window());
+  EXPECT_EQ(List().GetItemCount(), 0);
+  EXPECT_EQ(State().Category(), 3);
+  EXPECT_EQ(State().Page(), 1);
+  EXPECT_EQ(State().LastPage(), 0);
+  EXPECT_FALSE(Window().Loading());
+  EXPECT_EQ(NoteOver(List()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CatalogueFailure, ::testing::ValuesIn(FailureCases), CaseName);
+
+// --- the reading window ---------------------------------------------------------
+
+class ReadingLoading : public ReadingWindowTest {
+ protected:
+  void SetUp() override {
+    ReadingWindowTest::SetUp();
+    HandOff(book_);
+  }
+  ChapterListCtrl& List() { return *window_->ChapterList(); }
+  wxWindow& Pane() { return ControlOf<wxWindow>(*window_, reading::ReadingPane); }
+  std::string ChapterTarget(int chapter) const {
+    return demo::BookDirectory(book_.id) + demo::ChapterFileName(chapter);
+  }
+  bool Asked(const std::string& target) const {
+    const std::vector<std::string> targets = SiteTargets();
+    return std::find(targets.begin(), targets.end(), target) != targets.end();
+  }
+
+  const demo::Book book_ = DemoBook(demo::Awkward::EntityTitles);
+};
+
+TEST_F(ReadingLoading, NextAfterTheChapterReadAheadHasArrivedFetchesNothingAndShowsIt) {
+  OpenWindow();
+  ClickButton(Window(), reading::ViewIndexButton);
+  DoubleClickChapter(0);
+  ASSERT_EQ(Window().Commands().CurrentChapter(), 0);
+  ASSERT_TRUE(RunWindowsUntil([&] { return Asked(ChapterTarget(2)); }, 5s)) << "chapter 2 is read ahead";
+  RunWindowsFor(500ms);  // its page comes back
+  site_.ClearRequests();
+
+  ClickButton(Window(), reading::NextChapterButton);
+  EXPECT_EQ(Window().Commands().CurrentChapter(), 1);
+  EXPECT_EQ(Label(reading::ChapterTitleText), DecodeHtmlEntities(demo::ChapterTitle(book_, 2)));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
+  EXPECT_FALSE(Window().Loading());
+  EXPECT_TRUE(RunWindowsUntil([&] { return Asked(ChapterTarget(3)); }, 5s)) << "chapter 3 is read ahead in turn";
+  EXPECT_EQ(SiteTargets(), std::vector<std::string>{ChapterTarget(3)}) << "chapter 2 was not asked for again";
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
+// A chapter of a megabyte reaches the pane in steps, decoded slice by slice,
+// and is set whole: never a part of it, and every character as it should be.
+TEST_F(ReadingLoading, AChapterOfAMegabyteIsShownWholeAndExact) {
+  const std::string page = demo::MakeChapterPage(site_.Base(), std::size_t{1} << 20);
+  site_.Server().Serve(ChapterTarget(1), Html(page));
+  OpenWindow();
+  ClickButton(Window(), reading::ViewIndexButton);
+
+  ClickButton(Window(), reading::NextChapterButton);
+  const std::string expected = Shown(ExtractChapterText(demo::AsPageText(page)));
+  ASSERT_GT(expected.size(), std::size_t{1} << 20);
+  std::vector<std::size_t> lengthsSeen;
+  RunWindowsUntil(
+      [&] {
+        lengthsSeen.push_back(ReadingPane().size());
+        return lengthsSeen.back() != 0;
+      },
+      10s);
+  EXPECT_EQ(ReadingPane(), expected);
+  EXPECT_THAT(lengthsSeen, ::testing::Each(::testing::AnyOf(0u, expected.size()))) << "no part was ever shown";
+  EXPECT_EQ(Window().Commands().CurrentChapter(), 0);
+}
+
+// The chapter after the first is held back, the read-ahead of it too, so
+// 下一页 has to fetch it; Esc drops that fetch.
+TEST_F(ReadingLoading, EscDuringAChapterLoadKeepsTheChapterShownAndTheWindowOpen) {
+  constexpr auto Delay = 1500ms;
+  OpenWindow();
+  ClickButton(Window(), reading::ViewIndexButton);
+  site_.Server().Serve(ChapterTarget(2), Faulty(DemoBody(ChapterTarget(2), site_.Base()), Fault::DelayHeaders, Delay));
+  DoubleClickChapter(0);
+  const std::string firstChapter = ReadingPane();
+  ASSERT_EQ(firstChapter, Shown(ChapterBytes(book_, 1)));
+
+  ClickButtonWithoutWaiting(Window(), reading::NextChapterButton);
+  ASSERT_TRUE(Window().Loading());
+  LetWindowsSettle();
+  EXPECT_THAT(NoteOver(Pane()), HasSubstr(HostOf(site_.Base())));
+  EXPECT_TRUE(ShowsBusyPointer(Window()));
+
+  PressKeyWithoutWaiting(Window(), WXK_ESCAPE);
+  EXPECT_FALSE(Window().Loading());
+  EXPECT_EQ(NoteOver(Pane()), "");
+  EXPECT_FALSE(ShowsBusyPointer(Window()));
+  RunWindowsFor(Delay + 500ms);
+
+  EXPECT_TRUE(Window().IsShown());
+  EXPECT_EQ(ReadingPane(), firstChapter);
+  EXPECT_EQ(Window().Commands().CurrentChapter(), 0);
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
+// The exit button during a stalled book page, with the window run modally as
+// the catalogue window runs it: the run ends and the window goes at once,
+// its fetchers' threads with it.
+TEST_F(ReadingLoading, ExitDuringAStalledLoadEndsAtOnceAndLeavesNoThread) {
+  OpenWindow();
+  DestroyWindow(window_);
+  LetWindowsSettle();
+  const int threadsBefore = ThreadsOfTheProgram();
+  site_.Server().Serve(demo::BookPath(book_.id),
+                       Faulty(DemoBody(demo::BookPath(book_.id), site_.Base()), Fault::StallMidBody, Forever));
+
+  window_ = new ReadingWindow(settings_);
+  bool loadingAtExit = false;
+  int threadsWhileLoading = 0;
+  Clock::time_point exitClicked;
+  window_->CallAfter([&] {
+    ClickButtonWithoutWaiting(*window_, reading::ViewIndexButton);
+    RunWindowsUntil([&] { return Asked(demo::BookPath(book_.id)); }, 5s);
+    RunWindowsFor(200ms);  // the first half of the page is in
+    loadingAtExit = window_->Loading();
+    threadsWhileLoading = ThreadsOfTheProgram();
+    exitClicked = Clock::now();
+    ClickButtonWithoutWaiting(*window_, reading::ExitButton);
+  });
+  EXPECT_EQ(window_->ShowModal(), wxID_CANCEL);
+  DestroyWindow(window_);
+  window_ = nullptr;
+  EXPECT_LT(Clock::now() - exitClicked, 1s);
+  EXPECT_TRUE(loadingAtExit);
+  EXPECT_GT(threadsWhileLoading, threadsBefore) << "the count sees the window's fetchers";
+  EXPECT_TRUE(RunWindowsUntil([&] { return ThreadsOfTheProgram() <= threadsBefore; }, 2s))
+      << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
+class ReadingFailure : public ReadingLoading, public ::testing::WithParamInterface<FailureCase> {};
+
+// A failed chapter: its title is shown, the pane and the current chapter
+// stay as they were, the chapter list stays.
+TEST_P(ReadingFailure, ShowsTheCauseThenTheNetworkTextAndKeepsThePane) {
+  OpenWindow();
+  ClickButton(Window(), reading::ViewIndexButton);
+  ASSERT_EQ(List().RowCount(), book_.chapterCount);
+  GetParam().arrange(site_, ChapterTarget(1));
+
+  ClickButton(Window(), reading::NextChapterButton);
+  ExpectFailureBoxes(boxes_, GetParam(), HostOf(site_.Base()), "网络链接错误，请检查您的网络链接有无错误！！！",
+                     window_);
+  EXPECT_EQ(Window().Commands().CurrentChapter(), -1);
+  EXPECT_EQ(ReadingPane(), "");
+  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_FALSE(Window().Loading());
+  EXPECT_EQ(NoteOver(Pane()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadingFailure, ::testing::ValuesIn(FailureCases), CaseName);
+
+}  // namespace
+}  // namespace quillmere::testing
