@@ -43,6 +43,8 @@
 #include "site/PageFetcher.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Resources.h"
+#include "site/ReadingHistory.h"
+#include "site/TextSize.h"
 #include "windows/CatalogueControls.h"
 #include "windows/CatalogueWindow.h"
 #include "windows/ChapterList.h"
@@ -241,11 +243,30 @@ std::pair<int, std::size_t> LargestChapter(const demo::Book& book) {
   return largest;
 }
 
+// What the windows remember between runs, kept in a scratch folder of the
+// benchmark's own so that no run touches the user's history or settings.
+struct RememberedState {
+  std::filesystem::path folder = MakeScratchFolder();
+  quillmere::ReadingHistory history{folder / "state"};
+  quillmere::TextSize textSize{folder / "settings.ini", quillmere::DefaultTextSize};
+
+  static std::filesystem::path MakeScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
+    return pattern;
+  }
+};
+
+RememberedState& Remembered() {
+  static RememberedState state;
+  return state;
+}
+
 Line ListPageLine(const Settings& settings) {
   const demo::Category& category = *demo::FindCategory(1);
   const int last = demo::LastPage(category);
   Line row{"catalogue list, category 1, page " + std::to_string(last), {}, {}, {}};
-  auto* window = new CatalogueWindow(settings);
+  auto* window = new CatalogueWindow(settings, Remembered().history, Remembered().textSize);
   window->ShowCentred();
   Settle();
   Click(*window, catalogue::CategoryButtons[0]);
@@ -271,7 +292,7 @@ Line IndexLine(const Settings& settings, const demo::Book& book) {
   HandOff(book, settings.siteBase);
   const std::string bookAddress = settings.siteBase + demo::BookPath(book.id);
   for (int run = 0; run <= Runs; ++run) {
-    auto* window = new ReadingWindow(settings);
+    auto* window = new ReadingWindow(settings, Remembered().history, Remembered().textSize);
     window->Show();
     Settle();
     const Measured measured = ClickUntilShown(
@@ -295,7 +316,7 @@ Line IndexLine(const Settings& settings, const demo::Book& book) {
 Line ChapterLine(const Settings& settings, const demo::Book& book, int chapter, const std::string& page) {
   Line row{page, {}, {}, {}};
   HandOff(book, settings.siteBase);
-  auto* window = new ReadingWindow(settings);
+  auto* window = new ReadingWindow(settings, Remembered().history, Remembered().textSize);
   window->Show();
   Settle();
   Click(*window, reading::ViewIndexButton);

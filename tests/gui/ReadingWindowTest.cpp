@@ -472,6 +472,7 @@ TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
 // --- a text size that suits --------------------------------------------------------------
 
 TEST_F(ReadingWindowOpen, CtrlKeysSizeTheTextWithinLimitsAndTheSizeIsKept) {
+  HandOff(book_);
   OpenWindow();
   const auto points = [this] { return ControlOf<wxTextCtrl>(Window(), reading::ReadingPane).GetFont().GetPointSize(); };
   EXPECT_EQ(points(), DefaultTextSize);
