@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "site/FileDescriptor.h"
 #include "site/UserFolders.h"
 
 namespace quillmere {
@@ -98,20 +99,6 @@ void Tell(std::string message) {
   std::fprintf(stderr, "Quillmere: %s\n", message.c_str());
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 struct FileRead {
   bool missing = false;
   std::string content;
@@ -121,7 +108,7 @@ struct FileRead {
 // Reads no more than the bound allows, and follows no symbolic link.
 FileRead ReadHistoryFile(int folder) {
   FileRead read;
-  const Descriptor file(openat(folder, HistoryFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const FileDescriptor file(openat(folder, HistoryFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.Get() < 0) {
     const int error = errno;
     read.missing = error == ENOENT;
@@ -231,7 +218,7 @@ ReadingHistory::ReadingHistory(fs::path folder) : folder_(std::move(folder)), fi
 
 void ReadingHistory::Load() {
   const fs::path file = folder_ / HistoryFileName;
-  const Descriptor folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const FileDescriptor folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (folder.Get() < 0) {
     const int error = errno;
     if (error != ENOENT)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "site/FileDescriptor.h"
 namespace quillmere {
 namespace {
 
@@ -28,20 +29,6 @@ std::string Quoted(const fs::path& path) { return "“" + path.string() + "”";
 [[noreturn]] void Refuse(const fs::path& folder, const std::string& why) {
   throw UserFolderError("不能使用文件夹" + Quoted(folder) + "：" + why);
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Unset, empty and relative values count as unset.
 std::optional<fs::path> AbsoluteVariable(const char* name) {
@@ -133,7 +120,7 @@ fs::path HandOffFolder() {
 // swapped in between.
 void PreparePrivateFolder(const fs::path& folder) {
   CreateMissingFolders(folder);
-  const Descriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (opened.Get() < 0) RefuseUnopened(folder, errno);
   struct stat seen {};
   if (fstat(opened.Get(), &seen) != 0) Fail("无法查看文件夹" + Quoted(folder), errno);
@@ -159,11 +146,11 @@ void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
 
 std::string ReadFileWithoutLinks(const fs::path& file) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  const Descriptor openedFolder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const FileDescriptor openedFolder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (openedFolder.Get() < 0) CannotRead(file, OpenFailure(errno, true));
   // Non-blocking, so that a FIFO at the name cannot hold the reader before
   // the check below turns it away.
-  const Descriptor opened(
+  const FileDescriptor opened(
       openat(openedFolder.Get(), file.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (opened.Get() < 0) CannotRead(file, OpenFailure(errno, false));
   struct stat seen {};
