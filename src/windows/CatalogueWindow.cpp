@@ -3,6 +3,7 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/ButtonCommands.h"
 #include "ui/DialogKeys.h"
 #include "ui/GbkDisplay.h"
 #include "ui/Help.h"
@@ -55,15 +56,13 @@ void CatalogueWindow::BindCommands() {
     if (const int category = catalogue::CategoryForButton(event.GetId())) commands_.ChooseCategory(category);
     else event.Skip();
   });
-  const auto onButton = [this](int id, void (CatalogueCommands::*command)()) {
-    Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { (commands_.*command)(); }, id);
-  };
-  onButton(catalogue::FirstPageButton, &CatalogueCommands::GoToFirstPage);
-  onButton(catalogue::NextPageButton, &CatalogueCommands::GoToNextPage);
-  onButton(catalogue::PreviousPageButton, &CatalogueCommands::GoToPreviousPage);
-  onButton(catalogue::LastPageButton, &CatalogueCommands::GoToLastPage);
-  onButton(catalogue::GoButton, &CatalogueCommands::GoToTypedPage);
-  onButton(catalogue::ContactButton, &CatalogueCommands::ShowContact);
+  BindButtonCommands(*this, commands_,
+                     {{catalogue::FirstPageButton, &CatalogueCommands::GoToFirstPage},
+                      {catalogue::NextPageButton, &CatalogueCommands::GoToNextPage},
+                      {catalogue::PreviousPageButton, &CatalogueCommands::GoToPreviousPage},
+                      {catalogue::LastPageButton, &CatalogueCommands::GoToLastPage},
+                      {catalogue::GoButton, &CatalogueCommands::GoToTypedPage},
+                      {catalogue::ContactButton, &CatalogueCommands::ShowContact}});
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { commands_.ShowAdvertisingContact(); }, MenuItemId(catalogue::AdvertisingCommand));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelpFor(catalogue::Layout, this); }, MenuItemId(catalogue::HelpCommand));
   Bind(wxEVT_MENU, &CatalogueWindow::ShowAboutBox, this, 0x0010, 0x001F);

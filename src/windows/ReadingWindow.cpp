@@ -10,6 +10,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "commands/ContactTexts.h"
+#include "ui/ButtonCommands.h"
 #include "ui/DialogKeys.h"
 #include "ui/GbkDisplay.h"
 #include "ui/ListStyle.h"
@@ -72,15 +73,13 @@ void ReadingWindow::ShowTextSize() {
 }
 
 void ReadingWindow::BindCommands() {
-  const auto onButton = [this](int id, void (ReadingCommands::*command)()) {
-    Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { (commands_.*command)(); }, id);
-  };
-  onButton(reading::ViewIndexButton, &ReadingCommands::ViewIndex);
-  onButton(reading::TogglePaneButton, &ReadingCommands::TogglePane);
-  onButton(reading::NextChapterButton, &ReadingCommands::GoToNextChapter);
-  onButton(reading::PreviousChapterButton, &ReadingCommands::GoToPreviousChapter);
-  onButton(reading::ReadOnlineButton, &ReadingCommands::ReadOnline);
-  onButton(reading::TxtDownloadButton, &ReadingCommands::DownloadTxt);
+  BindButtonCommands(*this, commands_,
+                     {{reading::ViewIndexButton, &ReadingCommands::ViewIndex},
+                      {reading::TogglePaneButton, &ReadingCommands::TogglePane},
+                      {reading::NextChapterButton, &ReadingCommands::GoToNextChapter},
+                      {reading::PreviousChapterButton, &ReadingCommands::GoToPreviousChapter},
+                      {reading::ReadOnlineButton, &ReadingCommands::ReadOnline},
+                      {reading::TxtDownloadButton, &ReadingCommands::DownloadTxt}});
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndDialog(wxID_CANCEL); }, reading::ExitButton);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndDialog(wxID_CANCEL); });
   OnListDoubleClick(*chapterList_, [this] { commands_.OpenSelectedChapter(); });
