@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "site/ByteSearch.h"
+#include "text/ByteSearch.h"
 
 namespace {
 

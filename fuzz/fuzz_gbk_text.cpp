@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view gbk(reinterpret_cast<const char*>(data), size);

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "handoff/HandOff.h"
+#include "userfiles/HandOff.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "site/ReadingHistory.h"
+#include "userfiles/ReadingHistory.h"
 
 namespace {
 

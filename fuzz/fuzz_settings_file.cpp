@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "site/Settings.h"
-#include "site/SettingsFile.h"
+#include "userfiles/Settings.h"
+#include "userfiles/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);

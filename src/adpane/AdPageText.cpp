@@ -6,7 +6,7 @@
 
 #include <wx/strconv.h>
 
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 
 namespace quillmere {
 namespace {

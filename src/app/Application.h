@@ -4,7 +4,7 @@
 // chose.
 #include <wx/app.h>
 
-#include "site/Settings.h"
+#include "userfiles/Settings.h"
 
 namespace quillmere {
 

@@ -11,7 +11,7 @@
 
 #include "app/Application.h"
 #include "app/StartUpSettings.h"
-#include "site/UserFolders.h"
+#include "userfiles/UserFolders.h"
 
 int main(int argc, char** argv) {
   using quillmere::StartUpSettings;

@@ -11,8 +11,8 @@
 #include "ui/MessageBoxes.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"
-#include "site/ReadingHistory.h"
-#include "site/UserFolders.h"
+#include "userfiles/ReadingHistory.h"
+#include "userfiles/UserFolders.h"
 #include "windows/CatalogueWindow.h"
 
 namespace quillmere {

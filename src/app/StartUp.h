@@ -3,7 +3,7 @@
 // one-time set-up, then the catalogue window until it closes.
 #include <functional>
 
-#include "site/Settings.h"
+#include "userfiles/Settings.h"
 
 namespace quillmere {
 

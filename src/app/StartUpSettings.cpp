@@ -3,7 +3,7 @@
 #include <wx/cmdline.h>
 #include <wx/log.h>
 
-#include "site/SettingsFile.h"
+#include "userfiles/SettingsFile.h"
 
 namespace quillmere {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "site/Settings.h"
+#include "userfiles/Settings.h"
 
 namespace quillmere {
 

@@ -4,7 +4,7 @@
 
 #include "commands/ContactTexts.h"
 #include "commands/PageNumber.h"
-#include "handoff/HandOff.h"
+#include "userfiles/HandOff.h"
 #include "site/SiteAddress.h"
 
 namespace quillmere {

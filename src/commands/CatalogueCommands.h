@@ -8,7 +8,7 @@
 
 #include "commands/BoxIcon.h"
 #include "pages/CataloguePage.h"
-#include "site/Settings.h"
+#include "userfiles/Settings.h"
 
 namespace quillmere {
 

@@ -2,7 +2,7 @@
 // The texts that carry the author's contact settings, in UTF-8.
 #include <string>
 
-#include "site/Settings.h"
+#include "userfiles/Settings.h"
 
 namespace quillmere {
 

@@ -1,9 +1,9 @@
 #include "commands/ReadingCommands.h"
 
 #include "commands/WebAddress.h"
-#include "handoff/HandOff.h"
+#include "userfiles/HandOff.h"
 #include "pages/ChapterText.h"
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 
 namespace quillmere {
 namespace {

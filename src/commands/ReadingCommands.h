@@ -9,7 +9,7 @@
 
 #include "commands/BoxIcon.h"
 #include "pages/BookPage.h"
-#include "site/ReadingHistory.h"
+#include "userfiles/ReadingHistory.h"
 
 namespace quillmere {
 

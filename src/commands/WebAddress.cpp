@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "site/AddressEncoding.h"
+#include "text/AddressEncoding.h"
 
 namespace quillmere {
 

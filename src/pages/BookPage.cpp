@@ -1,6 +1,6 @@
 #include "pages/BookPage.h"
 
-#include "site/ByteSearch.h"
+#include "text/ByteSearch.h"
 
 namespace quillmere {
 namespace {

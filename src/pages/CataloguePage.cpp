@@ -4,7 +4,7 @@
 #include <cctype>
 #include <climits>
 
-#include "site/ByteSearch.h"
+#include "text/ByteSearch.h"
 
 // A list page is read by taking the first row cell of the text, reading its
 // fields at fixed offsets, and then cutting that table row out of the working

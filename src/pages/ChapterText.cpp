@@ -1,6 +1,6 @@
 #include "pages/ChapterText.h"
 
-#include "site/ByteSearch.h"
+#include "text/ByteSearch.h"
 
 namespace quillmere {
 namespace {

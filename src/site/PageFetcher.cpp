@@ -30,7 +30,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "site/AddressEncoding.h"
+#include "text/AddressEncoding.h"
 #include "site/FetchFailureText.h"
 
 namespace quillmere {

@@ -7,8 +7,8 @@
 
 #include <wx/string.h>
 
-#include "site/GbkText.h"
-#include "site/HtmlEntities.h"
+#include "text/GbkText.h"
+#include "text/HtmlEntities.h"
 
 namespace quillmere {
 

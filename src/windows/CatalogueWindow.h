@@ -12,9 +12,9 @@
 #include "adpane/AdPane.h"
 #include "commands/CatalogueCommands.h"
 #include "ui/PageLoader.h"
-#include "site/ReadingHistory.h"
-#include "site/Settings.h"
-#include "site/TextSize.h"
+#include "userfiles/ReadingHistory.h"
+#include "userfiles/Settings.h"
+#include "userfiles/TextSize.h"
 
 namespace quillmere {
 

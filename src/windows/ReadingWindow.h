@@ -10,8 +10,8 @@
 #include "commands/ReadingCommands.h"
 #include "ui/PageLoader.h"
 #include "ui/PageTextFill.h"
-#include "site/Settings.h"
-#include "site/TextSize.h"
+#include "userfiles/Settings.h"
+#include "userfiles/TextSize.h"
 
 class wxButton;
 class wxTextCtrl;

@@ -1,4 +1,4 @@
-#include "site/AddressEncoding.h"
+#include "text/AddressEncoding.h"
 
 #include <ostream>
 #include <string>

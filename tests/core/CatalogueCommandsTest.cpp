@@ -9,7 +9,7 @@
 
 #include "commands/CatalogueCommands.h"
 #include "commands/PageNumber.h"
-#include "handoff/HandOff.h"
+#include "userfiles/HandOff.h"
 #include "core/CatalogueFixtures.h"
 #include "core/TempDirectory.h"
 

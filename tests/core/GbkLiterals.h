@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 
 namespace quillmere::testing {
 

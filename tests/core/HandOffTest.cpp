@@ -1,4 +1,4 @@
-#include "handoff/HandOff.h"
+#include "userfiles/HandOff.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "site/HtmlEntities.h"
+#include "text/HtmlEntities.h"
 
 #include <gtest/gtest.h>
 

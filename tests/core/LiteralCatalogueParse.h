@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "pages/CataloguePage.h"
-#include "site/ByteSearch.h"
+#include "text/ByteSearch.h"
 
 namespace quillmere::testing {
 

@@ -7,7 +7,7 @@
 
 #include "core/TempDirectory.h"
 #include "commands/ReadingCommands.h"
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 
 namespace quillmere::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "site/ReadingHistory.h"
+#include "userfiles/ReadingHistory.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/TempDirectory.h"
-#include "site/Settings.h"
-#include "site/SettingsFile.h"
-#include "site/TextSize.h"
+#include "userfiles/Settings.h"
+#include "userfiles/SettingsFile.h"
+#include "userfiles/TextSize.h"
 
 namespace quillmere {
 namespace {

@@ -1,4 +1,4 @@
-#include "site/UserFolders.h"
+#include "userfiles/UserFolders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

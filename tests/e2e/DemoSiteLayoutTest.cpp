@@ -16,7 +16,7 @@
 #include "pages/CataloguePage.h"
 #include "pages/BookPage.h"
 #include "pages/ChapterText.h"
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 #include "site/SiteAddress.h"
 
 namespace quillmere::demo {

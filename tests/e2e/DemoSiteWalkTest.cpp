@@ -13,7 +13,7 @@
 #include "pages/CataloguePage.h"
 #include "pages/BookPage.h"
 #include "pages/ChapterText.h"
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 #include "site/PageFetcher.h"
 #include "site/SiteAddress.h"
 

@@ -18,8 +18,8 @@
 #include "ui/Resources.h"
 #include "pages/CataloguePage.h"
 #include "windows/ReadingWindow.h"
-#include "site/ByteSearch.h"
-#include "site/Settings.h"
+#include "text/ByteSearch.h"
+#include "userfiles/Settings.h"
 
 namespace quillmere::testing {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "DemoSite.h"
 #include "SitePaths.h"
-#include "handoff/HandOff.h"
+#include "userfiles/HandOff.h"
 #include "windows/ChapterList.h"
 #include "pages/ChapterText.h"
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 #include "ui/GbkDisplay.h"
 
 namespace quillmere::testing {

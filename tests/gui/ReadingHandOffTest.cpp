@@ -6,7 +6,7 @@
 
 #include "ReadingFixture.h"
 #include "SitePaths.h"
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 
 namespace quillmere::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ReadingFixture.h"
-#include "site/Settings.h"
+#include "userfiles/Settings.h"
 #include "adpane/AdPane.h"
 
 namespace quillmere::testing {

@@ -9,15 +9,15 @@
 #include "DemoSite.h"
 #include "FakeBrowser.h"
 #include "ReadingFixture.h"
-#include "site/HtmlEntities.h"
-#include "site/SettingsFile.h"
-#include "site/TextSize.h"
+#include "text/HtmlEntities.h"
+#include "userfiles/SettingsFile.h"
+#include "userfiles/TextSize.h"
 #include "windows/ReadingControls.h"
 #include "SitePaths.h"
 #include "ui/GbkDisplay.h"
 #include "ui/Help.h"
 #include "windows/ChapterList.h"
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 
 namespace quillmere::testing {
 namespace {

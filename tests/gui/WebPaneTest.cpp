@@ -10,7 +10,7 @@
 
 #include "ReadingFixture.h"
 #include "windows/ChapterList.h"
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 #include "adpane/AdPageText.h"
 #include "adpane/AdPane.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "SitePaths.h"
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 
 namespace quillmere::demo {
 namespace {

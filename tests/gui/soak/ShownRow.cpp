@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "handoff/HandOff.h"
-#include "site/UserFolders.h"
+#include "userfiles/HandOff.h"
+#include "userfiles/UserFolders.h"
 #include "ui/GbkDisplay.h"
 
 namespace quillmere::testing {

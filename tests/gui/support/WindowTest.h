@@ -12,9 +12,9 @@
 #include "gui/support/MessageRecorder.h"
 #include "gui/support/TestSite.h"
 #include "gui/support/WindowDriver.h"
-#include "site/ReadingHistory.h"
-#include "site/Settings.h"
-#include "site/TextSize.h"
+#include "userfiles/ReadingHistory.h"
+#include "userfiles/Settings.h"
+#include "userfiles/TextSize.h"
 
 namespace quillmere::testing {
 

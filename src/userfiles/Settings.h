@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "site/TextSize.h"
+#include "userfiles/TextSize.h"
 
 namespace quillmere {
 

@@ -1,6 +1,6 @@
-#include "site/BuiltInSettings.h"
+#include "userfiles/BuiltInSettings.h"
 
-#include "site/Settings.h"
+#include "userfiles/Settings.h"
 
 namespace quillmere {
 

@@ -1,4 +1,4 @@
-#include "site/UserFolders.h"
+#include "userfiles/UserFolders.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "site/FileDescriptor.h"
+#include "userfiles/FileDescriptor.h"
 namespace quillmere {
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "site/Settings.h"
+#include "userfiles/Settings.h"
 
 namespace quillmere {
 

@@ -1,4 +1,4 @@
-#include "site/HtmlEntities.h"
+#include "text/HtmlEntities.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@ namespace quillmere {
 namespace {
 
 constexpr HtmlEntity kNamedEntities[] = {
-#include "site/HtmlEntityTable.inc"
+#include "text/HtmlEntityTable.inc"
 };
 
 // The name look-up narrows the table by binary search, which needs every name

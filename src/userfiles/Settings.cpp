@@ -1,4 +1,4 @@
-#include "site/Settings.h"
+#include "userfiles/Settings.h"
 
 #include <algorithm>
 #include <cctype>

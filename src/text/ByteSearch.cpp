@@ -1,4 +1,4 @@
-#include "site/ByteSearch.h"
+#include "text/ByteSearch.h"
 
 namespace quillmere {
 namespace {

@@ -1,4 +1,4 @@
-#include "site/ReadingHistory.h"
+#include "userfiles/ReadingHistory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "site/FileDescriptor.h"
-#include "site/UserFolders.h"
+#include "userfiles/FileDescriptor.h"
+#include "userfiles/UserFolders.h"
 
 namespace quillmere {
 namespace {

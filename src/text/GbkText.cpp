@@ -1,4 +1,4 @@
-#include "site/GbkText.h"
+#include "text/GbkText.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,6 +1,6 @@
-#include "site/SettingsFile.h"
+#include "userfiles/SettingsFile.h"
 
-#include "site/UserFolders.h"
+#include "userfiles/UserFolders.h"
 
 #include <cerrno>
 #include <charconv>

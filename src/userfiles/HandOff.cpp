@@ -1,10 +1,10 @@
-#include "handoff/HandOff.h"
+#include "userfiles/HandOff.h"
 
 #include <filesystem>
 #include <string_view>
 
-#include "site/ByteSearch.h"
-#include "site/UserFolders.h"
+#include "text/ByteSearch.h"
+#include "userfiles/UserFolders.h"
 
 namespace quillmere {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // in.txt and Address.txt in the user's private hand-off folder
-// (HandOffFolder(), see site/UserFolders.h) are the only link between the
+// (HandOffFolder(), see userfiles/UserFolders.h) are the only link between the
 // catalogue window and the reading window. They never go into the current
 // directory, where they would overwrite a file of the user's own.
 #include <stdexcept>

@@ -1,11 +1,11 @@
-#include "site/TextSize.h"
+#include "userfiles/TextSize.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
 
-#include "site/SettingsFile.h"
+#include "userfiles/SettingsFile.h"
 
 namespace quillmere {
 
