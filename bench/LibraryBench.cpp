@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -66,10 +67,37 @@ class InstantView : public ReadingView {
   }
 };
 
+// The time a piece of work keeps this thread, on the wall clock and in the
+// thread's own processor time: on a busy shared machine the wall clock also
+// counts the time other programs had the processor.
+struct Stall {
+  double wallMs = 0, cpuMs = 0;
+};
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+template <typename Work>
+Stall Timed(const Work& work) {
+  const auto start = Clock::now();
+  const double cpu = ThreadCpuMs();
+  work();
+  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadCpuMs() - cpu};
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // Every step through a book of 3,000 chapters (下一页, the chapter read
 // ahead taken, the next one asked ahead, the opening recorded), and every
 // answer of the library that reaches the user-interface thread meanwhile,
-// timed one by one; max_ui_ms is the longest of them.
+// timed one by one. The library's thread writes each opening meanwhile.
 void BM_StepChaptersWithBigLibrary(benchmark::State& state) {
   constexpr int Books = 1000, Chapters = 3000;
   const fs::path file = LibraryOf(Books, Chapters);
@@ -78,18 +106,10 @@ void BM_StepChaptersWithBigLibrary(benchmark::State& state) {
   const std::string book = "http://127.0.0.1:1/book/500.html";
   WriteHandOffFiles({"t", "l", "a", "u", book});
 
-  double longest = 0;
-  std::vector<double> steps;
-  const auto timed = [&](const auto& work) {
-    const auto start = Clock::now();
-    work();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    longest = std::max(longest, ms);
-    steps.push_back(ms);
-  };
+  std::vector<double> stepWall, stepCpu, answerWall;
   quillmere::test::PostedTasks answers;
   Library library(file, ScratchFolder() / "no-history", [&](std::function<void()> task) {
-    answers.Poster()([&, task = std::move(task)] { timed(task); });
+    answers.Poster()([&, task = std::move(task)] { answerWall.push_back(Timed(task).wallMs); });
   }, [](const std::string&) {});
   InstantView view;
   view.pages[book] = "<li><a class=\"btnlink\" href=\"http://127.0.0.1:1/html/500/index.html\">a</a></li>";
@@ -100,16 +120,20 @@ void BM_StepChaptersWithBigLibrary(benchmark::State& state) {
   commands.ReadFacts();
   commands.ViewIndex();
   answers.RunUntil([&] { return commands.WasOpened(view.Row(0)); });
-  longest = 0;
-  steps.clear();
+  // The book's 3,000 chapters opened, arrived in one answer.
+  state.counters["history_answer_ms"] = answerWall.empty() ? 0 : answerWall.back();
+  answerWall.clear();
   commands.OpenSelectedChapter();
   for (auto _ : state) {
-    timed([&] { commands.GoToNextChapter(); });
+    const Stall step = Timed([&] { commands.GoToNextChapter(); });
+    stepWall.push_back(step.wallMs);
+    stepCpu.push_back(step.cpuMs);
     answers.RunFor(std::chrono::milliseconds(0));
   }
-  std::sort(steps.begin(), steps.end());
-  state.counters["max_ui_ms"] = longest;
-  state.counters["median_ui_ms"] = steps.empty() ? 0 : steps[steps.size() / 2];
+  state.counters["step_max_ms"] = *std::max_element(stepWall.begin(), stepWall.end());
+  state.counters["step_max_cpu_ms"] = *std::max_element(stepCpu.begin(), stepCpu.end());
+  state.counters["step_median_ms"] = Median(stepWall);
+  state.counters["answers"] = static_cast<double>(answerWall.size());
   state.counters["library_books"] = Books;
   state.counters["chapters_each"] = Chapters;
 }

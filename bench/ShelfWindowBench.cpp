@@ -1,7 +1,9 @@
 // How long the bookshelf window takes to open on a shelf of 2,000 books,
 // before its check for new chapters: from making the window to its list
-// holding every book, laid out and painted. Prints one line per run and the
-// median; needs a display (run it under xvfb-run -a).
+// holding every book, laid out and painted; beside it the same for a shelf
+// of one book, which is what the window itself costs. Prints the median and
+// the worst of five runs after a warm-up; needs a display (run it under
+// xvfb-run -a). Fails when the worst of the 2,000 books is over the limit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,11 +31,11 @@ constexpr int Books = 2000;
 constexpr int Runs = 5;
 constexpr double LimitMs = 100;
 
-double OpenOnce(const Settings& settings, Library& library, TextSize& textSize) {
+double OpenOnce(const Settings& settings, Library& library, TextSize& textSize, int books) {
   const Clock::time_point start = Clock::now();
   auto* window = new ShelfWindow(settings, library, textSize, nullptr);
   window->Show();
-  while (window->BookList()->GetItemCount() < Books) {
+  while (window->BookList()->GetItemCount() < books) {
     wxTheApp->ProcessPendingEvents();
     wxTheApp->Yield(true);
   }
@@ -48,21 +50,23 @@ int RunBench() {
   SetApplicationName("quillmere_shelf_window_bench");
   LoadResources();
   SetMessageBoxSink([](const ShownBox&) { return false; });
-  const std::filesystem::path file = bench::LibraryOf(Books, 100);
-  Library library(file, bench::ScratchFolder() / "no-history", PostToWindows(), [](const std::string&) {});
   TextSize textSize(bench::ScratchFolder() / "settings.ini", DefaultTextSize);
   const Settings settings{"http://127.0.0.1:1", "http://127.0.0.1:1", "10000", "author@example.invalid"};
-  OpenOnce(settings, library, textSize);  // warm-up
-  std::vector<double> times;
-  for (int run = 0; run < Runs; ++run) {
-    times.push_back(OpenOnce(settings, library, textSize));
-    std::printf("run %d: %.1f ms\n", run + 1, times.back());
+  double worstOfAll = 0;
+  for (const int books : {1, Books}) {
+    Library library(bench::LibraryOf(books, 100), bench::ScratchFolder() / "no-history", PostToWindows(),
+                    [](const std::string&) {});
+    OpenOnce(settings, library, textSize, books);  // warm-up
+    std::vector<double> times;
+    for (int run = 0; run < Runs; ++run) times.push_back(OpenOnce(settings, library, textSize, books));
+    std::sort(times.begin(), times.end());
+    std::printf("shelf of %d book%s, window made to every row shown and painted: median %.1f ms, worst %.1f ms\n",
+                books, books == 1 ? "" : "s", times[times.size() / 2], times.back());
+    worstOfAll = times.back();
   }
-  std::sort(times.begin(), times.end());
-  std::printf("shelf of %d books, window made to every row shown and painted: median %.1f ms, worst %.1f ms (limit %.0f)\n",
-              Books, times[times.size() / 2], times.back(), LimitMs);
+  std::printf("limit for %d books: %.0f ms\n", Books, LimitMs);
   SetMessageBoxSink({});
-  return times.back() <= LimitMs ? 0 : 1;
+  return worstOfAll <= LimitMs ? 0 : 1;
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ void ShelfCommands::Open() {
 
 void ShelfCommands::Show(std::vector<ShelfBook> books) {
   books_ = std::move(books);
+  rows_.clear();
+  for (std::size_t row = 0; row < books_.size(); ++row) rows_.emplace(books_[row].address, row);
   view_.ShowBooks(books_);
   for (std::size_t row = 0; row < books_.size(); ++row) {
     const auto found = marks_.find(books_[row].address);
@@ -78,15 +80,13 @@ void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> in
 }
 
 bool ShelfCommands::SetMark(const std::string& book, std::string mark, const std::string& latest) {
-  for (std::size_t row = 0; row < books_.size(); ++row) {
-    if (books_[row].address == book) {
-      if (!latest.empty()) books_[row].latestChapter = latest;
-      view_.ShowRow(row, books_[row], mark);
-      marks_[book] = std::move(mark);
-      return true;
-    }
-  }
-  return false;
+  const auto found = rows_.find(book);
+  if (found == rows_.end()) return false;
+  ShelfBook& listed = books_[found->second];
+  if (!latest.empty()) listed.latestChapter = latest;
+  view_.ShowRow(found->second, listed, mark);
+  marks_[book] = std::move(mark);
+  return true;
 }
 
 void ShelfCommands::ShowProgress() {

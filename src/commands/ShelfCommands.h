@@ -76,6 +76,9 @@ class ShelfCommands {
   Library& library_;
   ShelfCheck& check_;
   std::vector<ShelfBook> books_;
+  // Each listed book's row, by address: a check's answers find their row at
+  // once on a long shelf.
+  std::unordered_map<std::string, std::size_t> rows_;
   // Marks by book address, kept across showings of the shelf.
   std::unordered_map<std::string, std::string> marks_;
   std::size_t total_ = 0, done_ = 0, failed_ = 0, withNew_ = 0;

@@ -42,7 +42,7 @@ wxString ShelfListCtrl::OnGetItemText(long item, long column) const {
 wxItemAttr* ShelfListCtrl::OnGetItemAttr(long item) const {
   if (item < 0 || item >= RowCount()) return nullptr;
   const wxString& mark = marks_[static_cast<std::size_t>(item)];
-  if (mark.empty() || mark == wxString::FromUTF8(CheckFailedMark)) return nullptr;
+  if (mark.empty() || mark == failedMark_) return nullptr;
   fresh_.SetTextColour(wxColour(160, 0, 0));
   return &fresh_;
 }

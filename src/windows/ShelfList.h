@@ -8,6 +8,7 @@
 
 #include <wx/listctrl.h>
 
+#include "commands/ShelfCommands.h"
 #include "library/LibraryStore.h"
 
 namespace quillmere {
@@ -29,6 +30,7 @@ class ShelfListCtrl : public wxListCtrl {
 
   std::vector<ShelfBook> books_;
   std::vector<wxString> marks_;
+  const wxString failedMark_ = wxString::FromUTF8(CheckFailedMark);
   mutable wxItemAttr fresh_;
 
   wxDECLARE_DYNAMIC_CLASS(ShelfListCtrl);
