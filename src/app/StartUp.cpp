@@ -1,10 +1,6 @@
 #include "app/StartUp.h"
 
 #include <curl/curl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <wx/app.h>
 
 #include "adpane/AdPane.h"
@@ -16,21 +12,6 @@
 #include "windows/CatalogueWindow.h"
 
 namespace quillmere {
-namespace {
-
-// Where the reading history lives. Without a home folder there is no state
-// folder either; the history then lasts as long as the user's session, in a
-// private folder under the temporary one, and the reader carries on.
-std::filesystem::path HistoryFolder() {
-  try {
-    return StateFolder();
-  } catch (const UserFolderError& error) {
-    std::fprintf(stderr, "Quillmere: %s\n", error.what());
-    return std::filesystem::temp_directory_path() / ("quillmere-state-" + std::to_string(getuid()));
-  }
-}
-
-}  // namespace
 
 int RunStartUp(const StartUpSteps& steps) {
   if (!steps.startNetworking()) {
@@ -51,7 +32,7 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
   // The program ends with the catalogue window, even while a help window is
   // still open.
   steps.runCatalogueWindow = [&settings] {
-    ReadingHistory history(HistoryFolder());
+    ReadingHistory history(StateFolder());  // main() made sure there is one
     TextSize textSize(SettingsFilePath(), settings.textSize);
     auto* window = new CatalogueWindow(settings, history, textSize);
     wxTheApp->SetTopWindow(window);

@@ -8,7 +8,7 @@
 namespace quillmere {
 namespace {
 
-constexpr const char* Version = "Quillmere 1.0.0.1";
+constexpr const char* Version = "Quillmere " QUILLMERE_VERSION;
 
 // Written here rather than taken from the parser, which would decode these
 // UTF-8 texts with the locale's conversion.

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "text/AddressEncoding.h"
+#include "text/MessageText.h"
 #include "userfiles/FileDescriptor.h"
 #include "userfiles/UserFolders.h"
 
@@ -24,7 +26,6 @@ constexpr std::string_view VersionLine = "quillmere reading history 1";
 constexpr std::string_view BookTag = "book ";
 constexpr std::string_view ChapterTag = "chapter ";
 constexpr std::string_view EndLine = "end";
-constexpr char HexDigits[] = "0123456789ABCDEF";
 
 // The longest history a single book can make still fits in the file, so
 // that forgetting other books always brings a history within its bounds.
@@ -47,10 +48,7 @@ void AppendLine(std::string& content, std::string_view tag, std::string_view add
   content += tag;
   for (const char c : address) {
     if (NeedsEscape(c)) {
-      const auto byte = static_cast<unsigned char>(c);
-      content += '%';
-      content += HexDigits[byte >> 4];
-      content += HexDigits[byte & 0x0F];
+      AppendPercentEncoded(content, c);
     } else {
       content += c;
     }
@@ -66,8 +64,9 @@ int HexValue(char c) {
 }
 
 std::string ByteName(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return std::string("0x") + HexDigits[byte >> 4] + HexDigits[byte & 0x0F];
+  char name[5];
+  std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  return name;
 }
 
 // The address written after a line's tag, or why it is not one.
@@ -91,14 +90,6 @@ std::optional<std::string> Unescape(std::string_view text, std::string& address)
   return std::nullopt;
 }
 
-std::string Quoted(const fs::path& path) { return "“" + path.string() + "”"; }
-
-// One line on standard error, even if a folder's name holds a line feed.
-void Tell(std::string message) {
-  std::replace(message.begin(), message.end(), '\n', ' ');
-  std::fprintf(stderr, "Quillmere: %s\n", message.c_str());
-}
-
 struct FileRead {
   bool missing = false;
   std::string content;
@@ -115,29 +106,7 @@ FileRead ReadHistoryFile(int folder) {
     read.problem = error == ELOOP ? "它是一个符号链接" : std::strerror(error);
     return read;
   }
-  const std::string tooLarge = "文件超过 " + std::to_string(ReadingHistory::MaxFileBytes >> 20) + " MiB";
-  struct stat seen {};
-  if (fstat(file.Get(), &seen) != 0) {
-    read.problem = std::strerror(errno);
-  } else if (!S_ISREG(seen.st_mode)) {
-    read.problem = "它不是普通文件";
-  } else if (static_cast<std::uintmax_t>(seen.st_size) > ReadingHistory::MaxFileBytes) {
-    read.problem = tooLarge;
-  }
-  if (read.problem) return read;
-  char buffer[65536];
-  // One byte past the bound tells a file that grew since fstat.
-  while (read.content.size() <= ReadingHistory::MaxFileBytes) {
-    const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-    if (count == 0) return read;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      read.problem = std::strerror(errno);
-      return read;
-    }
-    read.content.append(buffer, static_cast<std::size_t>(count));
-  }
-  read.problem = tooLarge;
+  read.problem = ReadWholeFile(file.Get(), ReadingHistory::MaxFileBytes, read.content);
   return read;
 }
 
@@ -172,7 +141,7 @@ std::optional<std::string> ParseHistory(std::string_view content, std::vector<Hi
     const std::string_view line = content.substr(0, end);
     content.remove_prefix(end + 1);
     if (lineNumber == 1) {
-      if (line != VersionLine) return where + "：不是“" + std::string(VersionLine) + "”";
+      if (line != VersionLine) return where + "：不是" + Quoted(VersionLine);
       continue;
     }
     if ((line == EndLine || line.starts_with(BookTag)) && !parsed.empty() && parsed.back().chapters.empty())
@@ -212,7 +181,7 @@ ReadingHistory::ReadingHistory(fs::path folder) : folder_(std::move(folder)), fi
     books_.clear();
     chapterCount_ = 0;
     fileBytes_ = FormatHistory({}).size();
-    Tell("无法读取阅读记录" + Quoted(folder_ / HistoryFileName) + "：" + error.what() + "，阅读记录从空白开始");
+    TellOnStandardError("无法读取阅读记录" + Quoted(folder_ / HistoryFileName) + "：" + error.what() + "，阅读记录从空白开始");
   }
 }
 
@@ -222,7 +191,7 @@ void ReadingHistory::Load() {
   if (folder.Get() < 0) {
     const int error = errno;
     if (error != ENOENT)
-      Tell("无法读取阅读记录" + Quoted(file) + "：它的文件夹" +
+      TellOnStandardError("无法读取阅读记录" + Quoted(file) + "：它的文件夹" +
            (error == ENOTDIR || error == ELOOP ? std::string("是一个符号链接或不是文件夹") : std::strerror(error)) +
            "，阅读记录从空白开始");
     return;
@@ -237,7 +206,7 @@ void ReadingHistory::Load() {
     const fs::path damaged = folder_ / DamagedHistoryFileName;
     const bool setAside = renameat(folder.Get(), HistoryFileName, folder.Get(), DamagedHistoryFileName) == 0;
     const int error = errno;
-    Tell("阅读记录" + Quoted(file) + "不能使用（" + *read.problem + "），" +
+    TellOnStandardError("阅读记录" + Quoted(file) + "不能使用（" + *read.problem + "），" +
          (setAside ? "已改名为" + Quoted(damaged) : "也无法改名为" + Quoted(damaged) + "：" + std::strerror(error)) +
          "，阅读记录从空白开始");
     return;
@@ -328,7 +297,7 @@ void ReadingHistory::Save() {
 
 void ReadingHistory::ReportSaveFailure(const std::string& why) {
   if (!saveFailing_)
-    Tell("无法保存阅读记录" + Quoted(folder_ / HistoryFileName) + "：" + why + "；在它能保存之前，阅读记录只留在内存里");
+    TellOnStandardError("无法保存阅读记录" + Quoted(folder_ / HistoryFileName) + "：" + why + "；在它能保存之前，阅读记录只留在内存里");
   saveFailing_ = true;
 }
 
