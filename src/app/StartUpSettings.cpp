@@ -3,6 +3,7 @@
 #include <wx/cmdline.h>
 #include <wx/log.h>
 
+#include "text/MessageText.h"
 #include "userfiles/SettingsFile.h"
 
 namespace quillmere {
@@ -40,8 +41,8 @@ bool TakeBaseOption(const wxCmdLineParser& parser, const char* name, std::string
     return true;
   }
   choice.outcome = StartUpSettings::Outcome::Refuse;
-  choice.text = std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是“" +
-                text + "”";
+  choice.text =
+      std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是" + Quoted(text);
   return false;
 }
 

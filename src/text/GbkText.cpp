@@ -11,32 +11,45 @@ namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
 
-// One iconv conversion over the whole text, restarted one byte further on at
-// every byte it refuses: the refused byte becomes the replacement and the
-// bytes after it are read afresh.
-std::string Convert(std::string_view in, const char* from, const char* to, std::string_view replacement) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-  std::string out;
-  out.reserve(in.size() * 3 / 2 + 16);
-  char buffer[4096];
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  while (srcLeft > 0) {
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(buffer, static_cast<size_t>(dst - buffer));
-    if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    // EILSEQ, or EINVAL for a sequence cut off at the end of the text.
-    out.append(replacement);
-    ++src;
-    --srcLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+// An iconv conversion descriptor for one text, closed when it goes.
+class Conversion {
+ public:
+  Conversion(const char* from, const char* to) : cd_(iconv_open(to, from)) {}
+  ~Conversion() {
+    if (Usable()) iconv_close(cd_);
   }
-  iconv_close(cd);
-  return out;
-}
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+  bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Appends the conversion of in to out, restarted one byte further on at
+  // every byte iconv refuses: the refused byte becomes the replacement and
+  // the bytes after it are read afresh.
+  void Append(std::string_view in, std::string_view replacement, std::string& out) {
+    if (!Usable()) {
+      out += in;
+      return;
+    }
+    char buffer[4096];
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+      char* dst = buffer;
+      size_t dstLeft = sizeof buffer;
+      const size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buffer, static_cast<size_t>(dst - buffer));
+      if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
+      // EILSEQ, or EINVAL for a sequence cut off at the end of the text.
+      out.append(replacement);
+      ++src;
+      --srcLeft;
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+
+ private:
+  iconv_t cd_;
+};
 
 // Where browsers (the WHATWG gb18030 decoder, which also decodes "gbk")
 // read a well-formed sequence otherwise than glibc's GB18030 does. Every
@@ -125,11 +138,12 @@ Step NextStep(std::string_view text) {
 // The runs glibc reads as browsers do go to iconv whole; the decoder itself
 // writes only what differs and the errors.
 std::string GbkToUtf8(std::string_view gbk) {
+  Conversion conversion("GB18030", "UTF-8");
   std::string out;
   out.reserve(gbk.size() * 3 / 2 + 16);
   std::size_t runStart = 0, at = 0;
   const auto flush = [&](std::size_t end) {
-    if (end > runStart) out += Convert(gbk.substr(runStart, end - runStart), "GB18030", "UTF-8", "\xEF\xBF\xBD");
+    if (end > runStart) conversion.Append(gbk.substr(runStart, end - runStart), "\xEF\xBF\xBD", out);
   };
   while (at < gbk.size()) {
     const Step step = NextStep(gbk.substr(at));
@@ -144,6 +158,12 @@ std::string GbkToUtf8(std::string_view gbk) {
   return out;
 }
 
-std::string Utf8ToGbk(std::string_view utf8) { return Convert(utf8, "UTF-8", "GB18030", "?"); }
+std::string Utf8ToGbk(std::string_view utf8) {
+  Conversion conversion("UTF-8", "GB18030");
+  std::string out;
+  out.reserve(utf8.size() + 16);
+  conversion.Append(utf8, "?", out);
+  return out;
+}
 
 }  // namespace quillmere
