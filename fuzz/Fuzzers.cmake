@@ -30,6 +30,10 @@ if(NOT QUILLMERE_CLANGXX)
 endif()
 set(fuzz_binary_dir ${CMAKE_CURRENT_BINARY_DIR}/fuzz-build)
 string(REPLACE ";" "|" parser_sources "${QUILLMERE_PARSER_SOURCES}")
+set(fuzz_werror "")
+if(QUILLMERE_WERROR)
+  set(fuzz_werror -DCMAKE_CXX_FLAGS=-Werror)
+endif()
 string(REPLACE ";" "|" fuzz_targets "${QUILLMERE_FUZZ_TARGETS}")
 ExternalProject_Add(quillmere_fuzzers
   SOURCE_DIR ${fuzz_dir}
@@ -37,7 +41,7 @@ ExternalProject_Add(quillmere_fuzzers
   LIST_SEPARATOR |
   CMAKE_ARGS -DCMAKE_CXX_COMPILER=${QUILLMERE_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
              -DQUILLMERE_PARSER_SOURCES=${parser_sources} -DQUILLMERE_FUZZ_TARGETS=${fuzz_targets}
-             -DQUILLMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+             -DQUILLMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR} ${fuzz_werror}
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 if(QUILLMERE_TESTS)

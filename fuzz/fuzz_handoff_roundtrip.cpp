@@ -28,7 +28,8 @@ class HandOffFolderForTheRun {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     directory_ = pattern;
-    setenv("QUILLMERE_HANDOFF_DIR", (directory_ / "handoff").c_str(), 1);
+    // A pinned folder must exist already: the private one just made.
+    setenv("QUILLMERE_HANDOFF_DIR", directory_.c_str(), 1);
   }
   ~HandOffFolderForTheRun() {
     std::error_code ignored;

@@ -36,6 +36,8 @@ add_library(quillmere_windows STATIC
   app/StartUp.cpp
   app/StartUpSettings.cpp)
 target_link_libraries(quillmere_windows PUBLIC quillmere_core quillmere_wx quillmere_resources PRIVATE quillmere_warnings)
+# --version says the project version, kept in one place: project() at the top.
+set_property(SOURCE app/StartUpSettings.cpp APPEND PROPERTY COMPILE_DEFINITIONS QUILLMERE_VERSION="${PROJECT_VERSION}")
 
 # --- the program: resources, help book, executable, installation -----------
 

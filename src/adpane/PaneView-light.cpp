@@ -58,7 +58,7 @@ class LightPaneView : public PaneView {
   // A newer navigation supersedes the one under way, so only the newest
   // page is ever shown; a failed one leaves the pane as it was, silently.
   void Show(const std::string& address) override {
-    fetcher_.Start(address, std::string(ApplicationName().utf8_string()), [this](FetchResult result) {
+    fetcher_.Start(address, UserAgent(), [this](FetchResult result) {
       if (result.ok) html_->SetPage(DecodeAdPage(result.pageText));
     });
   }

@@ -1,12 +1,14 @@
 // The program's entry point. The settings and the command line are read
 // before the toolkit starts, so that --help, --version and --shelf answer
-// without a display and a bad setting is on standard error even when no box
-// can be shown.
+// without a display (--help and --version also without a home folder) and a
+// bad setting is on standard error even when no box can be shown.
 #include <curl/curl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "app/StartUpSettings.h"
 #include "commands/ProgramNames.h"
 #include "commands/ShelfListing.h"
+#include "text/MessageText.h"
+#include "userfiles/HandOff.h"
 #include "userfiles/HistoryFile.h"
 #include "userfiles/UserFolders.h"
 
@@ -30,11 +34,11 @@ int ListShelf(bool refresh, const char* programFile) {
     libraryFile = DataFolder() / LibraryFileName;
     oldHistory = StateFolder() / HistoryFileName;
   } catch (const UserFolderError& error) {
-    std::fprintf(stderr, "Quillmere: %s\n", error.what());
+    TellOnStandardError(error.what());
     return 1;
   }
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    std::fprintf(stderr, "Quillmere: 无法初始化网络\n");
+    TellOnStandardError("无法初始化网络");
     return 1;
   }
   ShelfListingRequest request;
@@ -46,29 +50,53 @@ int ListShelf(bool refresh, const char* programFile) {
   return status;
 }
 
+// Status 2, with the reason on standard error and, where there is a
+// display, in a box.
+int Refuse(const std::string& reason, int argc, char** argv) {
+  quillmere::TellOnStandardError(reason);
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+    wxApp::SetInstance(new quillmere::RefusalApplication(reason));
+    wxEntry(argc, argv);
+  }
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using quillmere::StartUpSettings;
-  const StartUpSettings choice =
-      quillmere::ChooseStartUpSettings(std::vector<std::string>(argv + 1, argv + argc), quillmere::SettingsFilePath());
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Without a home folder there is no settings file to read, and the
+  // program answers --help and --version all the same (an empty name is no
+  // file); anything else is refused below.
+  std::optional<std::string> noFolders;
+  std::filesystem::path settingsFile;
+  try {
+    settingsFile = quillmere::SettingsFilePath();
+  } catch (const quillmere::UserFolderError& error) {
+    noFolders = error.what();
+  }
+  const StartUpSettings choice = quillmere::ChooseStartUpSettings(arguments, settingsFile);
   switch (choice.outcome) {
     case StartUpSettings::Outcome::ShowHelp:
     case StartUpSettings::Outcome::ShowVersion:
       std::fputs(choice.text.c_str(), stdout);
       return 0;
-    case StartUpSettings::Outcome::ListShelf:
-      return ListShelf(choice.refresh, argv[0]);
     case StartUpSettings::Outcome::Refuse:
-      std::fprintf(stderr, "Quillmere: %s\n", choice.text.c_str());
-      // The box needs a display; without one standard error has said it all.
-      if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
-        wxApp::SetInstance(new quillmere::RefusalApplication(choice.text));
-        wxEntry(argc, argv);
-      }
-      return 2;
+      return Refuse(choice.text, argc, argv);
+    case StartUpSettings::Outcome::ListShelf:
     case StartUpSettings::Outcome::Run:
       break;
+  }
+  if (noFolders) return Refuse(*noFolders, argc, argv);
+  if (choice.outcome == StartUpSettings::Outcome::ListShelf) return ListShelf(choice.refresh, argv[0]);
+  std::optional<quillmere::HandOffFolderLease> handOff;
+  try {
+    quillmere::StateFolder();
+    quillmere::DataFolder();
+    handOff.emplace();
+  } catch (const quillmere::UserFolderError& error) {
+    return Refuse(error.what(), argc, argv);
   }
   wxApp::SetInstance(new quillmere::Application(choice.settings));
   return wxEntry(argc, argv);

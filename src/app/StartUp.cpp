@@ -1,10 +1,6 @@
 #include "app/StartUp.h"
 
 #include <curl/curl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <wx/app.h>
 
 #include "adpane/AdPane.h"
@@ -17,21 +13,6 @@
 #include "windows/CatalogueWindow.h"
 
 namespace quillmere {
-namespace {
-
-// Where a per-user folder is. Without a home folder there is none; the
-// library then lasts as long as the user's session, in a private folder
-// under the temporary one, and the reader carries on.
-std::filesystem::path FolderOrTemporary(std::filesystem::path (*folder)(), const char* name) {
-  try {
-    return folder();
-  } catch (const UserFolderError& error) {
-    std::fprintf(stderr, "Quillmere: %s\n", error.what());
-    return std::filesystem::temp_directory_path() / (std::string("quillmere-") + name + "-" + std::to_string(getuid()));
-  }
-}
-
-}  // namespace
 
 int RunStartUp(const StartUpSteps& steps) {
   if (!steps.startNetworking()) {
@@ -52,8 +33,8 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
   // The program ends with the catalogue window, even while a help window is
   // still open.
   steps.runCatalogueWindow = [&settings] {
-    Library library(FolderOrTemporary(DataFolder, "data") / LibraryFileName,
-                    FolderOrTemporary(StateFolder, "state") / HistoryFileName, PostToWindows(),
+    // main() made sure there are the folders.
+    Library library(DataFolder() / LibraryFileName, StateFolder() / HistoryFileName, PostToWindows(),
                     [](const std::string& text) { ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation); });
     TextSize textSize(SettingsFilePath(), settings.textSize);
     auto* window = new CatalogueWindow(settings, library, textSize);

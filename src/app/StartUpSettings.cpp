@@ -3,12 +3,13 @@
 #include <wx/cmdline.h>
 #include <wx/log.h>
 
+#include "text/MessageText.h"
 #include "userfiles/SettingsFile.h"
 
 namespace quillmere {
 namespace {
 
-constexpr const char* Version = "Quillmere 1.0.0.1";
+constexpr const char* Version = "Quillmere " QUILLMERE_VERSION;
 
 // Written here rather than taken from the parser, which would decode these
 // UTF-8 texts with the locale's conversion.
@@ -45,8 +46,8 @@ bool TakeBaseOption(const wxCmdLineParser& parser, const char* name, std::string
     return true;
   }
   choice.outcome = StartUpSettings::Outcome::Refuse;
-  choice.text = std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是“" +
-                text + "”";
+  choice.text =
+      std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是" + Quoted(text);
   return false;
 }
 

@@ -1,19 +1,12 @@
 #include "commands/WebAddress.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "text/AddressEncoding.h"
+#include "text/ByteSearch.h"
 
 namespace quillmere {
 
 bool IsWebAddress(std::string_view address) {
-  const auto startsWith = [address](std::string_view scheme) {
-    return address.size() >= scheme.size() &&
-           std::equal(scheme.begin(), scheme.end(), address.begin(),
-                      [](char s, char a) { return s == std::tolower(static_cast<unsigned char>(a)); });
-  };
-  return startsWith("http://") || startsWith("https://");
+  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
 }
 
 // Quotes and backslashes too: xdg-open hands the address on to scripts.

@@ -2,12 +2,12 @@
 
 #include <system_error>
 
+#include "text/MessageText.h"
 #include "userfiles/UserFolders.h"
 
 namespace quillmere {
 namespace {
 
-std::string Quoted(const std::filesystem::path& path) { return "“" + path.string() + "”"; }
 
 }  // namespace
 

@@ -6,14 +6,10 @@
 #include <cstdio>
 
 #include "library/HistoryImport.h"
+#include "text/MessageText.h"
 #include "userfiles/UserFolders.h"
 
 namespace quillmere {
-namespace {
-
-std::string Quoted(const std::filesystem::path& path) { return "“" + path.string() + "”"; }
-
-}  // namespace
 
 Library::Library(std::filesystem::path file, std::filesystem::path oldHistory, Post post, Report report)
     : file_(std::move(file)), oldHistory_(std::move(oldHistory)), post_(std::move(post)), report_(std::move(report)),
@@ -98,9 +94,7 @@ void Library::OpenStore() {
   }
   if (!imported_) {
     if (const auto told = ImportHistoryFile(*store_, oldHistory_)) {
-      std::string line = *told;
-      std::replace(line.begin(), line.end(), '\n', ' ');
-      std::fprintf(stderr, "Quillmere: %s\n", line.c_str());
+      TellOnStandardError(*told);
     }
     imported_ = true;
   }
@@ -125,9 +119,7 @@ void Library::Fail(const std::string& why) {
 }
 
 void Library::Tell(const std::string& text) {
-  std::string line = text;
-  std::replace(line.begin(), line.end(), '\n', ' ');
-  std::fprintf(stderr, "Quillmere: %s\n", line.c_str());
+  TellOnStandardError(text);
   Answer<std::string>([report = report_](std::string shown) { report(shown); }, text);
 }
 

@@ -1,42 +1,16 @@
 #include "site/FetchFailureText.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 
 #include "site/PageFetcher.h"
+#include "text/AddressEncoding.h"
+#include "text/Utf8.h"
 
 namespace quillmere {
 namespace {
 
 // An address is shown in a message box: a very long one is cut here.
 constexpr std::size_t MaxShownBytes = 200;
-
-// Length of the well-formed UTF-8 sequence at the start of text, 0 when there
-// is none (a stray, overlong, surrogate or out-of-range sequence).
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&text](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
-  const std::uint8_t lead = byte(0);
-  std::size_t length = 0;
-  std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0x20 && lead < 0x7F) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t at = 2; at < length; ++at)
-    if (byte(at) < 0x80 || byte(at) > 0xBF) return 0;
-  return length;
-}
 
 // The text as a message may show it: valid UTF-8 kept, every other byte as
 // %XX, as addresses write the bytes they cannot hold.
@@ -47,13 +21,13 @@ std::string Shown(std::string_view text) {
       shown += "…";
       break;
     }
-    if (const std::size_t length = Utf8SequenceLength(text)) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const bool control = lead < 0x20 || lead == 0x7F;
+    if (const std::size_t length = control ? 0 : Utf8SequenceLength(text)) {
       shown.append(text.substr(0, length));
       text.remove_prefix(length);
     } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(static_cast<std::uint8_t>(text[0])));
-      shown += escaped;
+      AppendPercentEncoded(shown, text[0]);
       text.remove_prefix(1);
     }
   }

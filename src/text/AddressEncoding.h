@@ -7,6 +7,10 @@
 
 namespace quillmere {
 
+// '%' and the byte's two upper-case hexadecimal digits: how every address and
+// message writes a byte it cannot hold as it is.
+void AppendPercentEncoded(std::string& out, char byte);
+
 // Every blank, control byte (0x00-0x1F, 0x7F) and byte above 0x7F becomes
 // %XX with upper-case hex digits; every other byte stays as it is. A '%' is
 // never touched, so an address already encoded comes back unchanged.

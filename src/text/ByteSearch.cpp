@@ -1,5 +1,8 @@
 #include "text/ByteSearch.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace quillmere {
 namespace {
 
@@ -50,6 +53,12 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   }
   result.append(text.substr(static_cast<std::size_t>(done)));
   return result;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+  return text.size() >= lowerPrefix.size() &&
+         std::equal(lowerPrefix.begin(), lowerPrefix.end(), text.begin(),
+                    [](char p, char t) { return p == std::tolower(static_cast<unsigned char>(t)); });
 }
 
 }  // namespace quillmere

@@ -32,4 +32,8 @@ std::string BytesBetween(std::string_view text, long from, long to);
 // and without looking again at bytes already put in.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// Whether text starts with prefix, ASCII letters of text compared without
+// case; prefix is written in lower case ("http://").
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix);
+
 }  // namespace quillmere

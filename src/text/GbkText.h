@@ -5,9 +5,11 @@
 
 namespace quillmere {
 
-// Lenient: a byte that starts no valid GB18030 sequence (or a lead byte cut
-// off at the end) becomes U+FFFD and decoding goes on, so one bad byte never
-// costs the rest of the text.
+// As browsers decode a page labelled GBK (the WHATWG gb18030 decoder):
+// byte 0x80 is the euro sign, A3A0 the ideographic space, and a byte that
+// starts no valid sequence (or a sequence cut off at the end) is one U+FFFD,
+// after which decoding goes on, so one bad byte never costs the rest of the
+// text. GbkText.cpp lists where this differs from glibc's GB18030.
 std::string GbkToUtf8(std::string_view gbk);
 
 // For texts we write ourselves (the demo site, test pages). A byte that is

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "text/Utf8.h"
+
 namespace quillmere {
 namespace {
 
@@ -27,24 +29,6 @@ constexpr char32_t kWindows1252[32] = {
 
 constexpr std::uint32_t kPastUnicode = 0x110000;
 constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 char32_t NumberMeaning(std::uint32_t number) {
   if (number == 0 || number >= kPastUnicode || (number >= 0xD800 && number <= 0xDFFF)) return kReplacement;

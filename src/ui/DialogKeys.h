@@ -14,9 +14,9 @@ struct DialogKeys {
   std::function<void()> escape;
   // Given the window with the focus; returns whether it took the key. Empty:
   // Enter goes on to the controls.
-  std::function<bool(wxWindow* focus)> enter;
+  std::function<bool(wxWindow* focus)> enter = {};
   // Any other key, the same way.
-  std::function<bool(const wxKeyEvent& key, wxWindow* focus)> other;
+  std::function<bool(const wxKeyEvent& key, wxWindow* focus)> other = {};
 };
 
 // Whether the focus is where typing goes: a text field that can be edited.

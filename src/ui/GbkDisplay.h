@@ -1,8 +1,10 @@
 #pragma once
 // Page bytes become display text here and only here; nothing shown is ever
-// turned back into bytes. Character references are shown as what they stand
-// for ("&nbsp;" as a no-break space, "&amp;" as "&"): the bytes the commands
-// keep, write and fetch stay as the site sent them.
+// turned back into bytes. In text and titles character references are shown
+// as what they stand for ("&nbsp;" as a no-break space, "&amp;" as "&");
+// addresses are shown as the site wrote them ("?a=1&copy=2" keeps its
+// "&copy"). The bytes the commands keep, write and fetch stay as the site
+// sent them.
 #include <string_view>
 
 #include <wx/string.h>
@@ -13,5 +15,7 @@
 namespace quillmere {
 
 inline wxString ToDisplay(std::string_view gbk) { return wxString::FromUTF8(DecodeHtmlEntities(GbkToUtf8(gbk))); }
+
+inline wxString AddressToDisplay(std::string_view gbk) { return wxString::FromUTF8(GbkToUtf8(gbk)); }
 
 }  // namespace quillmere

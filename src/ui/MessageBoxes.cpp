@@ -41,4 +41,6 @@ void SetApplicationName(const wxString& name) { Name() = name; }
 
 const wxString& ApplicationName() { return Name(); }
 
+std::string UserAgent() { return std::string(Name().utf8_string()); }
+
 }  // namespace quillmere

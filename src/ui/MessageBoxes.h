@@ -2,6 +2,7 @@
 // Every message box of the program goes through ShowMessage, so that the tests
 // can see each one (text, caption, icon, owner) without a modal loop.
 #include <functional>
+#include <string>
 
 #include <wx/string.h>
 #include <wx/window.h>
@@ -30,8 +31,10 @@ bool AskYesNo(wxWindow* owner, const wxString& text);
 using MessageBoxSink = std::function<bool(const ShownBox&)>;
 void SetMessageBoxSink(MessageBoxSink sink);
 
-// The caption of every box and the agent string of every fetch.
+// The caption of every box and, as UTF-8 (UserAgent), the agent string of
+// every fetch.
 void SetApplicationName(const wxString& name);
 const wxString& ApplicationName();
+std::string UserAgent();
 
 }  // namespace quillmere

@@ -22,8 +22,6 @@ int& LoadsUnderWay() {
   return count;
 }
 
-std::string Agent() { return std::string(ApplicationName().utf8_string()); }
-
 }  // namespace
 
 const char* const NetworkFailureMessage = "网络链接错误，请检查您的网络链接有无错误！！！";
@@ -45,7 +43,7 @@ int PageLoader::UnderWay() { return LoadsUnderWay(); }
 void PageLoader::Load(const std::string& address, wxWindow& over, PageArrived done) {
   ShowNote(address, over);
   fetcher_.Start(
-      address, Agent(),
+      address, UserAgent(),
       [this, done = std::move(done)](FetchResult result) {
         EndNote();
         if (result.ok) {
@@ -108,7 +106,7 @@ void PageLoader::EndNote() {
 QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows()) {}
 
 void QuietPageLoader::Load(const std::string& address, PageLoader::PageArrived done) {
-  fetcher_.Start(address, Agent(), [done = std::move(done)](FetchResult result) {
+  fetcher_.Start(address, UserAgent(), [done = std::move(done)](FetchResult result) {
     done(result.ok ? std::optional<std::string>(std::move(result.pageText)) : std::nullopt);
   });
 }

@@ -19,9 +19,22 @@ class HandOffError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Makes the folder private if needed and replaces each file whole: the
-// reading window never sees half a file, and a symbolic link standing at a
-// file's name is replaced, never written through.
+// The program's hand-off folder for as long as the program runs. Taking it
+// removes the folders of programs that ended without removing theirs (a
+// crash); giving it back removes the program's own. A pinned folder
+// ($QUILLMERE_HANDOFF_DIR) is checked when taken (UserFolderError when it
+// cannot be used) and never removed. Taken once, by the program's start-up.
+class HandOffFolderLease {
+ public:
+  HandOffFolderLease();
+  ~HandOffFolderLease();
+  HandOffFolderLease(const HandOffFolderLease&) = delete;
+  HandOffFolderLease& operator=(const HandOffFolderLease&) = delete;
+};
+
+// Prepares the folder (PrepareHandOffFolder) and replaces each file whole:
+// the reading window never sees half a file, and a symbolic link standing at
+// a file's name is replaced, never written through.
 void WriteHandOffFiles(const CatalogueRow& row);
 
 struct BookFacts {

@@ -1,5 +1,6 @@
 #include "userfiles/HistoryFile.h"
 
+#include <cstdio>
 #include <unordered_set>
 #include <utility>
 
@@ -10,7 +11,6 @@ constexpr std::string_view VersionLine = "quillmere reading history 1";
 constexpr std::string_view BookTag = "book ";
 constexpr std::string_view ChapterTag = "chapter ";
 constexpr std::string_view EndLine = "end";
-constexpr char HexDigits[] = "0123456789ABCDEF";
 
 bool NeedsEscape(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -25,8 +25,9 @@ int HexValue(char c) {
 }
 
 std::string ByteName(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return std::string("0x") + HexDigits[byte >> 4] + HexDigits[byte & 0x0F];
+  char name[5];
+  std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  return name;
 }
 
 // The address written after a line's tag, or why it is not one.

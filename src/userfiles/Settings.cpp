@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/ByteSearch.h"
 
 namespace quillmere {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char p, char t) { return p == std::tolower(static_cast<unsigned char>(t)); });
-}
 
 // Letters, digits and the punctuation of host names, IPv6 literals and ports.
 bool IsHostByte(char c) {

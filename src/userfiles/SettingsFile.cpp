@@ -1,15 +1,31 @@
 #include "userfiles/SettingsFile.h"
 
-#include "userfiles/UserFolders.h"
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "text/MessageText.h"
+#include "text/Utf8.h"
+#include "userfiles/FileDescriptor.h"
+#include "userfiles/UserFolders.h"
 
 namespace quillmere {
 namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// Far more than any settings file a person writes.
+constexpr std::size_t MaxSettingsBytes = std::size_t{1} << 20;
+
+std::string_view WithoutByteOrderMark(std::string_view content) {
+  if (content.starts_with(ByteOrderMark)) content.remove_prefix(ByteOrderMark.size());
+  return content;
+}
 
 std::string_view Trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -22,12 +38,12 @@ std::string_view Trim(std::string_view text) {
 std::optional<std::string> ApplyLine(std::string_view key, std::string_view value, Settings& settings) {
   if (key == "SiteBase" || key == "AdBase") {
     const std::optional<std::string> base = NormaliseBase(value);
-    if (!base) return std::string(key) + " 必须是 http:// 或 https:// 加主机名（可带端口），而不是“" + std::string(value) + "”";
+    if (!base) return std::string(key) + " 必须是 http:// 或 https:// 加主机名（可带端口），而不是" + Quoted(value);
     (key == "SiteBase" ? settings.siteBase : settings.adBase) = *base;
     return std::nullopt;
   }
   if (key == "ContactNumber") {
-    if (!IsContactNumber(value)) return "ContactNumber 只能由数字组成，而不是“" + std::string(value) + "”";
+    if (!IsContactNumber(value)) return "ContactNumber 只能由数字组成，而不是" + Quoted(value);
     settings.contactNumber = std::string(value);
     return std::nullopt;
   }
@@ -37,7 +53,7 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     if (value.empty() || error != std::errc() || end != value.data() + value.size() || points < SmallestTextSize ||
         points > LargestTextSize)
       return "TextSize 必须是 " + std::to_string(SmallestTextSize) + " 到 " + std::to_string(LargestTextSize) +
-             " 之间的整数，而不是“" + std::string(value) + "”";
+             " 之间的整数，而不是" + Quoted(value);
     settings.textSize = points;
     return std::nullopt;
   }
@@ -45,7 +61,90 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     settings.contactMail = std::string(value);
     return std::nullopt;
   }
-  return "未知的设置项“" + std::string(key) + "”（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize）";
+  return "未知的设置项" + Quoted(key) + "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize）";
+}
+
+
+// Whether the line sets key.
+bool IsLineOf(std::string_view line, std::string_view key) {
+  const std::string_view trimmed = Trim(line);
+  const std::size_t equals = trimmed.find('=');
+  return !trimmed.empty() && trimmed.front() != '#' && trimmed.front() != ';' && equals != std::string_view::npos &&
+         Trim(trimmed.substr(0, equals)) == key;
+}
+
+// content with key set to value: the line that takes effect (the last of
+// that key) becomes key=value, keeping its own line end; with none, a line is
+// added, ending as the file's lines end. Every other byte stays as it was,
+// a byte order mark included.
+std::string WithSetting(std::string_view content, std::string_view key, std::string_view value) {
+  const std::size_t bodyStart = content.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+  std::size_t keyLineStart = std::string_view::npos, keyLineLength = 0;
+  std::string_view lineEnd;  // of the file's first ended line
+  for (std::size_t at = bodyStart; at < content.size();) {
+    const std::size_t newline = content.find('\n', at);
+    const std::size_t end = newline == std::string_view::npos ? content.size() : newline;
+    const bool crlf = newline != std::string_view::npos && end > at && content[end - 1] == '\r';
+    const std::size_t length = end - at - (crlf ? 1 : 0);
+    if (newline != std::string_view::npos && lineEnd.empty()) lineEnd = crlf ? "\r\n" : "\n";
+    if (IsLineOf(content.substr(at, end - at), key)) {
+      keyLineStart = at;
+      keyLineLength = length;
+    }
+    at = newline == std::string_view::npos ? content.size() : newline + 1;
+  }
+  std::string setting = std::string(key) + "=" + std::string(value);
+  std::string updated(content);
+  if (keyLineStart != std::string_view::npos) return updated.replace(keyLineStart, keyLineLength, setting);
+  if (lineEnd.empty()) lineEnd = "\n";
+  if (updated.size() > bodyStart && updated.back() != '\n') updated += lineEnd;
+  return updated + setting + std::string(lineEnd);
+}
+
+// Two programs that keep a setting at once take turns, and each reads the
+// file afresh once it has its turn, so that neither loses the other's line.
+// The lock is on the folder that holds the file's name (flock takes a
+// folder as well as a file): unlike the file, which a rewrite replaces, the
+// folder stays while others wait for it. The folder open with the lock
+// taken, or -1 when there is no folder (nor any file to read).
+int LockedFolder(const std::filesystem::path& file, int lock) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened >= 0) {
+    while (flock(opened, lock) != 0 && errno == EINTR) {
+    }
+  }
+  return opened;
+}
+
+std::string CannotStore(const std::filesystem::path& file, const std::string& why) {
+  return "无法保存设置：设置文件" + Quoted(file) + "：" + why;
+}
+
+// A file with one name is replaced whole by a new file with its mode, in
+// the folder of the file a link points to: a reader sees the old text or
+// the new, whatever happens. A file with more names (a hard link), or in a
+// folder that takes no new file, is rewritten in place instead, so that
+// every name keeps naming it; readers wait for the lock, though a crash in
+// the middle of that write can leave it cut short.
+std::optional<std::string> Rewrite(const std::filesystem::path& file, int fd, const struct stat& seen,
+                                   const std::string& updated) {
+  char* resolved = realpath(file.c_str(), nullptr);
+  const bool linksResolved = resolved != nullptr;
+  const std::filesystem::path target = linksResolved ? resolved : file;
+  std::free(resolved);
+  if (seen.st_nlink == 1 && linksResolved && access(target.parent_path().c_str(), W_OK) == 0) {
+    try {
+      WriteFileAtomically(target, updated, seen.st_mode & 07777);
+      return std::nullopt;
+    } catch (const UserFolderError& error) {
+      return std::string("无法保存设置：") + error.what();
+    }
+  }
+  if (lseek(fd, 0, SEEK_SET) != 0 || !WriteWholeBuffer(fd, updated) ||
+      ftruncate(fd, static_cast<off_t>(updated.size())) != 0 || fsync(fd) != 0)
+    return CannotStore(file, std::strerror(errno));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -54,6 +153,7 @@ std::optional<std::string> ApplySettingsText(std::string_view content, const std
                                              Settings& settings) {
   // Applied to a copy, so that a bad file changes nothing.
   Settings updated = settings;
+  content = WithoutByteOrderMark(content);
   int lineNumber = 0;
   while (!content.empty()) {
     ++lineNumber;
@@ -62,6 +162,9 @@ std::optional<std::string> ApplySettingsText(std::string_view content, const std
     content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
     const std::string where = "设置文件 " + fileName + " 第 " + std::to_string(lineNumber) + " 行：";
+    // Every value is shown or sent as UTF-8; other bytes would turn into
+    // nothing on the way.
+    if (!IsUtf8(line)) return where + "不是 UTF-8 文字，请把设置文件存为 UTF-8";
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return where + "缺少“=”，应写成 键=值";
     if (auto problem = ApplyLine(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), updated))
@@ -72,57 +175,44 @@ std::optional<std::string> ApplySettingsText(std::string_view content, const std
 }
 
 std::optional<std::string> ApplySettingsFile(const std::filesystem::path& file, Settings& settings) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(file, error);
-  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
-  if (status.type() != std::filesystem::file_type::regular)
-    return "无法读取设置文件 " + file.string() + "：" + (error ? error.message() : "它不是一个普通文件");
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
+  // Shared, so that a rewrite in place (StoreSetting) is never read half done.
+  const FileDescriptor folder(LockedFolder(file, LOCK_SH));
+  // A link is followed: the file may live in a folder of dotfiles.
+  const FileDescriptor opened(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (opened.Get() < 0 && errno == ENOENT) return std::nullopt;
   std::string content;
-  if (in) content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    const int reason = errno;
-    return "无法读取设置文件 " + file.string() + "：" + (reason ? std::strerror(reason) : "读取失败");
-  }
+  const std::optional<std::string> problem =
+      opened.Get() < 0 ? std::strerror(errno) : ReadWholeFile(opened.Get(), MaxSettingsBytes, content);
+  if (problem) return "无法读取设置文件 " + file.string() + "：" + *problem;
   return ApplySettingsText(content, file.string(), settings);
 }
 
 std::optional<std::string> StoreSetting(const std::filesystem::path& file, std::string_view key, std::string_view value) {
-  std::string content;
-  std::error_code error;
-  if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "无法读取设置文件 " + file.string();
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::string updated;
-  bool stored = false;
-  std::string_view rest = content;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
-    rest.remove_prefix(line.size());
-    const std::string_view trimmed = Trim(line.substr(0, line.find('\n')));
-    const std::size_t equals = trimmed.find('=');
-    const bool ofKey = !trimmed.empty() && trimmed.front() != '#' && trimmed.front() != ';' &&
-                       equals != std::string_view::npos && Trim(trimmed.substr(0, equals)) == key;
-    if (!ofKey) {
-      updated += line;
-      if (line.back() != '\n') updated += '\n';
-    } else if (!stored) {
-      updated.append(key).append("=").append(value).append("\n");
-      stored = true;
-    }
-  }
-  if (!stored) updated.append(key).append("=").append(value).append("\n");
+  const std::string setting = std::string(key) + "=" + std::string(value);
   try {
-    std::filesystem::create_directories(file.parent_path());
-    WriteFileAtomically(file, updated);
-  } catch (const std::exception& failure) {
+    CreateMissingFolders(file.parent_path());
+  } catch (const UserFolderError& failure) {
     return std::string("无法保存设置：") + failure.what();
   }
-  return std::nullopt;
+  const FileDescriptor folder(LockedFolder(file, LOCK_EX));
+  if (folder.Get() < 0) return CannotStore(file, std::strerror(errno));
+  const FileDescriptor opened(open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+  if (opened.Get() < 0) {
+    const int error = errno;
+    struct stat named {};
+    if (lstat(file.c_str(), &named) == 0 && (error == EACCES || error == EROFS || error == EPERM))
+      return "设置文件" + Quoted(file) + "是只读的，没有写入" + Quoted(setting);
+    return CannotStore(file, std::strerror(error));
+  }
+  struct stat seen {};
+  if (fstat(opened.Get(), &seen) != 0) return CannotStore(file, std::strerror(errno));
+  // Root can write any file: the mode says what the user meant.
+  if ((seen.st_mode & S_IWUSR) == 0) return "设置文件" + Quoted(file) + "是只读的，没有写入" + Quoted(setting);
+  std::string content;
+  if (auto problem = ReadWholeFile(opened.Get(), MaxSettingsBytes, content)) return CannotStore(file, *problem);
+  const std::string updated = WithSetting(content, key, value);
+  if (updated == content) return std::nullopt;
+  return Rewrite(file, opened.Get(), seen, updated);
 }
 
 }  // namespace quillmere

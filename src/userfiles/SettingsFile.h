@@ -16,18 +16,24 @@
 namespace quillmere {
 
 // Applies content, read from fileName, on top of settings; the first bad
-// line's message, or nullopt.
+// line's message, or nullopt. A UTF-8 byte order mark at the start is
+// passed over; a line that is not UTF-8 is a bad line.
 std::optional<std::string> ApplySettingsText(std::string_view content, const std::string& fileName,
                                              Settings& settings);
 
-// The same for a file on disk. A missing file is no error and changes
-// nothing; one that exists but cannot be read is.
+// The same for a file on disk, through a symbolic link if it is one. A
+// missing file is no error and changes nothing; one that exists but cannot
+// be read is.
 std::optional<std::string> ApplySettingsFile(const std::filesystem::path& file, Settings& settings);
 
-// Sets key to value in the file, atomically: the first line of that key is
-// replaced (later ones are dropped) or, with none, a line is added; every
-// other line, comments included, stays as the user wrote it. A missing file
-// (and its folder) is created. The reason in Chinese when it cannot be done.
+// Sets key to value in the file, changing nothing else of it: the line that
+// takes effect (the last of that key) is replaced, keeping its line end, or,
+// with none, a line is added that ends as the file's lines do; comments, a
+// byte order mark and every other line stay byte for byte. The file stays
+// the user's: a symbolic link stays and its target is written, a hard link
+// is not split, the mode stays, and a file the user made read-only is left
+// alone. Two programs storing at once lose no line. A missing file (and its
+// folder) is created. The reason in Chinese when it cannot be done.
 std::optional<std::string> StoreSetting(const std::filesystem::path& file, std::string_view key, std::string_view value);
 
 }  // namespace quillmere

@@ -1,10 +1,10 @@
 #include "userfiles/TextSize.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "text/MessageText.h"
 #include "userfiles/SettingsFile.h"
 
 namespace quillmere {
@@ -16,8 +16,9 @@ void TextSize::Set(int points) {
   points = std::clamp(points, SmallestTextSize, LargestTextSize);
   if (points == points_) return;
   points_ = points;
-  if (const auto problem = StoreSetting(settingsFile_, "TextSize", std::to_string(points_)))
-    std::fprintf(stderr, "Quillmere: %s\n", problem->c_str());
+  const auto problem = StoreSetting(settingsFile_, "TextSize", std::to_string(points_));
+  if (problem && !storeFailing_) TellOnStandardError(*problem);
+  storeFailing_ = problem.has_value();
 }
 
 }  // namespace quillmere

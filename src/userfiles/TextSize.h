@@ -17,13 +17,15 @@ class TextSize {
 
   int Points() const { return points_; }
   // Clamped to the smallest and largest size, then kept in the settings
-  // file. A file that cannot be written is said on standard error only: the
-  // size still holds for this run.
+  // file. A file that cannot be written (one the user made read-only) is
+  // left as it is and said once on standard error, until a size is kept
+  // again: the size still holds for this run.
   void Set(int points);
 
  private:
   std::filesystem::path settingsFile_;
   int points_;
+  bool storeFailing_ = false;
 };
 
 }  // namespace quillmere

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "text/MessageText.h"
 #include "userfiles/FileDescriptor.h"
 namespace quillmere {
 namespace {
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* ProgramFolderName = "quillmere";
 
-std::string Quoted(const fs::path& path) { return "“" + path.string() + "”"; }
 
 [[noreturn]] void Fail(const std::string& what, int error) {
   throw UserFolderError(what + "：" + std::strerror(error));
@@ -57,16 +57,6 @@ fs::path XdgFolder(const char* variable, const fs::path& underHome) {
   return HomeFolder() / underHome / ProgramFolderName;
 }
 
-// Each missing folder on the way is made private too, as the XDG rules ask
-// of base folders the program creates.
-void CreateMissingFolders(const fs::path& folder) {
-  fs::path prefix;
-  for (const fs::path& part : folder) {
-    prefix /= part;
-    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) Fail("无法创建文件夹" + Quoted(prefix), errno);
-  }
-}
-
 // Says what stands at the folder's name when it could not be opened as a
 // folder without following a link.
 [[noreturn]] void RefuseUnopened(const fs::path& folder, int openError) {
@@ -76,18 +66,6 @@ void CreateMissingFolders(const fs::path& folder) {
     if (!S_ISDIR(seen.st_mode)) Refuse(folder, "它不是文件夹");
   }
   Fail("无法打开文件夹" + Quoted(folder), openError);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // The reason a file or its folder could not be opened, in words that name the
@@ -104,6 +82,16 @@ std::string OpenFailure(int error, bool folder) {
 
 }  // namespace
 
+// Each missing folder on the way is made private too, as the XDG rules ask
+// of base folders the program creates.
+void CreateMissingFolders(const fs::path& folder) {
+  fs::path prefix;
+  for (const fs::path& part : folder) {
+    prefix /= part;
+    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) Fail("无法创建文件夹" + Quoted(prefix), errno);
+  }
+}
+
 fs::path ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 fs::path SettingsFilePath() { return ConfigFolder() / "settings.ini"; }
@@ -112,10 +100,30 @@ fs::path StateFolder() { return XdgFolder("XDG_STATE_HOME", fs::path(".local") /
 
 fs::path DataFolder() { return XdgFolder("XDG_DATA_HOME", fs::path(".local") / "share"); }
 
-fs::path HandOffFolder() {
-  if (const char* chosen = std::getenv("QUILLMERE_HANDOFF_DIR"); chosen != nullptr && *chosen != '\0') return chosen;
+std::optional<fs::path> PinnedHandOffFolder() {
+  const char* chosen = std::getenv("QUILLMERE_HANDOFF_DIR");
+  if (chosen == nullptr || *chosen == '\0') return std::nullopt;
+  return fs::path(chosen);
+}
+
+fs::path HandOffRoot() {
   if (std::optional<fs::path> runtime = AbsoluteVariable("XDG_RUNTIME_DIR")) return *runtime / ProgramFolderName;
   return XdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
+fs::path HandOffFolder() {
+  if (std::optional<fs::path> pinned = PinnedHandOffFolder()) return *pinned;
+  return HandOffRoot() / std::to_string(getpid());
+}
+
+void PrepareHandOffFolder() {
+  if (std::optional<fs::path> pinned = PinnedHandOffFolder()) {
+    CheckPinnedFolder(*pinned);
+    return;
+  }
+  const fs::path root = HandOffRoot();
+  PreparePrivateFolder(root);
+  PreparePrivateFolder(root / std::to_string(getpid()));
 }
 
 // The checks and the mode change go through one descriptor opened without
@@ -132,13 +140,22 @@ void PreparePrivateFolder(const fs::path& folder) {
     Fail("无法把文件夹" + Quoted(folder) + "设为只有本人可以使用", errno);
 }
 
-void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
+void CheckPinnedFolder(const fs::path& folder) {
+  const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (opened.Get() < 0) RefuseUnopened(folder, errno);
+  struct stat seen {};
+  if (fstat(opened.Get(), &seen) != 0) Fail("无法查看文件夹" + Quoted(folder), errno);
+  if (seen.st_uid != geteuid()) Refuse(folder, "它属于另一个用户（用户号 " + std::to_string(seen.st_uid) + "）");
+  if ((seen.st_mode & (S_IWGRP | S_IWOTH)) != 0) Refuse(folder, "别的用户也可以写入它");
+}
+
+void WriteFileAtomically(const fs::path& file, std::string_view bytes, mode_t mode) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) Fail("无法写入文件" + Quoted(file) + "：无法在它的文件夹里创建临时文件", errno);
   int error = 0;
-  if (!WriteAll(fd, bytes) || fsync(fd) != 0) error = errno;
+  if ((mode != 0600 && fchmod(fd, mode) != 0) || !WriteWholeBuffer(fd, bytes) || fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -164,20 +181,9 @@ std::string ReadFileWithoutLinks(const fs::path& file) {
   const FileDescriptor opened(
       openat(openedFolder.Get(), file.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (opened.Get() < 0) CannotRead(file, OpenFailure(errno, false));
-  struct stat seen {};
-  if (fstat(opened.Get(), &seen) != 0) CannotRead(file, std::strerror(errno));
-  if (!S_ISREG(seen.st_mode)) CannotRead(file, "它不是普通文件");
   std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = read(opened.Get(), buffer, sizeof buffer);
-    if (count == 0) return content;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      CannotRead(file, std::strerror(errno));
-    }
-    content.append(buffer, static_cast<std::size_t>(count));
-  }
+  if (auto problem = ReadWholeFile(opened.Get(), std::string().max_size(), content)) CannotRead(file, *problem);
+  return content;
 }
 
 }  // namespace quillmere

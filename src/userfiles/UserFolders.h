@@ -8,7 +8,10 @@
 // folder is $HOME, or the user's entry in the password database when $HOME
 // is unset or empty; a folder that needs it when there is none throws
 // UserFolderError.
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,11 +32,33 @@ std::filesystem::path SettingsFilePath();
 std::filesystem::path StateFolder();
 // $XDG_DATA_HOME/quillmere, else $HOME/.local/share/quillmere: the library.
 std::filesystem::path DataFolder();
-// Where the catalogue window leaves the chosen book for the reading window:
-// $QUILLMERE_HANDOFF_DIR as given when it is set and not empty, else
-// $XDG_RUNTIME_DIR/quillmere, else $XDG_CACHE_HOME/quillmere, else
-// $HOME/.cache/quillmere.
+// Where the catalogue window leaves the chosen book for the reading window.
+// Each running program has its own, named by its process id, in the private
+// hand-off root, so that two programs never read each other's book.
+// $QUILLMERE_HANDOFF_DIR, when set and not empty, pins the folder the files
+// go in: a user's or a test's choice, taken as given (no folder of the
+// program's inside it) and never changed.
 std::filesystem::path HandOffFolder();
+// $XDG_RUNTIME_DIR/quillmere, else $XDG_CACHE_HOME/quillmere, else
+// $HOME/.cache/quillmere: the private folder that holds the programs' own
+// hand-off folders.
+std::filesystem::path HandOffRoot();
+// $QUILLMERE_HANDOFF_DIR when it pins the hand-off folder.
+std::optional<std::filesystem::path> PinnedHandOffFolder();
+
+// Makes HandOffFolder() ready for writing: the root and the program's own
+// folder are made private (PreparePrivateFolder); a pinned folder is only
+// checked (CheckPinnedFolder).
+void PrepareHandOffFolder();
+
+// Accepts a folder the user chose for the program's files: a folder, not a
+// symbolic link, owned by the user and not writable by the group or others.
+// Throws UserFolderError otherwise; never creates or changes anything.
+void CheckPinnedFolder(const std::filesystem::path& folder);
+
+// Creates each missing folder on the way with mode 0700, as the XDG rules
+// ask of folders the program creates; existing ones are left as they are.
+void CreateMissingFolders(const std::filesystem::path& folder);
 
 // Creates the folder and any missing parent with mode 0700, and leaves an
 // existing folder with mode 0700. Refuses a folder that is a symbolic link,
@@ -41,11 +66,11 @@ std::filesystem::path HandOffFolder();
 // it.
 void PreparePrivateFolder(const std::filesystem::path& folder);
 
-// Writes the bytes to a new file of mode 0600 next to the target, flushes it
+// Writes the bytes to a new file of the mode next to the target, flushes it
 // to disk and renames it over the target, so a reader sees the old content or
 // the new, never a part. A symbolic link at the target's name is replaced,
 // not followed.
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode = 0600);
 
 // Renames from to "to", or when that name is taken to "to-2", "to-3" and
 // so on, never replacing what is there; the name it took. Throws

@@ -122,7 +122,7 @@ void CatalogueWindow::AppendRow(const CatalogueRow& row) {
   list_->SetItem(index, 1, ToDisplay(row.latestChapter));
   list_->SetItem(index, 2, ToDisplay(row.author));
   list_->SetItem(index, 3, ToDisplay(row.updateTime));
-  list_->SetItem(index, 4, ToDisplay(row.bookAddress));
+  list_->SetItem(index, 4, AddressToDisplay(row.bookAddress));
   rows_.push_back(row);
 }
 

@@ -39,7 +39,7 @@ ChapterRow ChapterListCtrl::Row(int index) const {
 
 wxString ChapterListCtrl::OnGetItemText(long item, long column) const {
   const ChapterRow row = Row(static_cast<int>(item));
-  return ToDisplay(column == 0 ? row.address : row.title);
+  return column == 0 ? AddressToDisplay(row.address) : ToDisplay(row.title);
 }
 
 // Grey on the list's green: read, but still legible.

@@ -1,5 +1,9 @@
 #include "userfiles/HandOff.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -7,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "userfiles/UserFolders.h"
+
 #include "FileChecks.h"
 #include "GbkLiterals.h"
+#include "ProcessesAtOnce.h"
 #include "TempDirectory.h"
 
 namespace quillmere {
@@ -43,14 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // The current directory and the hand-off folder apart, the folder not made
-// yet, as on a first start.
+// yet, as on a first start: the program's own folder in the private root.
 class HandOffFilesTest : public InTempDirectory {
  protected:
   void SetUp() override {
     InTempDirectory::SetUp();
-    Environment().Set("QUILLMERE_HANDOFF_DIR", Folder().string());
+    Environment().Set("QUILLMERE_HANDOFF_DIR", std::nullopt);
+    Environment().Set("XDG_RUNTIME_DIR", (Directory() / "run").string());
   }
-  fs::path Folder() const { return Directory() / "run" / "handoff"; }
+  fs::path Root() const { return Directory() / "run" / "quillmere"; }
+  fs::path Folder() const { return Root() / std::to_string(getpid()); }
 };
 
 TEST_F(HandOffFilesTest, WritesBothFilesExactlyIntoThePrivateFolderOnly) {
@@ -171,6 +180,126 @@ TEST_F(HandOffFilesTest, UnwritableFileNamesTheFileAndReason) {
     EXPECT_NE(std::string(error.what()).find((Folder() / "Address.txt").string()), std::string::npos)
         << error.what();
     EXPECT_NE(std::string(error.what()).find("Is a directory"), std::string::npos) << error.what();
+  }
+}
+
+// Two programs at once, as two real processes: each hands off its own book
+// and, after both have written, reads back its own and not the other's.
+TEST_F(HandOffFilesTest, TwoProgramsAtOnceEachReadTheirOwnBook) {
+  const std::vector<int> statuses = RunInProcessesAtOnce(2, [](int which, const MeetTheOthers& meet) {
+    const HandOffFolderLease lease;
+    const std::string book = "http://s/book-" + std::to_string(which);
+    WriteHandOffFiles({"title " + std::to_string(which), "l", "a", "u", book});
+    meet();  // both books are written
+    return ReadBookAddress() == book && ReadBookFacts().title == "title " + std::to_string(which) ? 0 : 1;
+  });
+  EXPECT_EQ(statuses, (std::vector<int>{0, 0})) << "a program read the other's book";
+  EXPECT_EQ(Names(Root()), std::vector<std::string>{}) << "each program removes its own folder at its end";
+}
+
+TEST_F(HandOffFilesTest, FoldersOfEndedProgramsGoAtStartAndOthersStay) {
+  // A program that ended without removing its folder (a crash).
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) {
+    WriteHandOffFiles({"t", "l", "a", "u", "http://s/crashed"});
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(ended, &status, 0), ended);
+  ASSERT_TRUE(fs::is_directory(Root() / std::to_string(ended)));
+  fs::create_directory(Root() / "1");  // a running process: init
+  fs::create_directory(Root() / "notes");
+  {
+    const HandOffFolderLease lease;
+    EXPECT_EQ(Names(Root()), (std::vector<std::string>{"1", "notes"}));
+    WriteHandOffFiles({"t", "l", "a", "u", "http://s/mine"});
+    EXPECT_EQ(ReadBookAddress(), "http://s/mine");
+  }
+  EXPECT_EQ(Names(Root()), (std::vector<std::string>{"1", "notes"})) << "the program's own folder stayed";
+}
+
+// --- a folder the user pins with QUILLMERE_HANDOFF_DIR -----------------------------------
+
+class PinnedHandOffFolder : public InTempDirectory {
+ protected:
+  void SetUp() override {
+    InTempDirectory::SetUp();
+    fs::create_directory(Folder());
+    chmod(Folder().c_str(), 0755);
+    Environment().Set("QUILLMERE_HANDOFF_DIR", Folder().string());
+  }
+  fs::path Folder() const { return Directory() / "Documents"; }
+};
+
+TEST_F(PinnedHandOffFolder, HoldsTheFilesThemselvesAndIsNeverChanged) {
+  PutFile(Folder() / "notes.txt", "mine");
+  {
+    const HandOffFolderLease lease;
+    WriteHandOffFiles({"T", "L", "A", "U", "http://s/book"});
+    EXPECT_EQ(ReadBookAddress(), "http://s/book");
+  }
+  EXPECT_EQ(FileContent(Folder() / "Address.txt"), "http://s/book");
+  EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"Address.txt", "in.txt", "notes.txt"}));
+  EXPECT_EQ(Mode(Folder()), 0755u) << "the user's folder was made private";
+}
+
+TEST_F(PinnedHandOffFolder, IsRefusedWhenOthersCouldWriteItOrItIsNoFolderOfTheUsers) {
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* saying;
+  } table[] = {
+      {"GroupWritable", [this] { chmod(Folder().c_str(), 0775); }, "别的用户也可以写入"},
+      {"WorldWritable", [this] { chmod(Folder().c_str(), 01777); }, "别的用户也可以写入"},
+      {"Missing", [this] { fs::remove(Folder()); }, "No such file"},
+      {"ALink",
+       [this] {
+         fs::rename(Folder(), Directory() / "real");
+         fs::create_directory_symlink(Directory() / "real", Folder());
+       },
+       "符号链接"},
+      {"AFile",
+       [this] {
+         fs::remove(Folder());
+         PutFile(Folder(), "");
+       },
+       "不是文件夹"},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    row.make();
+    struct stat before {};
+    lstat(Folder().c_str(), &before);
+    EXPECT_THROW(HandOffFolderLease(), UserFolderError);
+    try {
+      WriteHandOffFiles({"T", "L", "A", "U", "http://s/book"});
+      ADD_FAILURE() << "written";
+    } catch (const HandOffError& error) {
+      EXPECT_NE(std::string(error.what()).find(Folder().string()), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(row.saying), std::string::npos) << error.what();
+    }
+    struct stat after {};
+    lstat(Folder().c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Folder() / "in.txt")));
+    // Back to a good folder for the next row.
+    std::error_code ignored;
+    fs::remove(Folder(), ignored);
+    fs::remove_all(Directory() / "real", ignored);
+    fs::create_directory(Folder());
+    chmod(Folder().c_str(), 0755);
+  }
+}
+
+TEST_F(PinnedHandOffFolder, AnotherUsersFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  ASSERT_EQ(chown(Folder().c_str(), 54321, 54321), 0);
+  try {
+    const HandOffFolderLease lease;
+    FAIL() << "accepted";
+  } catch (const UserFolderError& error) {
+    EXPECT_NE(std::string(error.what()).find("另一个用户"), std::string::npos) << error.what();
   }
 }
 

@@ -158,7 +158,9 @@ TEST_P(Check, CountsTheChaptersAfterTheLastOneSeen) {
   EXPECT_EQ(store.RecordCheck("b", "b/index.html", GetParam().site), GetParam().fresh);
   const ShelfBook book = store.Shelf().at(0);
   EXPECT_EQ(book.newChapters, GetParam().fresh);
-  if (!GetParam().site.empty()) EXPECT_EQ(book.latestChapter, GetParam().site.back().title);
+  if (!GetParam().site.empty()) {
+    EXPECT_EQ(book.latestChapter, GetParam().site.back().title);
+  }
   // Seeing the index clears the count.
   store.RecordIndex("b", "b/index.html", GetParam().site);
   EXPECT_EQ(store.Shelf().at(0).newChapters, 0);

@@ -65,6 +65,14 @@ TEST(SettingsText, EachKeyOverridesItsDefaultAndCommentsAndBlanksAreSkipped) {
             (Settings{"http://novels.example.org", "https://ads.example.org", "31415", "me@example.org"}));
 }
 
+TEST(SettingsText, AByteOrderMarkIsAccepted) {
+  Settings settings = Defaults;
+  EXPECT_EQ(ApplySettingsText("\xEF\xBB\xBFTextSize=12\r\nContactMail=作者@example.org\r\n", "s.ini", settings),
+            std::nullopt);
+  EXPECT_EQ(settings.textSize, 12);
+  EXPECT_EQ(settings.contactMail, "作者@example.org");
+}
+
 TEST(SettingsText, AnEmptyFileChangesNothing) {
   Settings settings = Defaults;
   EXPECT_EQ(ApplySettingsText("", "s.ini", settings), std::nullopt);
@@ -101,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"NumberWithLetters", "ContactNumber=12a4\n", {"第 1 行", "ContactNumber", "12a4"}},
         BadFileCase{"EmptyKey", "=http://a.example\n", {"第 1 行"}},
         BadFileCase{"TextSizeTooSmall", "TextSize=7\n", {"第 1 行", "TextSize", "7"}},
-        BadFileCase{"TextSizeNotANumber", "TextSize=big\n", {"TextSize", "big"}}),
+        BadFileCase{"TextSizeNotANumber", "TextSize=big\n", {"TextSize", "big"}},
+        BadFileCase{"MailNotUtf8", "# ok\nContactMail=\xD3\xCA\xCF\xE4@example.org\n", {"第 2 行", "UTF-8"}},
+        BadFileCase{"KeyNotUtf8", "SiteBase\xFF=http://a.example\n", {"第 1 行", "UTF-8"}},
+        BadFileCase{"ByteOrderMarkOnlyAtTheStart", "SiteBase=http://a.example\n\xEF\xBB\xBF" "AdBase=http://b.example\n",
+                    {"第 2 行"}}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsText, TextSizeIsTakenFromEightToForty) {
@@ -123,7 +135,8 @@ TEST_F(SettingsFile, StoringASettingKeepsTheUsersLines) {
   EXPECT_EQ(StoreSetting(file, "TextSize", "20"), std::nullopt);
   std::ifstream in(file);
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "# mine\nSiteBase=http://a.example\nTextSize=20\n; end\n");
+  // The line in effect is the last of its key: that one changes.
+  EXPECT_EQ(content, "# mine\nSiteBase=http://a.example\nTextSize=12\n; end\nTextSize=20");
   Settings settings = Defaults;
   EXPECT_EQ(ApplySettingsFile(file, settings), std::nullopt);
   EXPECT_EQ(settings.textSize, 20);

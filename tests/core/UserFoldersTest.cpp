@@ -92,30 +92,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"HOME", "/home/u"}, {"QUILLMERE_HANDOFF_DIR", "hand"}},
                   "hand"},
         WhereCase{"HandOffChosenEmptyGivesRuntime",
-                  HandOffFolder,
+                  HandOffRoot,
                   {{"HOME", "/home/u"}, {"QUILLMERE_HANDOFF_DIR", ""}, {"XDG_RUNTIME_DIR", "/run/user/7"}},
                   "/run/user/7/quillmere"},
         WhereCase{"HandOffRuntimeBeatsCache",
-                  HandOffFolder,
+                  HandOffRoot,
                   {{"HOME", "/home/u"}, {"XDG_RUNTIME_DIR", "/run/user/7"}, {"XDG_CACHE_HOME", "/c"}},
                   "/run/user/7/quillmere"},
         WhereCase{"HandOffCacheWithoutRuntime",
-                  HandOffFolder,
+                  HandOffRoot,
                   {{"HOME", "/home/u"}, {"XDG_CACHE_HOME", "/c"}},
                   "/c/quillmere"},
         WhereCase{"HandOffRelativeRuntimeIgnored",
-                  HandOffFolder,
+                  HandOffRoot,
                   {{"HOME", "/home/u"}, {"XDG_RUNTIME_DIR", "run"}, {"XDG_CACHE_HOME", "/c"}},
                   "/c/quillmere"},
         WhereCase{"HandOffAllEmpty",
-                  HandOffFolder,
+                  HandOffRoot,
                   {{"HOME", "/home/u"}, {"XDG_RUNTIME_DIR", ""}, {"XDG_CACHE_HOME", ""}},
                   "/home/u/.cache/quillmere"},
         WhereCase{"HandOffRelativeCacheIgnored",
-                  HandOffFolder,
+                  HandOffRoot,
                   {{"HOME", "/home/u"}, {"XDG_CACHE_HOME", "c"}},
                   "/home/u/.cache/quillmere"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HandOffFolder, IsTheProgramsOwnInTheRootUnlessPinned) {
+  ScopedEnvironment environment;
+  for (const std::string& name : FolderVariables) environment.Set(name, std::nullopt);
+  environment.Set("XDG_RUNTIME_DIR", "/run/user/7");
+  EXPECT_EQ(HandOffFolder(), fs::path("/run/user/7/quillmere") / std::to_string(getpid()));
+  EXPECT_EQ(PinnedHandOffFolder(), std::nullopt);
+  environment.Set("QUILLMERE_HANDOFF_DIR", "/h/here");
+  EXPECT_EQ(HandOffFolder(), fs::path("/h/here"));
+}
 
 TEST(HomeFolder, ComesFromTheUserDatabaseWhenHomeIsUnsetOrEmpty) {
   const passwd* entry = getpwuid(getuid());
@@ -126,7 +136,7 @@ TEST(HomeFolder, ComesFromTheUserDatabaseWhenHomeIsUnsetOrEmpty) {
     for (const std::string& name : FolderVariables) environment.Set(name, std::nullopt);
     environment.Set("HOME", value);
     EXPECT_EQ(ConfigFolder(), home / ".config" / "quillmere");
-    EXPECT_EQ(HandOffFolder(), home / ".cache" / "quillmere");
+    EXPECT_EQ(HandOffRoot(), home / ".cache" / "quillmere");
   }
 }
 

@@ -170,7 +170,9 @@ TEST(DemoSiteBook, AGrownSiteHasTheExtraChaptersAtTheEnd) {
     EXPECT_EQ(list.rows.at(static_cast<std::size_t>(awkward) - 1), ExpectedRow(grown));
     const int last = grown.chapterCount;
     EXPECT_EQ(RenderDemoPage(BookDirectory(book.id) + ChapterFileName(last + 1), Base, Extra).status, 404);
-    if (last > 0) EXPECT_EQ(RenderDemoPage(BookDirectory(book.id) + ChapterFileName(last), Base, Extra).status, 200);
+    if (last > 0) {
+      EXPECT_EQ(RenderDemoPage(BookDirectory(book.id) + ChapterFileName(last), Base, Extra).status, 200);
+    }
   }
 }
 

@@ -365,6 +365,9 @@ TEST_F(ReadingWindowOpen, ReferencesShowAsTheCharactersTheyStandFor) {
 TEST(ShownText, DecodesReferencesOnlyOnTheWayToTheScreen) {
   EXPECT_EQ(ToDisplay(Utf8ToGbk("&nbsp;第二段&amp;尾。")).utf8_string(), "\u00a0第二段&尾。");
   EXPECT_EQ(ToDisplay(Utf8ToGbk("&#x4E00;&#20108;&lt;&unknown;")).utf8_string(), "一二<&unknown;");
+  // Addresses are shown as the site wrote them.
+  EXPECT_EQ(AddressToDisplay("123.html?a=1&copy=2").utf8_string(), "123.html?a=1&copy=2");
+  EXPECT_EQ(AddressToDisplay("\xB5\xDA" "1.html").utf8_string(), "第1.html");
 }
 
 TEST_F(ReadingWindowOpen, ThreeThousandChaptersFillTheList) {

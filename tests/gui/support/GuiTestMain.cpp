@@ -13,6 +13,7 @@
 #include "commands/ProgramNames.h"
 #include "ui/Resources.h"
 #include "adpane/AdPane.h"
+#include "userfiles/HandOff.h"
 
 namespace {
 
@@ -47,7 +48,12 @@ int main(int argc, char** argv) {
   quillmere::LoadResources();
   quillmere::PrepareWebPanes();
 
-  const int result = RUN_ALL_TESTS();
+  // A hand-off folder of its own, as the program has, gone at the end.
+  int result = 0;
+  {
+    const quillmere::HandOffFolderLease handOff;
+    result = RUN_ALL_TESTS();
+  }
 
   quillmere::CloseHelp();
   wxTheApp->OnExit();

@@ -1,0 +1,20 @@
+#pragma once
+// UTF-8 as the program writes it and checks it: the decoders produce it, the
+// settings file must hold it, and messages show only valid sequences.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillmere {
+
+// Length of the well-formed UTF-8 sequence at the start of text (1 to 4), or
+// 0 when there is none: empty text, a stray continuation byte, an overlong
+// form, a surrogate or a code point past U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text);
+
+bool IsUtf8(std::string_view text);
+
+// Appends the code point, which must be a Unicode scalar value.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace quillmere
