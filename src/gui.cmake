@@ -21,6 +21,7 @@ add_library(quillmere_windows STATIC
   ui/PageTextFill.cpp
   ui/Help.cpp
   ui/ListStyle.cpp
+  ui/SelectionMark.cpp
   ui/MessageBoxes.cpp
   ui/Resources.cpp
   adpane/AdPane.cpp

@@ -42,24 +42,33 @@ PageLoader::~PageLoader() {
 
 int PageLoader::UnderWay() { return LoadsUnderWay(); }
 
+// Each box runs a modal loop, in which the window may be closed (and its
+// loads cancelled) or even destroyed: after each, only the load's own token
+// says whether anything of this loader may still be touched.
 void PageLoader::Load(const std::string& address, wxWindow& over, PageArrived done) {
   ShowNote(address, over);
+  current_ = std::make_shared<const bool>(true);
   fetcher_.Start(
       address, Agent(),
-      [this, done = std::move(done)](FetchResult result) {
+      [this, load = std::weak_ptr<const bool>(current_), done = std::move(done)](FetchResult result) {
         EndNote();
         if (result.ok) {
+          current_.reset();
           done(std::move(result.pageText));
           return;
         }
         ShowMessage(nullptr, Utf8Text(result.errorText), BoxIcon::Exclamation);
+        if (load.expired()) return;
         ShowMessage(&window_, Utf8Text(failureText_));
+        if (load.expired()) return;
+        current_.reset();
         done(std::nullopt);
       },
       [this](std::size_t received) { ShowProgress(received); });
 }
 
 void PageLoader::Cancel() {
+  current_.reset();
   fetcher_.Cancel();
   EndNote();
 }
@@ -107,10 +116,28 @@ void PageLoader::EndNote() {
 
 QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows()) {}
 
+QuietPageLoader::~QuietPageLoader() { Uncount(); }
+
 void QuietPageLoader::Load(const std::string& address, PageLoader::PageArrived done) {
-  fetcher_.Start(address, Agent(), [done = std::move(done)](FetchResult result) {
+  if (!counted_) {
+    counted_ = true;
+    ++LoadsUnderWay();
+  }
+  fetcher_.Start(address, Agent(), [this, done = std::move(done)](FetchResult result) {
+    Uncount();
     done(result.ok ? std::optional<std::string>(std::move(result.pageText)) : std::nullopt);
   });
+}
+
+void QuietPageLoader::Cancel() {
+  fetcher_.Cancel();
+  Uncount();
+}
+
+void QuietPageLoader::Uncount() {
+  if (!counted_) return;
+  counted_ = false;
+  --LoadsUnderWay();
 }
 
 }  // namespace quillmere
