@@ -421,7 +421,7 @@ TEST_F(CatalogueWindowTest, DoubleClickOnABookWithoutChaptersWritesItsBytesAndOp
   ASSERT_TRUE(book.latestChapter.empty());
 
   DoubleClickList(List(), row);
-  EXPECT_EQ(Window().SelectionMark(), row);
+  EXPECT_EQ(State().SelectionMark(), row);
   EXPECT_EQ(FileBytes("in.txt"), book.title + "*.*" + "*.*" + book.author + "*.*" + book.updateTime + "*.*");
   EXPECT_EQ(FileBytes("Address.txt"), book.bookAddress);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("没有文章列表"));
@@ -500,9 +500,9 @@ TEST_F(CatalogueWindowTest, DoubleClickUsesTheRowAtTheSelectionMarkNotThePlaceCl
 TEST_F(CatalogueWindowTest, ALoadClearsTheSelectionMark) {
   Click(catalogue::CategoryButtons[0]);
   ClickListRow(List(), 2);
-  ASSERT_EQ(Window().SelectionMark(), 2);
+  ASSERT_EQ(State().SelectionMark(), 2);
   Click(catalogue::NextPageButton);
-  EXPECT_EQ(Window().SelectionMark(), -1);
+  EXPECT_EQ(State().SelectionMark(), -1);
   DoubleClickList(List());
   EXPECT_EQ(FileBytes("in.txt"), "*.**.**.**.*");
 }

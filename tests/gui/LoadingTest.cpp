@@ -530,7 +530,7 @@ class ReadingFailure : public ReadingLoading, public ::testing::WithParamInterfa
 TEST_P(ReadingFailure, ShowsTheCauseThenTheNetworkTextAndKeepsThePane) {
   OpenWindow();
   ClickButton(Window(), reading::ViewIndexButton);
-  ASSERT_EQ(List().RowCount(), book_.chapterCount);
+  ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
   GetParam().arrange(site_, ChapterTarget(1));
 
   ClickButton(Window(), reading::NextChapterButton);
@@ -538,7 +538,7 @@ TEST_P(ReadingFailure, ShowsTheCauseThenTheNetworkTextAndKeepsThePane) {
                      window_);
   EXPECT_EQ(Window().Commands().CurrentChapter(), -1);
   EXPECT_EQ(ReadingPane(), "");
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
   EXPECT_FALSE(Window().Loading());
   EXPECT_EQ(NoteOver(Pane()), "");
 }

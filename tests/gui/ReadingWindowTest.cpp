@@ -92,7 +92,7 @@ TEST_F(ReadingWindowOpen, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
   EXPECT_EQ(column.GetText().utf8_string(), "文章目录");
   EXPECT_EQ(column.GetWidth(), 220);
   EXPECT_EQ(column.GetAlign(), wxLIST_FORMAT_LEFT);
-  EXPECT_EQ(List().RowCount(), 0);
+  EXPECT_EQ(List().GetItemCount(), 0);
 
   EXPECT_TRUE(SiteTargets().empty()) << "the start reads in.txt and fetches nothing";
   EXPECT_TRUE(boxes_.Texts().empty());
@@ -105,12 +105,12 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   const wxRect start = WindowRect();
 
   ClickButton(Window(), ViewIndex);
-  ASSERT_EQ(List().RowCount(), book_.chapterCount);
+  ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
   ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
   for (int row : {0, 1, 59, book_.chapterCount - 1}) {
     SCOPED_TRACE(row);
     EXPECT_EQ(ListTitle(row), AsShown(demo::ChapterTitle(book_, row + 1)));
-    EXPECT_EQ(List().Row(row).address, IndexAddress(book_).substr(0, IndexAddress(book_).size() - 10) +
+    EXPECT_EQ(Commands().Row(row).address, IndexAddress(book_).substr(0, IndexAddress(book_).size() - 10) +
                                            demo::ChapterFileName(row + 1));
   }
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
@@ -131,7 +131,7 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   EXPECT_EQ(Commands().CurrentChapter(), 1);
   EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 2)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
-  EXPECT_EQ(List().SelectionMark(), 0) << "stepping does not move the selection";
+  EXPECT_EQ(Commands().SelectionMark(), 0) << "stepping does not move the selection";
 
   ClickButton(Window(), PrevChapter);
   EXPECT_EQ(Commands().CurrentChapter(), 0);
@@ -160,7 +160,7 @@ TEST_F(ReadingWindowOpen, SecondViewIndexSaysItIsShownAndFetchesNothing) {
   ClickButton(Window(), ViewIndex);
   EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"目录已经显示"});
   EXPECT_TRUE(SiteTargets().empty());
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
 }
 
 TEST_F(ReadingWindowOpen, ReadOnlineWithRowsSaysToDoubleClickAndReadsNothing) {
@@ -181,7 +181,7 @@ TEST_F(ReadingWindowOpen, ReadOnlineListsOpensThePaneAndReadsTheFirstChapter) {
   OpenWindow();
   ClickButton(Window(), ReadOnline);
 
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
   EXPECT_FALSE(Commands().Collapsed());
   EXPECT_TRUE(WindowBecomes(wxRect(WindowRect().x, WindowRect().y, 1155, WindowRect().height)));
   EXPECT_EQ(Commands().CurrentChapter(), 0);
@@ -196,7 +196,7 @@ TEST_F(ReadingWindowOpen, ReadOnlineOnABookWithoutChaptersLeavesThePaneClosed) {
   OpenWindow();
   ClickButton(Window(), ReadOnline);
 
-  EXPECT_EQ(List().RowCount(), 0);
+  EXPECT_EQ(List().GetItemCount(), 0);
   EXPECT_TRUE(Commands().Collapsed());
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(empty.id), demo::IndexPath(empty.id)}));
   EXPECT_TRUE(boxes_.Texts().empty());
@@ -217,7 +217,7 @@ TEST_F(ReadingWindowOpen, FailedIndexFetchLeavesTheListEmptyAndARetryUsesTheNewA
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
   EXPECT_EQ(boxes_.Boxes()[1].icon, BoxIcon::None);
   EXPECT_EQ(boxes_.Boxes()[1].owner, window_);
-  EXPECT_EQ(List().RowCount(), 0);
+  EXPECT_EQ(List().GetItemCount(), 0);
   EXPECT_TRUE(Commands().Collapsed()) << "在线阅读 loads no chapter after a failed index fetch";
   EXPECT_EQ(Commands().CurrentChapter(), -1);
 
@@ -228,7 +228,7 @@ TEST_F(ReadingWindowOpen, FailedIndexFetchLeavesTheListEmptyAndARetryUsesTheNewA
   ClickButton(Window(), ViewIndex);
   EXPECT_TRUE(boxes_.Texts().empty());
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
 }
 
 TEST_F(ReadingWindowOpen, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmptyAddress) {
@@ -292,7 +292,7 @@ TEST_F(ReadingWindowOpen, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMark
   DoubleClickChapter(2);
   ClickButton(Window(), NextChapter);
   ASSERT_EQ(Commands().CurrentChapter(), 3);
-  EXPECT_EQ(List().SelectionMark(), 2);
+  EXPECT_EQ(Commands().SelectionMark(), 2);
   EXPECT_EQ(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
 
   // A double-click where no row is, below the rows or between clicks.
@@ -304,14 +304,19 @@ TEST_F(ReadingWindowOpen, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMark
   EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 3)));
 }
 
+// Chapter 2 fails from the start, so its read-ahead brings nothing and
+// 下一页 must fetch it, whenever the read-ahead ended.
 TEST_F(ReadingWindowOpen, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapter) {
   HandOff(book_);
+  ServedPage missing;
+  missing.status = 404;
+  site_.Server().Serve(demo::BookDirectory(book_.id) + demo::ChapterFileName(2), missing);
   OpenWindow();
   ClickButton(Window(), ViewIndex);
   DoubleClickChapter(0);
   const std::string firstChapter = ReadingPane();
+  ASSERT_EQ(boxes_.Texts().size(), 0u) << "a failed read-ahead says nothing";
 
-  site_.Stop();
   ClickButton(Window(), NextChapter);
   ASSERT_EQ(boxes_.Texts().size(), 2u);
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
@@ -319,7 +324,7 @@ TEST_F(ReadingWindowOpen, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapt
   EXPECT_EQ(ReadingPane(), firstChapter);
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_EQ(Commands().CurrentChapter(), 0);
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
 }
 
 TEST_F(ReadingWindowOpen, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow) {
@@ -348,12 +353,12 @@ TEST_F(ReadingWindowOpen, ReferencesShowAsTheCharactersTheyStandFor) {
   OpenWindow();
   ClickButton(Window(), ViewIndex);
   int withReference = -1;
-  for (int row = 0; row < List().RowCount() && withReference < 0; ++row)
+  for (int row = 0; row < List().GetItemCount() && withReference < 0; ++row)
     if (demo::ChapterTitle(book_, row + 1).find('&') != std::string::npos) withReference = row;
   ASSERT_GE(withReference, 0) << "the demo book has titles with references";
   const std::string title = demo::ChapterTitle(book_, withReference + 1);
   EXPECT_EQ(ListTitle(withReference).find('&'), std::string::npos) << ListTitle(withReference);
-  EXPECT_EQ(List().Row(withReference).title, Utf8ToGbk(title)) << "the row keeps the site's bytes";
+  EXPECT_EQ(Commands().Row(withReference).title, Utf8ToGbk(title)) << "the row keeps the site's bytes";
 
   DoubleClickChapter(withReference);
   EXPECT_EQ(Label(1041), AsShown(title));
@@ -457,12 +462,12 @@ TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
   OpenWindow();
   site_.ClearRequests();
   ClickButton(Window(), ViewIndex);
-  EXPECT_EQ(List().SelectionMark(), 1);
+  EXPECT_EQ(Commands().SelectionMark(), 1);
   EXPECT_EQ(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
   EXPECT_EQ(Commands().CurrentChapter(), -1) << "nothing else changes until a chapter is opened";
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
-  EXPECT_TRUE(Commands().WasOpened(List().Row(1)));
-  EXPECT_FALSE(Commands().WasOpened(List().Row(0)));
+  EXPECT_TRUE(Commands().WasOpened(Commands().Row(1)));
+  EXPECT_FALSE(Commands().WasOpened(Commands().Row(0)));
 
   // A double-click opens the chapter the reader left.
   DoubleClickList(List());
