@@ -22,6 +22,7 @@ add_library(quillmere_windows STATIC
   ui/Help.cpp
   ui/ListStyle.cpp
   ui/SelectionMark.cpp
+  ui/ProgramStart.cpp
   ui/MessageBoxes.cpp
   ui/Resources.cpp
   adpane/AdPane.cpp
