@@ -1,5 +1,6 @@
 #include "ui/PageLoader.h"
 
+#include <map>
 #include <utility>
 
 #include <wx/app.h>
@@ -22,6 +23,13 @@ int& LoadsUnderWay() {
   return count;
 }
 
+// A window may have several loads under way at once (the reading window has
+// one of each kind): its pointer is busy until the last has ended.
+int& LoadsUnderWayIn(const wxWindow& window) {
+  static std::map<const wxWindow*, int> counts;
+  return counts[&window];
+}
+
 std::string Agent() { return std::string(ApplicationName().utf8_string()); }
 
 }  // namespace
@@ -37,7 +45,9 @@ PageLoader::PageLoader(wxWindow& window, const char* failureText)
     : window_(window), failureText_(failureText), fetcher_(PostToWindows()) {}
 
 PageLoader::~PageLoader() {
-  if (counted_) --LoadsUnderWay();
+  if (!counted_) return;
+  --LoadsUnderWay();
+  --LoadsUnderWayIn(window_);
 }
 
 int PageLoader::UnderWay() { return LoadsUnderWay(); }
@@ -96,6 +106,7 @@ void PageLoader::ShowNote(const std::string& address, wxWindow& over) {
   if (!counted_) {
     counted_ = true;
     ++LoadsUnderWay();
+    ++LoadsUnderWayIn(window_);
   }
 }
 
@@ -107,11 +118,10 @@ void PageLoader::ShowProgress(std::size_t received) {
 
 void PageLoader::EndNote() {
   if (note_) note_->Move(OutOfSight);
-  window_.SetCursor(wxNullCursor);
-  if (counted_) {
-    counted_ = false;
-    --LoadsUnderWay();
-  }
+  if (!counted_) return;
+  counted_ = false;
+  --LoadsUnderWay();
+  if (--LoadsUnderWayIn(window_) == 0) window_.SetCursor(wxNullCursor);
 }
 
 QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows()) {}
