@@ -68,15 +68,15 @@ TEST_F(ReadingWindowOpen, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
   HandOff(book_);
   OpenWindow();
 
-  EXPECT_EQ(Label(1024), "<<" + book_.title + ">>");
-  EXPECT_EQ(Label(1030), AsShown(demo::LatestChapter(book_)));
-  EXPECT_EQ(Label(1029), book_.author + "     著");
-  EXPECT_EQ(Label(1032), book_.updateTime);
+  EXPECT_EQ(Label(reading::TitleText), "<<" + book_.title + ">>");
+  EXPECT_EQ(Label(reading::LatestChapterText), AsShown(demo::LatestChapter(book_)));
+  EXPECT_EQ(Label(reading::AuthorText), book_.author + "     著");
+  EXPECT_EQ(Label(reading::UpdateTimeText), book_.updateTime);
 
   EXPECT_EQ(WindowRect().GetRight(), ToggleRect().GetRight());
   EXPECT_TRUE(Commands().Collapsed());
   EXPECT_EQ(ToggleCaption(), "展开阅读页");
-  EXPECT_EQ(Label(1041), "Static");
+  EXPECT_EQ(Label(reading::ChapterTitleText), "Static");
   EXPECT_EQ(ReadingPane(), "");
   EXPECT_EQ(Commands().CurrentChapter(), -1);
 
@@ -120,7 +120,7 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   DoubleClickChapter(0);
   EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 1)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 1)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_NE(ReadingPane().find(demo::ChapterParagraphs(book_, 1).front()), std::string::npos);
   EXPECT_NE(ReadingPane().find('\n'), std::string::npos);
@@ -129,7 +129,7 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
 
   ClickButton(Window(), NextChapter);
   EXPECT_EQ(Commands().CurrentChapter(), 1);
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 2)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 2)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
   EXPECT_EQ(Commands().SelectionMark(), 0) << "stepping does not move the selection";
 
@@ -185,7 +185,7 @@ TEST_F(ReadingWindowOpen, ReadOnlineListsOpensThePaneAndReadsTheFirstChapter) {
   EXPECT_FALSE(Commands().Collapsed());
   EXPECT_TRUE(WindowBecomes(wxRect(WindowRect().x, WindowRect().y, 1155, WindowRect().height)));
   EXPECT_EQ(Commands().CurrentChapter(), 0);
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 1)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 1)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_TRUE(boxes_.Texts().empty());
 }
@@ -239,7 +239,7 @@ TEST_F(ReadingWindowOpen, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmpty
   DoubleClickList(List());
   EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
-  EXPECT_EQ(Label(1041), "");
+  EXPECT_EQ(Label(reading::ChapterTitleText), "");
   ASSERT_EQ(boxes_.Texts().size(), 2u);
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
   EXPECT_EQ(Commands().CurrentChapter(), -1);
@@ -301,7 +301,7 @@ TEST_F(ReadingWindowOpen, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMark
   List().GetTargetWindow()->GetEventHandler()->ProcessEvent(doubleClick);
   FinishPageLoads();
   EXPECT_EQ(Commands().CurrentChapter(), 2);
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 3)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 3)));
 }
 
 // Chapter 2 fails from the start, so its read-ahead brings nothing and
@@ -320,7 +320,7 @@ TEST_F(ReadingWindowOpen, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapt
   ClickButton(Window(), NextChapter);
   ASSERT_EQ(boxes_.Texts().size(), 2u);
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 2)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 2)));
   EXPECT_EQ(ReadingPane(), firstChapter);
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_EQ(Commands().CurrentChapter(), 0);
@@ -361,7 +361,7 @@ TEST_F(ReadingWindowOpen, ReferencesShowAsTheCharactersTheyStandFor) {
   EXPECT_EQ(Commands().Row(withReference).title, Utf8ToGbk(title)) << "the row keeps the site's bytes";
 
   DoubleClickChapter(withReference);
-  EXPECT_EQ(Label(1041), AsShown(title));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(title));
   EXPECT_EQ(ReadingPane().find("&nbsp;"), std::string::npos);
   EXPECT_EQ(ReadingPane().find("&amp;"), std::string::npos);
 }
