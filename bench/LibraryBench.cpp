@@ -38,25 +38,19 @@ class InstantView : public ReadingView {
  public:
   std::vector<ChapterRow> rows;
   std::map<std::string, std::string> pages;
-  int RowCount() const override { return static_cast<int>(rows.size()); }
-  void DeleteAllRows() override { rows.clear(); }
-  void AppendRows(const std::vector<ChapterRow>& more) override { rows.insert(rows.end(), more.begin(), more.end()); }
-  ChapterRow Row(int index) const override {
-    return index < 0 || index >= RowCount() ? ChapterRow{} : rows[static_cast<std::size_t>(index)];
-  }
-  int SelectionMark() const override { return 0; }
+  void ShowRows(const std::vector<ChapterRow>& shown) override { rows = shown; }
+  void SelectRow(int) override {}
   void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void ShowChapterTitle(const std::string&) override {}
   void ShowChapterText(const std::string&) override {}
-  void MarkRow(int) override {}
   void RedrawRow(int) override {}
   void RedrawAllRows() override {}
   ScreenRect WindowRect() const override { return {}; }
   ScreenRect ToggleButtonRect() const override { return {}; }
   void MoveWindow(const ScreenRect&) override {}
   void SetToggleCaption(const std::string&) override {}
-  void Fetch(const std::string& address, LoadPlace, PageArrived done) override { done(Page(address)); }
-  void StopFetch() override {}
+  void Fetch(const std::string& address, Load, PageArrived done) override { done(Page(address)); }
+  void StopFetch(Load) override {}
   void FetchAhead(const std::string& address, PageArrived done) override { done(Page(address)); }
   void StopFetchAhead() override {}
   void Message(const std::string&, BoxIcon) override {}
@@ -119,10 +113,11 @@ void BM_StepChaptersWithBigLibrary(benchmark::State& state) {
   ReadingCommands commands(view, library);
   commands.ReadFacts();
   commands.ViewIndex();
-  answers.RunUntil([&] { return commands.WasOpened(view.Row(0)); });
+  answers.RunUntil([&] { return commands.WasOpened(commands.Row(0)); });
   // The book's 3,000 chapters opened, arrived in one answer.
   state.counters["history_answer_ms"] = answerWall.empty() ? 0 : answerWall.back();
   answerWall.clear();
+  commands.MarkRow(0);
   commands.OpenSelectedChapter();
   for (auto _ : state) {
     const Stall step = Timed([&] { commands.GoToNextChapter(); });

@@ -299,7 +299,7 @@ Line IndexLine(const Settings& settings, const demo::Book& book) {
     Settle();
     const Measured measured = ClickUntilShown(
         [window] { Click(*window, reading::ViewIndexButton); },
-        [window, &book] { return !window->Loading() && window->ChapterList()->RowCount() == book.chapterCount; });
+        [window, &book] { return !window->Loading() && window->ChapterList()->GetItemCount() == book.chapterCount; });
     window->Destroy();
     wxTheApp->ProcessIdle();
     if (run == 0) continue;

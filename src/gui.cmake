@@ -21,6 +21,8 @@ add_library(quillmere_windows STATIC
   ui/PageTextFill.cpp
   ui/Help.cpp
   ui/ListStyle.cpp
+  ui/SelectionMark.cpp
+  ui/ProgramStart.cpp
   ui/MessageBoxes.cpp
   ui/Resources.cpp
   adpane/AdPane.cpp

@@ -1,31 +1,17 @@
 #include "app/Application.h"
 
-#include <wx/stdpaths.h>
-
 #include "app/StartUp.h"
-#include "commands/ProgramNames.h"
 #include "ui/Help.h"
 #include "ui/MessageBoxes.h"
-#include "ui/Resources.h"
+#include "ui/ProgramStart.h"
 #include "ui/Utf8Text.h"
 
 namespace quillmere {
-namespace {
-
-void TakeProgramNames(wxApp& app) {
-  const ProgramNames names = DeriveProgramNames(wxStandardPaths::Get().GetExecutablePath().utf8_string());
-  app.SetAppName(wxString::FromUTF8(names.applicationName));
-  SetApplicationName(wxString::FromUTF8(names.applicationName));
-  SetHelpFilePath(wxString::FromUTF8(names.helpFilePath));
-}
-
-}  // namespace
 
 // The command line was read before the toolkit started; wxApp's own
 // parsing would refuse the program's options.
 bool Application::OnInit() {
-  TakeProgramNames(*this);
-  LoadResources();
+  PrepareForWindows(*this);
   return true;
 }
 

@@ -1,49 +1,93 @@
 #include "commands/CatalogueCommands.h"
 
 #include <limits>
+#include <utility>
 
 #include "commands/ContactTexts.h"
 #include "commands/PageNumber.h"
-#include "userfiles/HandOff.h"
 #include "site/SiteAddress.h"
+#include "userfiles/HandOff.h"
 
 namespace quillmere {
 
-void CatalogueCommands::LoadCataloguePage(const std::string& address, std::function<void()> then) {
-  view_.DeleteAllRows();
-  view_.FetchListPage(address, [this, then = std::move(then)](std::optional<std::string> page) {
-    if (page) {
-      CatalogueListing listing = ParseCataloguePage(*page);
-      lastPage_ = listing.lastPage;
-      for (const CatalogueRow& row : listing.rows) view_.AppendRow(row);
-    }
-    then();
-  });
+void CatalogueCommands::Begin() {
+  if (!loading_) settled_ = {category_, page_, rows_};
+}
+
+bool CatalogueCommands::StopLoading() {
+  if (!loading_) return false;
+  view_.StopFetch();
+  loading_ = false;
+  lastPageKnown_ = true;
+  waiting_.clear();
+  category_ = settled_.category;
+  page_ = settled_.page;
+  rows_ = std::move(settled_.rows);
+  selectionMark_ = -1;
+  view_.ShowRows(rows_);
+  return true;
+}
+
+void CatalogueCommands::RunWithLastPage(Command command) {
+  if (lastPageKnown_) (this->*command)();
+  else waiting_.push_back(command);
+}
+
+void CatalogueCommands::LoadCataloguePage(const std::string& address) {
+  rows_.clear();
+  selectionMark_ = -1;
+  view_.ShowRows(rows_);
+  loading_ = true;
+  view_.FetchListPage(address, [this](std::optional<std::string> page) { PageArrived(std::move(page)); });
+}
+
+// The commands that waited for this page run now, in turn; the first of them
+// that loads a page starts a new round of loading for the rest.
+void CatalogueCommands::PageArrived(std::optional<std::string> page) {
+  loading_ = false;
+  lastPageKnown_ = true;
+  if (page) {
+    CatalogueListing listing = ParseCataloguePage(*page);
+    lastPage_ = listing.lastPage;
+    rows_ = std::move(listing.rows);
+    view_.ShowRows(rows_);
+  }
+  std::vector<Command> waiting = std::move(waiting_);
+  waiting_.clear();
+  for (const Command command : waiting) (this->*command)();
 }
 
 // Without a category there is no address and nothing is loaded: the page
 // number the command changed stays changed.
 void CatalogueCommands::LoadPage(int page) {
-  const std::optional<std::string> address = ListAddress(settings_.siteBase, category_, page);
-  if (!address) {
-    page_ = page;
-    return;
-  }
-  LoadCataloguePage(*address, [this, page] { page_ = page; });
+  page_ = page;
+  if (const std::optional<std::string> address = ListAddress(settings_.siteBase, category_, page))
+    LoadCataloguePage(*address);
 }
 
 void CatalogueCommands::ChooseCategory(int category) {
   const std::optional<std::string> address = FirstPageAddress(settings_.siteBase, category);
   if (!address) return;
-  LoadCataloguePage(*address, [this, category] {
-    category_ = category;
-    page_ = 1;
-  });
+  Begin();
+  waiting_.clear();
+  category_ = category;
+  page_ = 1;
+  lastPageKnown_ = false;
+  LoadCataloguePage(*address);
 }
 
-void CatalogueCommands::GoToFirstPage() { LoadPage(1); }
+void CatalogueCommands::GoToFirstPage() {
+  Begin();
+  waiting_.clear();
+  LoadPage(1);
+}
 
 void CatalogueCommands::GoToNextPage() {
+  Begin();
+  RunWithLastPage(&CatalogueCommands::NextPage);
+}
+
+void CatalogueCommands::NextPage() {
   if (page_ == 0) {
     view_.Message("已经是首页了");
     return;
@@ -55,10 +99,15 @@ void CatalogueCommands::GoToNextPage() {
   LoadPage(page_ + 1);
 }
 
+void CatalogueCommands::GoToPreviousPage() {
+  Begin();
+  RunWithLastPage(&CatalogueCommands::PreviousPage);
+}
+
 // Only page 1 counts as the first page here: from page 0 this goes on to -1.
 // The smallest int has no page before it, so it is the first page too
 // rather than a wrap-around.
-void CatalogueCommands::GoToPreviousPage() {
+void CatalogueCommands::PreviousPage() {
   if (page_ == 1 || page_ == std::numeric_limits<int>::min()) {
     view_.Message("已经是首页了");
     return;
@@ -70,12 +119,23 @@ void CatalogueCommands::GoToPreviousPage() {
   LoadPage(page_ - 1);
 }
 
-void CatalogueCommands::GoToLastPage() { LoadPage(lastPage_); }
+void CatalogueCommands::GoToLastPage() {
+  Begin();
+  RunWithLastPage(&CatalogueCommands::LastPageOfCategory);
+}
 
-// Whether the edit could be read is not consulted: a refused edit leaves the
-// current page as it was and the command goes on with it.
+void CatalogueCommands::LastPageOfCategory() { LoadPage(lastPage_); }
+
+// The edit is read when the command is given, as the user typed it; whether
+// it could be read is not consulted: a refused edit leaves the current page
+// as it was and the command goes on with it.
 void CatalogueCommands::GoToTypedPage() {
+  Begin();
   ReadPageEdit();
+  RunWithLastPage(&CatalogueCommands::TypedPage);
+}
+
+void CatalogueCommands::TypedPage() {
   if (page_ == 0) {
     view_.Message("请输入页码");
     return;
@@ -87,8 +147,13 @@ void CatalogueCommands::GoToTypedPage() {
   LoadPage(page_);
 }
 
+std::optional<CatalogueRow> CatalogueCommands::MarkedRow() const {
+  if (selectionMark_ < 0 || selectionMark_ >= static_cast<int>(rows_.size())) return std::nullopt;
+  return rows_[static_cast<std::size_t>(selectionMark_)];
+}
+
 void CatalogueCommands::OpenBook() {
-  const CatalogueRow row = view_.RowAtSelectionMark().value_or(CatalogueRow{});
+  const CatalogueRow row = MarkedRow().value_or(CatalogueRow{});
   try {
     WriteHandOffFiles(row);
   } catch (const HandOffError& error) {
@@ -104,13 +169,9 @@ void CatalogueCommands::OpenBook() {
 
 void CatalogueCommands::OpenShelf() { view_.RunShelfWindow(); }
 
-void CatalogueCommands::ShowContact() {
-  view_.Message(ContactMessage(settings_));
-}
+void CatalogueCommands::ShowContact() { view_.Message(ContactMessage(settings_)); }
 
-void CatalogueCommands::ShowAdvertisingContact() {
-  view_.Message(AdvertisingContactMessage(settings_));
-}
+void CatalogueCommands::ShowAdvertisingContact() { view_.Message(AdvertisingContactMessage(settings_)); }
 
 bool CatalogueCommands::ReadPageEdit() {
   const std::optional<int> page = ParsePageNumber(view_.PageEditText());

@@ -1,10 +1,13 @@
 #pragma once
-// Every command of the catalogue window, apart from the window: the window
-// hands the commands its controls through CatalogueView, and the commands
-// keep the window's state (category, current page, last page).
+// Every command of the catalogue window, apart from the window. The commands
+// own the window's state: what the user asked for (category, page), what the
+// list shows (its rows, the selection mark, the last page) and the command
+// waiting for a page; the window draws the rows it is handed and forwards
+// input through CatalogueView.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/BoxIcon.h"
 #include "pages/CataloguePage.h"
@@ -12,25 +15,22 @@
 
 namespace quillmere {
 
-// What the commands need of the window. Each command does what it does
-// before its page is fetched at once, and the rest when the page arrives.
+// What the commands need of the window.
 class CatalogueView {
  public:
   virtual ~CatalogueView() = default;
 
-  // The book list.
-  virtual void DeleteAllRows() = 0;
-  virtual void AppendRow(const CatalogueRow& row) = 0;
-  // The row that holds the list's selection mark, as it was loaded; nullopt
-  // when no row holds it.
-  virtual std::optional<CatalogueRow> RowAtSelectionMark() const = 0;
+  // The book list shows these rows, in order, with no row selected.
+  virtual void ShowRows(const std::vector<CatalogueRow>& rows) = 0;
 
   // Loads a list page in the background and calls done with it once it is
   // there; after a failure both failure boxes (the list-load failure text
-  // second) have been shown and done gets nullopt. A load the user cancels,
-  // or a later load supersedes, never calls its done.
+  // second) have been shown and done gets nullopt. A later FetchListPage
+  // supersedes the load under way and StopFetch drops it: neither is ever
+  // delivered, nor is a load of a window that is closing.
   using PageArrived = std::function<void(std::optional<std::string> page)>;
   virtual void FetchListPage(const std::string& address, PageArrived done) = 0;
+  virtual void StopFetch() = 0;
 
   // The page edit: its text (UTF-8), and putting the focus into it with the
   // text selected.
@@ -46,6 +46,16 @@ class CatalogueView {
   virtual void RunShelfWindow() = 0;
 };
 
+// Each command acts on what the user asked last, also while a page is on its
+// way: the category and the page change when the command is given, and a
+// newer load supersedes an older one. A command that needs the last page of a
+// category whose first page is still on its way (下一页, 上一页, 尾页, GO)
+// waits for that page and then runs, in the order given; 首页 or another
+// category drops such waiting commands, since it supersedes what they would
+// load. When a load fails, the commands that led to it keep what they set.
+// Stopping the load (Esc) undoes every command since nothing was loading:
+// category, page and rows go back to what they were, and waiting commands
+// never run.
 class CatalogueCommands {
  public:
   CatalogueCommands(CatalogueView& view, const Settings& settings) : view_(view), settings_(settings) {}
@@ -61,6 +71,14 @@ class CatalogueCommands {
   void ShowAdvertisingContact();
   void OpenShelf();  // "书架"
 
+  // The list's selection mark moved to row (by mouse or keyboard).
+  void MarkRow(int row) { selectionMark_ = row; }
+
+  // Whether a list page is on its way, and dropping it as described above
+  // (false when none was).
+  bool Loading() const { return loading_; }
+  bool StopLoading();
+
   // Reads the page edit into the current page. When the edit holds no
   // integer the user is told, the focus goes back into the edit with its
   // text selected, the page stays and the result is false.
@@ -69,12 +87,27 @@ class CatalogueCommands {
   int Page() const { return page_; }
   int LastPage() const { return lastPage_; }
   int Category() const { return category_; }
+  const std::vector<CatalogueRow>& Rows() const { return rows_; }
+  // The row the list's selection mark is on: its index (-1 for none) and
+  // the row itself.
+  int SelectionMark() const { return selectionMark_; }
+  std::optional<CatalogueRow> MarkedRow() const;
 
  private:
-  // Empties the list and loads address into it; then runs once the load
-  // has ended, well or not.
-  void LoadCataloguePage(const std::string& address, std::function<void()> then);
-  // The page of the current category; page_ becomes page when the load ends.
+  using Command = void (CatalogueCommands::*)();
+
+  // What a command starts from, kept for Esc when nothing is loading.
+  void Begin();
+  // Runs command now, or once the category's last page is known.
+  void RunWithLastPage(Command command);
+  void NextPage();
+  void PreviousPage();
+  void LastPageOfCategory();
+  void TypedPage();
+  // Empties the list and loads address into it.
+  void LoadCataloguePage(const std::string& address);
+  void PageArrived(std::optional<std::string> page);
+  // The page of the current category; without a category, page_ only.
   void LoadPage(int page);
 
   CatalogueView& view_;
@@ -82,6 +115,20 @@ class CatalogueCommands {
   int lastPage_ = 0;  // from the last successful load
   int category_ = 0;  // 1 to 10; 0 until one is chosen
   int page_ = 0;      // the current page
+  std::vector<CatalogueRow> rows_;
+  int selectionMark_ = -1;
+
+  bool loading_ = false;
+  // False from a category command until a page of that category has come
+  // (or failed): lastPage_ still belongs to the category before.
+  bool lastPageKnown_ = true;
+  std::vector<Command> waiting_;  // for lastPage_, in the order given
+  // Where Esc goes back to.
+  struct Settled {
+    int category = 0;
+    int page = 0;
+    std::vector<CatalogueRow> rows;
+  } settled_;
 };
 
 }  // namespace quillmere

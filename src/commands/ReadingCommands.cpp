@@ -1,9 +1,9 @@
 #include "commands/ReadingCommands.h"
 
 #include "commands/WebAddress.h"
-#include "userfiles/HandOff.h"
 #include "pages/ChapterText.h"
 #include "text/GbkText.h"
+#include "userfiles/HandOff.h"
 
 namespace quillmere {
 namespace {
@@ -41,8 +41,24 @@ void ReadingCommands::ReadFacts() {
   if (read) record_.AddBook({facts.title, facts.latestChapter, facts.author, facts.updateTime, record_.Book()});
 }
 
+ChapterRow ReadingCommands::Row(int index) const {
+  if (index < 0 || index >= RowCount()) return {};
+  return rows_[static_cast<std::size_t>(index)];
+}
+
+bool ReadingCommands::StopLoads() {
+  const bool loading = Loading();
+  view_.StopFetch(Load::Index);
+  view_.StopFetch(Load::Chapter);
+  view_.StopFetch(Load::TxtBookPage);
+  view_.StopFetchAhead();
+  indexLoading_ = chapterLoading_ = txtLoading_ = false;
+  view_.ShowChapterTitle(chapterTitle_);
+  return loading;
+}
+
 void ReadingCommands::ViewIndex() {
-  if (view_.RowCount() > 0) {
+  if (RowCount() > 0) {
     view_.Message("目录已经显示");
     return;
   }
@@ -50,12 +66,12 @@ void ReadingCommands::ViewIndex() {
 }
 
 void ReadingCommands::ReadOnline() {
-  if (view_.RowCount() > 0) {
+  if (RowCount() > 0) {
     view_.Message("请双击文章目录中文章的标题即可");
     return;
   }
   OpenBookIndex([this] {
-    if (view_.RowCount() > 0) {
+    if (RowCount() > 0) {
       ExpandPane();
       LoadChapter(0);
     }
@@ -64,11 +80,11 @@ void ReadingCommands::ReadOnline() {
 
 void ReadingCommands::OpenSelectedChapter() {
   ExpandPane();
-  LoadChapter(view_.SelectionMark());
+  LoadChapter(selectionMark_);
 }
 
 void ReadingCommands::GoToNextChapter() {
-  if (currentChapter_ >= view_.RowCount() - 1) {
+  if (currentChapter_ >= RowCount() - 1) {
     view_.Message("已经是最后一页了");
     return;
   }
@@ -94,7 +110,8 @@ void ReadingCommands::TogglePane() {
 }
 
 void ReadingCommands::DownloadTxt() {
-  FetchBookPage([this](std::optional<std::string> bookPage) {
+  FetchBookPage(Load::TxtBookPage, [this](std::optional<std::string> bookPage) {
+    txtLoading_ = false;
     if (!bookPage) return;
     const std::optional<std::string> txtAddress = FindTxtAddress(*bookPage);
     if (!txtAddress) {
@@ -114,24 +131,29 @@ void ReadingCommands::DownloadTxt() {
 }
 
 void ReadingCommands::OpenBookIndex(std::function<void()> then) {
-  FetchBookPage([this, then = std::move(then)](std::optional<std::string> bookPage) {
+  FetchBookPage(Load::Index, [this, then = std::move(then)](std::optional<std::string> bookPage) {
     if (bookPage) LoadIndex(FindIndexAddress(*bookPage), then);
+    else indexLoading_ = false;
   });
 }
 
 // A failed fetch leaves the list empty, so the index can be asked for again.
 // A new index drops the chapter read ahead: it may be another book's.
 void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<void()> then) {
-  view_.DeleteAllRows();
+  rows_.clear();
+  selectionMark_ = -1;
+  view_.ShowRows(rows_);
   aheadAddress_.clear();
   aheadPage_.reset();
   view_.StopFetchAhead();
-  view_.Fetch(indexAddress, LoadPlace::ChapterList,
+  indexLoading_ = true;
+  view_.Fetch(indexAddress, Load::Index,
               [this, indexAddress, then = std::move(then)](std::optional<std::string> indexPage) {
+                indexLoading_ = false;
                 if (indexPage) {
-                  std::vector<ChapterRow> rows = ParseChapterIndex(indexAddress, *indexPage);
-                  view_.AppendRows(rows);
-                  record_.RecordIndex(indexAddress, std::move(rows));
+                  rows_ = ParseChapterIndex(indexAddress, *indexPage);
+                  view_.ShowRows(rows_);
+                  record_.RecordIndex(indexAddress, rows_);
                   MarkLastRead();
                 }
                 then();
@@ -139,19 +161,25 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<v
 }
 
 // The title is shown before the fetch, so after a failed one it names the
-// chapter that could not be read while the pane still shows the last one.
-// The chapter read ahead is taken without asking the site again.
+// chapter that could not be read while the pane still shows the last one;
+// a load stopped before it ended puts back the title of the pane. The
+// chapter read ahead is taken without asking the site again, and supersedes
+// a chapter load under way.
 void ReadingCommands::LoadChapter(int row) {
-  const ChapterRow chapter = view_.Row(row);
+  const ChapterRow chapter = Row(row);
   view_.ShowChapterTitle(chapter.title);
   if (aheadPage_ && chapter.address == aheadAddress_) {
     const std::string page = std::move(*aheadPage_);
     aheadPage_.reset();
-    view_.StopFetch();
+    view_.StopFetch(Load::Chapter);
+    chapterLoading_ = false;
     ShowChapter(row, page);
     return;
   }
-  view_.Fetch(chapter.address, LoadPlace::ReadingPane, [this, row](std::optional<std::string> page) {
+  chapterLoading_ = true;
+  view_.Fetch(chapter.address, Load::Chapter, [this, row, title = chapter.title](std::optional<std::string> page) {
+    chapterLoading_ = false;
+    chapterTitle_ = title;
     if (page) ShowChapter(row, *page);
   });
 }
@@ -159,7 +187,8 @@ void ReadingCommands::LoadChapter(int row) {
 void ReadingCommands::ShowChapter(int row, const std::string& page) {
   view_.ShowChapterText(ExtractChapterText(page));
   currentChapter_ = row;
-  record_.RecordOpened(view_.Row(row));
+  chapterTitle_ = Row(row).title;
+  record_.RecordOpened(Row(row));
   view_.RedrawRow(row);
   ReadAheadAfter(row);
 }
@@ -170,9 +199,9 @@ void ReadingCommands::ShowChapter(int row, const std::string& page) {
 void ReadingCommands::MarkLastRead() {
   const std::string& last = record_.LastChapter();
   if (last.empty()) return;
-  for (int row = 0; row < view_.RowCount(); ++row) {
-    if (view_.Row(row).address == last) {
-      view_.MarkRow(row);
+  for (int row = 0; row < RowCount(); ++row) {
+    if (rows_[static_cast<std::size_t>(row)].address == last) {
+      view_.SelectRow(row);
       return;
     }
   }
@@ -182,12 +211,12 @@ void ReadingCommands::MarkLastRead() {
 // then fetches as usual.
 void ReadingCommands::ReadAheadAfter(int row) {
   aheadPage_.reset();
-  if (row + 1 >= view_.RowCount()) {
+  if (row + 1 >= RowCount()) {
     aheadAddress_.clear();
     view_.StopFetchAhead();
     return;
   }
-  aheadAddress_ = view_.Row(row + 1).address;
+  aheadAddress_ = Row(row + 1).address;
   view_.FetchAhead(aheadAddress_, [this, address = aheadAddress_](std::optional<std::string> page) {
     if (page && address == aheadAddress_) aheadPage_ = std::move(page);
   });
@@ -209,7 +238,7 @@ void ReadingCommands::SetWidth(int width) {
 
 // Address.txt is read afresh for every command that needs the book page:
 // the catalogue window may have rewritten it.
-void ReadingCommands::FetchBookPage(ReadingView::PageArrived done) {
+void ReadingCommands::FetchBookPage(Load load, ReadingView::PageArrived done) {
   std::string address;
   try {
     address = ReadBookAddress();
@@ -218,7 +247,8 @@ void ReadingCommands::FetchBookPage(ReadingView::PageArrived done) {
     return;
   }
   ChooseBook(address);
-  view_.Fetch(address, LoadPlace::ChapterList, std::move(done));
+  (load == Load::Index ? indexLoading_ : txtLoading_) = true;
+  view_.Fetch(address, load, std::move(done));
 }
 
 void ReadingCommands::ChooseBook(const std::string& address) {

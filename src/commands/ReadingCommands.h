@@ -1,7 +1,9 @@
 #pragma once
-// Every command of the reading window, apart from the window: the window
-// hands the commands its controls through ReadingView, and the commands keep
-// the window's state (current chapter, whether the reading pane is closed).
+// Every command of the reading window, apart from the window. The commands
+// own the window's state: the book's address, the chapter list's rows and
+// selection mark, the chapter shown and its title, whether the reading pane
+// is closed, and the loads under way; the window draws what it is handed and
+// forwards input through ReadingView.
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,9 +21,10 @@ struct ScreenRect {
   bool operator==(const ScreenRect&) const = default;
 };
 
-// Where a load shows while it is under way: over the chapter list (the book
-// page and the index) or over the reading pane (a chapter).
-enum class LoadPlace { ChapterList, ReadingPane };
+// The window's loads, one of each at a time: none cancels another, only a
+// newer one of the same kind. The index load takes the book page and then the
+// index; the TXT load takes the book page.
+enum class Load { Index, Chapter, TxtBookPage };
 
 // What the commands need of the window. Each command does what it does
 // before its page is fetched at once, and the rest when the page arrives.
@@ -29,15 +32,16 @@ class ReadingView {
  public:
   virtual ~ReadingView() = default;
 
-  // The chapter list: column 0 the chapter address, column 1 the chapter
-  // title.
-  virtual int RowCount() const = 0;
-  virtual void DeleteAllRows() = 0;
-  virtual void AppendRows(const std::vector<ChapterRow>& rows) = 0;
-  // The row as loaded; two empty texts for a row that does not exist.
-  virtual ChapterRow Row(int index) const = 0;
-  // The row last selected by mouse or keyboard, -1 when none ever was.
-  virtual int SelectionMark() const = 0;
+  // The chapter list shows these rows (column 0 the chapter address, column 1
+  // the chapter title), with no row selected.
+  virtual void ShowRows(const std::vector<ChapterRow>& rows) = 0;
+  // Selects row and scrolls it into view, as the place to read on from;
+  // opens nothing. The list's selection mark comes back through MarkRow.
+  virtual void SelectRow(int row) = 0;
+  // Draws row again: it has just been opened.
+  virtual void RedrawRow(int row) = 0;
+  // Draws every row again: which were opened before has become known.
+  virtual void RedrawAllRows() = 0;
 
   // The four book facts, GBK bytes, as shown.
   virtual void ShowBookFacts(const std::string& title, const std::string& latest, const std::string& author,
@@ -46,13 +50,6 @@ class ReadingView {
   // line breaks.
   virtual void ShowChapterTitle(const std::string& title) = 0;
   virtual void ShowChapterText(const std::string& text) = 0;
-  // Selects row and scrolls it into view, as the place to read on from;
-  // opens nothing.
-  virtual void MarkRow(int row) = 0;
-  // Draws row again: it has just been opened.
-  virtual void RedrawRow(int row) = 0;
-  // Draws every row again: which were opened before has become known.
-  virtual void RedrawAllRows() = 0;
 
   // The whole window's rectangle, and the pane toggle button's.
   virtual ScreenRect WindowRect() const = 0;
@@ -63,12 +60,12 @@ class ReadingView {
 
   // Loads a page in the background and calls done with it once it is
   // there; after a failure both failure boxes (the network failure text
-  // second) have been shown and done gets nullopt. A load the user cancels,
-  // or a later load supersedes, never calls its done.
+  // second) have been shown and done gets nullopt. A later Fetch of the same
+  // kind supersedes the load under way and StopFetch drops it: neither is
+  // ever delivered, nor is a load of a window that is closing.
   using PageArrived = std::function<void(std::optional<std::string> page)>;
-  virtual void Fetch(const std::string& address, LoadPlace place, PageArrived done) = 0;
-  // Drops the load under way, as a newer command does that needs none.
-  virtual void StopFetch() = 0;
+  virtual void Fetch(const std::string& address, Load load, PageArrived done) = 0;
+  virtual void StopFetch(Load load) = 0;
   // Loads a page ahead of need, on a connection of its own, with no box
   // and no sign of loading: done gets nullopt after a failure. A later
   // FetchAhead supersedes it; StopFetchAhead drops it.
@@ -104,8 +101,23 @@ class ReadingCommands {
   void TogglePane();            // "展开阅读页" / "关闭阅读页"
   void DownloadTxt();           // "TXT下载"
 
+  // The chapter list's selection mark moved to row (by mouse or keyboard).
+  void MarkRow(int row) { selectionMark_ = row; }
+
+  // Esc: stops every load, the read-ahead too; the chapter title goes back
+  // to the chapter shown. False when nothing was loading.
+  bool StopLoads();
+  bool Loading() const { return indexLoading_ || chapterLoading_ || txtLoading_; }
+
   int CurrentChapter() const { return currentChapter_; }
   bool Collapsed() const { return collapsed_; }
+  const std::vector<ChapterRow>& Rows() const { return rows_; }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  // Two empty texts for a row that does not exist.
+  ChapterRow Row(int index) const;
+  // The row last selected by mouse or keyboard, -1 when none ever was (or
+  // since the rows were replaced).
+  int SelectionMark() const { return selectionMark_; }
   // Whether the chapter at row was opened before, in this run or an
   // earlier one: the list draws it quieter.
   bool WasOpened(const ChapterRow& row) const { return record_.WasOpened(row.address); }
@@ -117,6 +129,7 @@ class ReadingCommands {
   void LoadIndex(const std::string& indexAddress, std::function<void()> then);
   void LoadChapter(int row);
   void ShowChapter(int row, const std::string& page);
+  void StopChapterLoad();
   void MarkLastRead();
   // The book whose history is shown and recorded: the one Address.txt
   // named for the last book page.
@@ -126,14 +139,22 @@ class ReadingCommands {
   void SetWidth(int width);
   // Reads Address.txt afresh and loads the book page; done is not called
   // when the file cannot be read.
-  void FetchBookPage(ReadingView::PageArrived done);
+  void FetchBookPage(Load load, ReadingView::PageArrived done);
 
   ReadingView& view_;
   ReadingRecord record_;
+  std::vector<ChapterRow> rows_;
+  int selectionMark_ = -1;
   // -1 until a chapter has been read: "上一页" then says it is the first
   // chapter, and "下一页" reads row 0.
   int currentChapter_ = -1;
+  // The title that goes with the reading pane: the chapter shown, or the one
+  // that could not be read. The layout's placeholder until either.
+  std::string chapterTitle_ = "Static";
   bool collapsed_ = true;
+  bool indexLoading_ = false;
+  bool chapterLoading_ = false;
+  bool txtLoading_ = false;
   // The chapter 下一页 would show next, fetched once a chapter is shown:
   // its address, and its page once that has arrived.
   std::string aheadAddress_;

@@ -16,8 +16,8 @@ void BindDialogKeys(wxWindow& window, DialogKeys keys) {
       return;
     }
     const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE && keys.escape) {
-      keys.escape();
+    if (key == WXK_ESCAPE && keys.close) {
+      if (!keys.stopLoading || !keys.stopLoading()) keys.close();
       return;
     }
     wxWindow* focus = wxWindow::FindFocus();

@@ -1,6 +1,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <utility>
+#include <vector>
 
 #include <wx/msgdlg.h>
 
@@ -17,22 +18,48 @@ wxString& Name() {
   return name;
 }
 
-}  // namespace
-
-void ShowMessage(wxWindow* owner, const wxString& text, BoxIcon icon) {
-  ShownBox box{owner, text, Name(), icon};
-  if (Sink()) {
-    Sink()(box);
-    return;
-  }
-  const long style = wxOK | (icon == BoxIcon::Exclamation ? wxICON_EXCLAMATION : 0);
-  wxMessageBox(box.text, box.caption, style, owner);
+int& BoxesOpen() {
+  static int open = 0;
+  return open;
 }
 
-bool AskYesNo(wxWindow* owner, const wxString& text) {
-  ShownBox box{owner, text, Name(), BoxIcon::None, true};
-  if (Sink()) return Sink()(box);
-  return wxMessageBox(box.text, box.caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, owner) == wxYES;
+std::vector<std::function<void()>>& AfterLastBox() {
+  static std::vector<std::function<void()>> after;
+  return after;
+}
+
+// Every box, told or asked, counts as open while its modal loop runs: a
+// window closed meanwhile waits for it (AfterBoxes).
+bool ShowBox(const ShownBox& box) {
+  ++BoxesOpen();
+  bool answer = false;
+  if (Sink()) {
+    answer = Sink()(box);
+  } else if (box.question) {
+    answer = wxMessageBox(box.text, box.caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, box.owner) == wxYES;
+  } else {
+    const long style = wxOK | (box.icon == BoxIcon::Exclamation ? wxICON_EXCLAMATION : 0);
+    wxMessageBox(box.text, box.caption, style, box.owner);
+  }
+  if (--BoxesOpen() == 0) {
+    std::vector<std::function<void()>> after = std::move(AfterLastBox());
+    AfterLastBox().clear();
+    for (const std::function<void()>& action : after) action();
+  }
+  return answer;
+}
+
+}  // namespace
+
+void ShowMessage(wxWindow* owner, const wxString& text, BoxIcon icon) { ShowBox({owner, text, Name(), icon}); }
+
+bool AskYesNo(wxWindow* owner, const wxString& text) { return ShowBox({owner, text, Name(), BoxIcon::None, true}); }
+
+bool BoxOpen() { return BoxesOpen() > 0; }
+
+void AfterBoxes(std::function<void()> after) {
+  if (BoxOpen()) AfterLastBox().push_back(std::move(after));
+  else after();
 }
 
 void SetMessageBoxSink(MessageBoxSink sink) { Sink() = std::move(sink); }

@@ -26,6 +26,14 @@ void ShowMessage(wxWindow* owner, const wxString& text, BoxIcon icon = BoxIcon::
 // true for yes.
 bool AskYesNo(wxWindow* owner, const wxString& text);
 
+// While a box is open its modal loop runs the program's events, a window's
+// close among them; a window must not go while a box it may own is open (the
+// toolkit would use it as the box's owner afterwards, and so would the code
+// that showed the box). A window closed then waits: after runs once no box
+// is open any more, at once when none is.
+bool BoxOpen();
+void AfterBoxes(std::function<void()> after);
+
 // Replaces the real wxMessageBox; an empty sink restores it. The sink's
 // answer is the answer to a question (true for yes) and unused otherwise.
 using MessageBoxSink = std::function<bool(const ShownBox&)>;

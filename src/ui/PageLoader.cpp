@@ -1,5 +1,6 @@
 #include "ui/PageLoader.h"
 
+#include <map>
 #include <utility>
 
 #include <wx/app.h>
@@ -22,6 +23,13 @@ int& LoadsUnderWay() {
   return count;
 }
 
+// A window may have several loads under way at once (the reading window has
+// one of each kind): its pointer is busy until the last has ended.
+int& LoadsUnderWayIn(const wxWindow& window) {
+  static std::map<const wxWindow*, int> counts;
+  return counts[&window];
+}
+
 }  // namespace
 
 const char* const NetworkFailureMessage = "网络链接错误，请检查您的网络链接有无错误！！！";
@@ -35,29 +43,40 @@ PageLoader::PageLoader(wxWindow& window, const char* failureText)
     : window_(window), failureText_(failureText), fetcher_(PostToWindows()) {}
 
 PageLoader::~PageLoader() {
-  if (counted_) --LoadsUnderWay();
+  if (!counted_) return;
+  --LoadsUnderWay();
+  --LoadsUnderWayIn(window_);
 }
 
 int PageLoader::UnderWay() { return LoadsUnderWay(); }
 
+// Each box runs a modal loop, in which the window may be closed (and its
+// loads cancelled) or even destroyed: after each, only the load's own token
+// says whether anything of this loader may still be touched.
 void PageLoader::Load(const std::string& address, wxWindow& over, PageArrived done) {
   ShowNote(address, over);
+  current_ = std::make_shared<const bool>(true);
   fetcher_.Start(
       address, UserAgent(),
-      [this, done = std::move(done)](FetchResult result) {
+      [this, load = std::weak_ptr<const bool>(current_), done = std::move(done)](FetchResult result) {
         EndNote();
         if (result.ok) {
+          current_.reset();
           done(std::move(result.pageText));
           return;
         }
         ShowMessage(nullptr, Utf8Text(result.errorText), BoxIcon::Exclamation);
+        if (load.expired()) return;
         ShowMessage(&window_, Utf8Text(failureText_));
+        if (load.expired()) return;
+        current_.reset();
         done(std::nullopt);
       },
       [this](std::size_t received) { ShowProgress(received); });
 }
 
 void PageLoader::Cancel() {
+  current_.reset();
   fetcher_.Cancel();
   EndNote();
 }
@@ -85,6 +104,7 @@ void PageLoader::ShowNote(const std::string& address, wxWindow& over) {
   if (!counted_) {
     counted_ = true;
     ++LoadsUnderWay();
+    ++LoadsUnderWayIn(window_);
   }
 }
 
@@ -96,19 +116,36 @@ void PageLoader::ShowProgress(std::size_t received) {
 
 void PageLoader::EndNote() {
   if (note_) note_->Move(OutOfSight);
-  window_.SetCursor(wxNullCursor);
-  if (counted_) {
-    counted_ = false;
-    --LoadsUnderWay();
-  }
+  if (!counted_) return;
+  counted_ = false;
+  --LoadsUnderWay();
+  if (--LoadsUnderWayIn(window_) == 0) window_.SetCursor(wxNullCursor);
 }
 
 QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows()) {}
 
+QuietPageLoader::~QuietPageLoader() { Uncount(); }
+
 void QuietPageLoader::Load(const std::string& address, PageLoader::PageArrived done) {
-  fetcher_.Start(address, UserAgent(), [done = std::move(done)](FetchResult result) {
+  if (!counted_) {
+    counted_ = true;
+    ++LoadsUnderWay();
+  }
+  fetcher_.Start(address, UserAgent(), [this, done = std::move(done)](FetchResult result) {
+    Uncount();
     done(result.ok ? std::optional<std::string>(std::move(result.pageText)) : std::nullopt);
   });
+}
+
+void QuietPageLoader::Cancel() {
+  fetcher_.Cancel();
+  Uncount();
+}
+
+void QuietPageLoader::Uncount() {
+  if (!counted_) return;
+  counted_ = false;
+  --LoadsUnderWay();
 }
 
 }  // namespace quillmere

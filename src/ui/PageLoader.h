@@ -10,6 +10,7 @@
 // went wrong and where) and then the caller's failure text (no icon) before
 // done hears nullopt.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,10 @@ class PageLoader {
 
   wxWindow& window_;
   const char* failureText_;
+  // The load that may still be delivered; a delivery holds it weakly, so it
+  // knows when it was dropped while a box was open, also once this loader
+  // is gone.
+  std::shared_ptr<const bool> current_;
   wxStaticText* note_ = nullptr;
   wxString host_;
   bool counted_ = false;
@@ -56,14 +61,18 @@ class PageLoader {
 };
 
 // Fetches ahead of need: no note, no box, nothing shown. A later Load
-// supersedes the one under way.
+// supersedes the one under way. Its loads count among those under way.
 class QuietPageLoader {
  public:
   QuietPageLoader();
+  ~QuietPageLoader();
   void Load(const std::string& address, PageLoader::PageArrived done);
-  void Cancel() { fetcher_.Cancel(); }
+  void Cancel();
 
  private:
+  void Uncount();
+
+  bool counted_ = false;
   BackgroundFetcher fetcher_;
 };
 

@@ -1,9 +1,11 @@
 #include "windows/CatalogueWindow.h"
 
 #include <wx/menu.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ui/ButtonCommands.h"
+#include "ui/Controls.h"
 #include "ui/DialogKeys.h"
 #include "ui/GbkDisplay.h"
 #include "ui/Help.h"
@@ -31,8 +33,8 @@ CatalogueWindow::CatalogueWindow(const Settings& settings, Library& library, Tex
   wxXmlResource& resources = *wxXmlResource::Get();
   resources.LoadFrame(this, nullptr, wxString::Format("%d", catalogue::Layout));
   panel_ = XRCCTRL(*this, "panel", wxPanel);
-  list_ = XRCCTRL(*this, "1015", wxListCtrl);
-  pageEdit_ = XRCCTRL(*this, "1021", wxTextCtrl);
+  list_ = &ControlOf<wxListCtrl>(*this, catalogue::BookList);
+  pageEdit_ = &ControlOf<wxTextCtrl>(*this, catalogue::PageEdit);
   AdPanes panes(*panel_, catalogue::AdPanePlaces);
 
   wxMenuBar* menuBar = resources.LoadMenuBar(wxString::Format("%d", catalogue::MenuBar));
@@ -49,7 +51,7 @@ CatalogueWindow::CatalogueWindow(const Settings& settings, Library& library, Tex
   panes.Navigate(settings_.adBase);
 
   Fit();
-  XRCCTRL(*this, "1001", wxTextCtrl)->SetFocus();
+  ControlOf<wxTextCtrl>(*this, catalogue::SearchEdit).SetFocus();
 }
 
 void CatalogueWindow::BindCommands() {
@@ -69,19 +71,25 @@ void CatalogueWindow::BindCommands() {
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { commands_.OpenShelf(); }, MenuItemId(catalogue::ShelfCommand));
   Bind(wxEVT_MENU, &CatalogueWindow::ShowAboutBox, this, 0x0010, 0x001F);
 
-  list_->Bind(wxEVT_LIST_ITEM_SELECTED, &CatalogueWindow::KeepSelectionMark, this);
-  list_->Bind(wxEVT_LIST_ITEM_FOCUSED, &CatalogueWindow::KeepSelectionMark, this);
+  markFollower_ = std::make_unique<SelectionMarkFollower>(*list_, [this](int row) { commands_.MarkRow(row); });
   OnListDoubleClick(*list_, [this] { commands_.OpenBook(); });
   panel_->Bind(wxEVT_MOTION, &CatalogueWindow::SendPointerAwayFromGuard, this);
 
-  BindDialogKeys(*this, {catalogue::Layout, [this] { CancelLoadOrClose(); },
+  BindDialogKeys(*this, {catalogue::Layout, [this] { return commands_.StopLoading(); }, [this] { Close(); },
                          [this](wxWindow* focus) { return TakeEnter(focus); }});
-}
-
-// Esc stops a page that is loading; with nothing loading it ends the window.
-void CatalogueWindow::CancelLoadOrClose() {
-  if (loader_.Loading()) loader_.Cancel();
-  else Close();
+  // A closing window loads nothing more and shows nothing of a load; while
+  // a box is open it waits for the box (see MessageBoxes.h).
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    commands_.StopLoading();
+    if (BoxOpen() && event.CanVeto()) {
+      event.Veto();
+      AfterBoxes([window = wxWeakRef<CatalogueWindow>(this)] {
+        if (window) window->Close();
+      });
+      return;
+    }
+    event.Skip();
+  });
 }
 
 // Enter does what the control with the focus is for, and never ends the
@@ -91,18 +99,11 @@ void CatalogueWindow::CancelLoadOrClose() {
 bool CatalogueWindow::TakeEnter(wxWindow* focus) {
   if (IsInsideAdPane(focus)) return false;
   if (focus == pageEdit_) commands_.GoToTypedPage();
-  else if ((focus == list_ || (focus && focus->GetParent() == list_)) && RowAtSelectionMark()) commands_.OpenBook();
+  else if ((focus == list_ || (focus && focus->GetParent() == list_)) && commands_.MarkedRow()) commands_.OpenBook();
   return true;
 }
 
-// The list sends selection and focus events while it is being destroyed,
-// after this window's members are gone.
-CatalogueWindow::~CatalogueWindow() {
-  list_->Unbind(wxEVT_LIST_ITEM_SELECTED, &CatalogueWindow::KeepSelectionMark, this);
-  list_->Unbind(wxEVT_LIST_ITEM_FOCUSED, &CatalogueWindow::KeepSelectionMark, this);
-}
-
-void CatalogueWindow::KeepSelectionMark(wxListEvent& event) { selectionMark_ = static_cast<int>(event.GetIndex()); }
+CatalogueWindow::~CatalogueWindow() = default;
 
 void CatalogueWindow::ShowCentred() {
   Show();
@@ -111,29 +112,22 @@ void CatalogueWindow::ShowCentred() {
   CentreOnScreen();
 }
 
-void CatalogueWindow::DeleteAllRows() {
+void CatalogueWindow::ShowRows(const std::vector<CatalogueRow>& rows) {
   list_->DeleteAllItems();
-  rows_.clear();
-  selectionMark_ = -1;
-}
-
-void CatalogueWindow::AppendRow(const CatalogueRow& row) {
-  const long index = list_->InsertItem(list_->GetItemCount(), ToDisplay(row.title));
-  list_->SetItem(index, 1, ToDisplay(row.latestChapter));
-  list_->SetItem(index, 2, ToDisplay(row.author));
-  list_->SetItem(index, 3, ToDisplay(row.updateTime));
-  list_->SetItem(index, 4, AddressToDisplay(row.bookAddress));
-  rows_.push_back(row);
-}
-
-std::optional<CatalogueRow> CatalogueWindow::RowAtSelectionMark() const {
-  if (selectionMark_ < 0 || selectionMark_ >= static_cast<int>(rows_.size())) return std::nullopt;
-  return rows_[static_cast<std::size_t>(selectionMark_)];
+  for (const CatalogueRow& row : rows) {
+    const long index = list_->InsertItem(list_->GetItemCount(), ToDisplay(row.title));
+    list_->SetItem(index, 1, ToDisplay(row.latestChapter));
+    list_->SetItem(index, 2, ToDisplay(row.author));
+    list_->SetItem(index, 3, ToDisplay(row.updateTime));
+    list_->SetItem(index, 4, AddressToDisplay(row.bookAddress));
+  }
 }
 
 void CatalogueWindow::FetchListPage(const std::string& address, PageArrived done) {
   loader_.Load(address, *list_, std::move(done));
 }
+
+void CatalogueWindow::StopFetch() { loader_.Cancel(); }
 
 std::string CatalogueWindow::PageEditText() const { return pageEdit_->GetValue().utf8_string(); }
 

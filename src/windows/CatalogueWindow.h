@@ -2,7 +2,7 @@
 // The catalogue window: the program's one top-level frame, with its menu bar
 // and a panel holding the layout's controls. It binds the controls and
 // shows; the commands themselves are CatalogueCommands'.
-#include <vector>
+#include <memory>
 
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -13,6 +13,7 @@
 #include "commands/CatalogueCommands.h"
 #include "ui/PageLoader.h"
 #include "library/Library.h"
+#include "ui/SelectionMark.h"
 #include "userfiles/Settings.h"
 #include "userfiles/TextSize.h"
 
@@ -29,17 +30,14 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void ShowCentred();
 
   const CatalogueCommands& Commands() const { return commands_; }
-  // The row the list's selection mark is on, -1 for none.
-  int SelectionMark() const { return selectionMark_; }
-  bool Loading() const { return loader_.Loading(); }
+  bool Loading() const { return commands_.Loading(); }
   wxPanel* Panel() const { return panel_; }
 
  private:
   // CatalogueView
-  void DeleteAllRows() override;
-  void AppendRow(const CatalogueRow& row) override;
-  std::optional<CatalogueRow> RowAtSelectionMark() const override;
+  void ShowRows(const std::vector<CatalogueRow>& rows) override;
   void FetchListPage(const std::string& address, PageArrived done) override;
+  void StopFetch() override;
   std::string PageEditText() const override;
   void SelectPageEdit() override;
   void Message(const std::string& text, BoxIcon icon) override;
@@ -47,9 +45,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void RunShelfWindow() override;
 
   void BindCommands();
-  void KeepSelectionMark(wxListEvent& event);
   void ShowAboutBox(wxCommandEvent& event);
-  void CancelLoadOrClose();
   bool TakeEnter(wxWindow* focus);
   void SendPointerAwayFromGuard(wxMouseEvent& event);
 
@@ -59,11 +55,9 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   wxPanel* panel_ = nullptr;
   wxListCtrl* list_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;
-  // The rows as loaded, GBK bytes and all; the list shows them decoded.
-  std::vector<CatalogueRow> rows_;
-  int selectionMark_ = -1;
   PageLoader loader_{*this, ListLoadFailureMessage};
   CatalogueCommands commands_{*this, settings_};
+  std::unique_ptr<SelectionMarkFollower> markFollower_;
 };
 
 }  // namespace quillmere

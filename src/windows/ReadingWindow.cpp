@@ -6,11 +6,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xh_dlg.h>
 #include <wx/xrc/xmlres.h>
 
 #include "commands/ContactTexts.h"
 #include "ui/ButtonCommands.h"
+#include "ui/Controls.h"
 #include "ui/DialogKeys.h"
 #include "ui/GbkDisplay.h"
 #include "ui/ListStyle.h"
@@ -52,11 +54,13 @@ ReadingWindow::ReadingWindow(const Settings& settings, Library& library, TextSiz
   AddToolWindowStyle();
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", reading::Layout));
   auto* panel = XRCCTRL(*this, "panel", wxPanel);
-  chapterList_ = XRCCTRL(*this, "1038", ChapterListCtrl);
+  chapterList_ = &ControlOf<ChapterListCtrl>(*this, reading::ChapterList);
   chapterList_->DrawOpenedQuieter([this](const ChapterRow& row) { return commands_.WasOpened(row); });
-  readingPane_ = XRCCTRL(*this, "1040", wxTextCtrl);
+  markFollower_ = std::make_unique<SelectionMarkFollower>(*chapterList_, [this](int row) { commands_.MarkRow(row); });
+  readingPane_ = &ControlOf<wxTextCtrl>(*this, reading::ReadingPane);
   paneFill_ = std::make_unique<PageTextFill>(*readingPane_);
-  toggle_ = XRCCTRL(*this, "1009", wxButton);
+  toggle_ = &ControlOf<wxButton>(*this, reading::TogglePaneButton);
+  txtNotePlace_ = &ControlOf<wxTextCtrl>(*this, reading::IntroductionEdit);
   panes_ = std::make_unique<AdPanes>(*panel, reading::AdPanePlaces);
   auto* notice = XRCCTRL(*this, "notice", wxStaticText);
   notice->SetLabelText(Utf8Text(AdvertisingNotice(settings_)));
@@ -80,19 +84,23 @@ void ReadingWindow::BindCommands() {
                       {reading::PreviousChapterButton, &ReadingCommands::GoToPreviousChapter},
                       {reading::ReadOnlineButton, &ReadingCommands::ReadOnline},
                       {reading::TxtDownloadButton, &ReadingCommands::DownloadTxt}});
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndDialog(wxID_CANCEL); }, reading::ExitButton);
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndDialog(wxID_CANCEL); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(wxID_CANCEL); }, reading::ExitButton);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Finish(wxID_CANCEL); });
   OnListDoubleClick(*chapterList_, [this] { commands_.OpenSelectedChapter(); });
-  // Esc stops a page that is loading; with nothing loading it ends the
-  // window.
-  const auto escape = [this] {
-    if (loader_.Loading()) loader_.Cancel();
-    else EndDialog(wxID_CANCEL);
-  };
-  BindDialogKeys(*this, {reading::Layout, escape, [this](wxWindow* focus) { return TakeEnter(focus); },
+  BindDialogKeys(*this, {reading::Layout, [this] { return commands_.StopLoads(); }, [this] { Finish(wxID_CANCEL); },
+                         [this](wxWindow* focus) { return TakeEnter(focus); },
                          [this](const wxKeyEvent& key, wxWindow* focus) { return TakeReadingKey(key, focus); }});
-  toggle_->GetParent()->FindWindow(reading::PreviousChapterButton)->SetToolTip(Utf8Text("上一章（←）"));
-  toggle_->GetParent()->FindWindow(reading::NextChapterButton)->SetToolTip(Utf8Text("下一章（→）"));
+  ControlOf<wxButton>(*this, reading::PreviousChapterButton).SetToolTip(Utf8Text("上一章（←）"));
+  ControlOf<wxButton>(*this, reading::NextChapterButton).SetToolTip(Utf8Text("下一章（→）"));
+}
+
+// While a box is open the run waits for it (see MessageBoxes.h); the loads
+// stop at once, so the box is the last thing a load shows.
+void ReadingWindow::Finish(int result) {
+  commands_.StopLoads();
+  AfterBoxes([window = wxWeakRef<ReadingWindow>(this), result] {
+    if (window) window->EndDialog(result);
+  });
 }
 
 // Enter on a chapter row opens that chapter (on the list with no row
@@ -101,10 +109,10 @@ void ReadingWindow::BindCommands() {
 bool ReadingWindow::TakeEnter(wxWindow* focus) {
   if (IsInsideAdPane(focus)) return false;
   if (focus == chapterList_ || (focus && focus->GetParent() == chapterList_)) {
-    if (chapterList_->SelectionMark() >= 0) commands_.OpenSelectedChapter();
+    if (commands_.SelectionMark() >= 0) commands_.OpenSelectedChapter();
     return true;
   }
-  EndDialog(wxID_OK);
+  Finish(wxID_OK);
   return true;
 }
 
@@ -172,34 +180,9 @@ void ReadingWindow::Start() {
   panes_->Navigate(settings_.adBase);
 }
 
-int ReadingWindow::RowCount() const { return chapterList_->RowCount(); }
+void ReadingWindow::ShowRows(const std::vector<ChapterRow>& rows) { chapterList_->ShowRows(rows); }
 
-void ReadingWindow::DeleteAllRows() { chapterList_->DeleteAllRows(); }
-
-void ReadingWindow::AppendRows(const std::vector<ChapterRow>& rows) { chapterList_->AppendRows(rows); }
-
-ChapterRow ReadingWindow::Row(int index) const { return chapterList_->Row(index); }
-
-int ReadingWindow::SelectionMark() const { return chapterList_->SelectionMark(); }
-
-void ReadingWindow::ShowBookFacts(const std::string& title, const std::string& latest, const std::string& author,
-                                  const std::string& updateTime) {
-  XRCCTRL(*this, "1024", wxStaticText)->SetLabelText(ToDisplay(title));
-  XRCCTRL(*this, "1030", wxStaticText)->SetLabelText(ToDisplay(latest));
-  XRCCTRL(*this, "1029", wxStaticText)->SetLabelText(ToDisplay(author));
-  XRCCTRL(*this, "1032", wxStaticText)->SetLabelText(ToDisplay(updateTime));
-}
-
-void ReadingWindow::ShowChapterTitle(const std::string& title) {
-  XRCCTRL(*this, "1041", wxStaticText)->SetLabelText(ToDisplay(title));
-}
-
-// The text keeps the extractor's CR LF; the text control wants bare line
-// feeds, so the pair is turned into one only on the way to the screen. A
-// long chapter is decoded in steps (see PageTextFill).
-void ReadingWindow::ShowChapterText(const std::string& text) { paneFill_->Show(text); }
-
-void ReadingWindow::MarkRow(int row) {
+void ReadingWindow::SelectRow(int row) {
   chapterList_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   chapterList_->EnsureVisible(row);
@@ -208,6 +191,23 @@ void ReadingWindow::MarkRow(int row) {
 void ReadingWindow::RedrawRow(int row) { chapterList_->RefreshItem(row); }
 
 void ReadingWindow::RedrawAllRows() { chapterList_->Refresh(); }
+
+void ReadingWindow::ShowBookFacts(const std::string& title, const std::string& latest, const std::string& author,
+                                  const std::string& updateTime) {
+  ControlOf<wxStaticText>(*this, reading::TitleText).SetLabelText(ToDisplay(title));
+  ControlOf<wxStaticText>(*this, reading::LatestChapterText).SetLabelText(ToDisplay(latest));
+  ControlOf<wxStaticText>(*this, reading::AuthorText).SetLabelText(ToDisplay(author));
+  ControlOf<wxStaticText>(*this, reading::UpdateTimeText).SetLabelText(ToDisplay(updateTime));
+}
+
+void ReadingWindow::ShowChapterTitle(const std::string& title) {
+  ControlOf<wxStaticText>(*this, reading::ChapterTitleText).SetLabelText(ToDisplay(title));
+}
+
+// The text keeps the extractor's CR LF; the text control wants bare line
+// feeds, so the pair is turned into one only on the way to the screen. A
+// long chapter is decoded in steps (see PageTextFill).
+void ReadingWindow::ShowChapterText(const std::string& text) { paneFill_->Show(text); }
 
 ScreenRect ReadingWindow::WindowRect() const { return ToScreenRect(GetScreenRect()); }
 
@@ -231,12 +231,26 @@ void ReadingWindow::MoveWindow(const ScreenRect& rect) {
 
 void ReadingWindow::SetToggleCaption(const std::string& caption) { toggle_->SetLabel(Utf8Text(caption)); }
 
-void ReadingWindow::Fetch(const std::string& address, LoadPlace place, PageArrived done) {
-  wxWindow& over = place == LoadPlace::ChapterList ? static_cast<wxWindow&>(*chapterList_) : *readingPane_;
-  loader_.Load(address, over, std::move(done));
+// Each kind of load has a loader of its own and puts its note over what it
+// will change: the chapter list, the reading pane, and for the TXT book page
+// the empty introduction box beside the TXT button.
+PageLoader& ReadingWindow::LoaderFor(Load load) {
+  switch (load) {
+    case Load::Index: return indexLoader_;
+    case Load::Chapter: return chapterLoader_;
+    case Load::TxtBookPage: break;
+  }
+  return txtLoader_;
 }
 
-void ReadingWindow::StopFetch() { loader_.Cancel(); }
+void ReadingWindow::Fetch(const std::string& address, Load load, PageArrived done) {
+  wxWindow* over = load == Load::Index ? static_cast<wxWindow*>(chapterList_)
+                   : load == Load::Chapter ? static_cast<wxWindow*>(readingPane_)
+                                           : txtNotePlace_;
+  LoaderFor(load).Load(address, *over, std::move(done));
+}
+
+void ReadingWindow::StopFetch(Load load) { LoaderFor(load).Cancel(); }
 
 void ReadingWindow::FetchAhead(const std::string& address, PageArrived done) { ahead_.Load(address, std::move(done)); }
 

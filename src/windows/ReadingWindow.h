@@ -10,6 +10,7 @@
 #include "commands/ReadingCommands.h"
 #include "ui/PageLoader.h"
 #include "ui/PageTextFill.h"
+#include "ui/SelectionMark.h"
 #include "userfiles/Settings.h"
 #include "userfiles/TextSize.h"
 
@@ -36,33 +37,32 @@ class ReadingWindow : public wxDialog, private ReadingView {
 
   const ReadingCommands& Commands() const { return commands_; }
   ChapterListCtrl* ChapterList() const { return chapterList_; }
-  bool Loading() const { return loader_.Loading(); }
+  bool Loading() const { return commands_.Loading(); }
 
  private:
   void Start();
   void BindCommands();
+  // Every way out of the window: its loads stop first, so that nothing of
+  // them runs for a window that is closing.
+  void Finish(int result);
   bool TakeEnter(wxWindow* focus);
   bool TakeReadingKey(const wxKeyEvent& key, wxWindow* focus);
 
   // ReadingView
-  int RowCount() const override;
-  void DeleteAllRows() override;
-  void AppendRows(const std::vector<ChapterRow>& rows) override;
-  ChapterRow Row(int index) const override;
-  int SelectionMark() const override;
+  void ShowRows(const std::vector<ChapterRow>& rows) override;
+  void SelectRow(int row) override;
+  void RedrawRow(int row) override;
   void ShowBookFacts(const std::string& title, const std::string& latest, const std::string& author,
                      const std::string& updateTime) override;
   void ShowChapterTitle(const std::string& title) override;
   void ShowChapterText(const std::string& text) override;
-  void MarkRow(int row) override;
-  void RedrawRow(int row) override;
   void RedrawAllRows() override;
   ScreenRect WindowRect() const override;
   ScreenRect ToggleButtonRect() const override;
   void MoveWindow(const ScreenRect& rect) override;
   void SetToggleCaption(const std::string& caption) override;
-  void Fetch(const std::string& address, LoadPlace place, PageArrived done) override;
-  void StopFetch() override;
+  void Fetch(const std::string& address, Load load, PageArrived done) override;
+  void StopFetch(Load load) override;
   void FetchAhead(const std::string& address, PageArrived done) override;
   void StopFetchAhead() override;
   void Message(const std::string& text, BoxIcon icon) override;
@@ -70,6 +70,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
 
   void Centre();
   void ShowTextSize();
+  PageLoader& LoaderFor(Load load);
 
   const Settings& settings_;
   TextSize& textSize_;
@@ -80,9 +81,13 @@ class ReadingWindow : public wxDialog, private ReadingView {
   std::unique_ptr<PageTextFill> paneFill_;
   wxButton* toggle_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
-  PageLoader loader_{*this, NetworkFailureMessage};
+  wxWindow* txtNotePlace_ = nullptr;
+  PageLoader indexLoader_{*this, NetworkFailureMessage};
+  PageLoader chapterLoader_{*this, NetworkFailureMessage};
+  PageLoader txtLoader_{*this, NetworkFailureMessage};
   QuietPageLoader ahead_;
   ReadingCommands commands_;
+  std::unique_ptr<SelectionMarkFollower> markFollower_;
 };
 
 }  // namespace quillmere

@@ -4,6 +4,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "ui/ButtonCommands.h"
+#include "ui/Controls.h"
 #include "ui/DialogKeys.h"
 #include "ui/ListStyle.h"
 #include "ui/MessageBoxes.h"
@@ -20,7 +21,7 @@ ShelfWindow::ShelfWindow(const Settings& settings, Library& library, TextSize& t
     : settings_(settings), library_(library), textSize_(textSize),
       check_(PostToWindows(), ApplicationName().utf8_string()), commands_(*this, library, check_) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
-  list_ = XRCCTRL(*this, "1110", ShelfListCtrl);
+  list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
   StyleReportList(*list_, {{"书名", 150}, {"作者", 80}, {"读到", 170}, {"最新章节", 170}, {"更新", 80}});
   SetIcons(ProgramIcons());
   BindCommands();
@@ -43,9 +44,10 @@ void ShelfWindow::BindCommands() {
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
   // Esc stops a check under way; with none, it closes the window.
-  const auto escape = [this] {
-    if (commands_.Checking()) commands_.StopCheck();
-    else EndModal(wxID_CANCEL);
+  const auto stopChecking = [this] {
+    if (!commands_.Checking()) return false;
+    commands_.StopCheck();
+    return true;
   };
   const auto enter = [this](wxWindow* focus) {
     if (focus == list_ || (focus && focus->GetParent() == list_)) {
@@ -54,7 +56,7 @@ void ShelfWindow::BindCommands() {
     }
     return false;
   };
-  BindDialogKeys(*this, {shelf::Layout, escape, enter,
+  BindDialogKeys(*this, {shelf::Layout, stopChecking, [this] { EndModal(wxID_CANCEL); }, enter,
                          [this](const wxKeyEvent& key, wxWindow* focus) { return TakeKey(key, focus); }});
 }
 
@@ -73,7 +75,7 @@ void ShelfWindow::ShowRow(std::size_t row, const ShelfBook& book, const std::str
 }
 
 void ShelfWindow::ShowProgress(const std::string& text) {
-  XRCCTRL(*this, "1111", wxStaticText)->SetLabelText(Utf8Text(text));
+  ControlOf<wxStaticText>(*this, shelf::ProgressText).SetLabelText(Utf8Text(text));
 }
 
 int ShelfWindow::SelectedRow() const { return list_->SelectedRow(); }

@@ -9,6 +9,7 @@
 
 #include "commands/CatalogueCommands.h"
 #include "commands/PageNumber.h"
+#include "site/SiteAddress.h"
 #include "userfiles/HandOff.h"
 #include "core/CatalogueFixtures.h"
 #include "core/TempDirectory.h"
@@ -21,21 +22,19 @@ using ::testing::IsEmpty;
 
 class RecordingView : public CatalogueView {
  public:
-  void DeleteAllRows() override {
-    rows.clear();
-    mark = -1;
-  }
-  void AppendRow(const CatalogueRow& row) override { rows.push_back(row); }
-  std::optional<CatalogueRow> RowAtSelectionMark() const override {
-    if (mark < 0 || mark >= static_cast<int>(rows.size())) return std::nullopt;
-    return rows[static_cast<std::size_t>(mark)];
-  }
-  // Answers at once: the page when one is served, else a failure.
+  void ShowRows(const std::vector<CatalogueRow>& shown) override { rows = shown; }
+  // Answers at once: the page when one is served, else a failure. While
+  // hold is set, keeps the newest load (a newer one supersedes it) until
+  // Deliver.
   void FetchListPage(const std::string& address, PageArrived done) override {
     fetched.push_back(address);
-    const auto page = pages.find(address);
-    done(page == pages.end() ? std::nullopt : std::optional<std::string>(page->second));
+    if (hold) {
+      held = HeldLoad{address, std::move(done)};
+      return;
+    }
+    done(PageFor(address));
   }
+  void StopFetch() override { held.reset(); }
   std::string PageEditText() const override { return pageEdit; }
   void SelectPageEdit() override { ++editSelections; }
   void Message(const std::string& text, BoxIcon icon) override {
@@ -45,9 +44,26 @@ class RecordingView : public CatalogueView {
   void RunReadingWindow() override { ++readingWindows; }
   void RunShelfWindow() override {}
 
+  // The held load arrives, as the site answers it.
+  void Deliver() {
+    ASSERT_TRUE(held) << "no load under way";
+    HeldLoad load = std::move(*held);
+    held.reset();
+    load.done(PageFor(load.address));
+  }
+  std::optional<std::string> PageFor(const std::string& address) const {
+    const auto page = pages.find(address);
+    return page == pages.end() ? std::nullopt : std::optional<std::string>(page->second);
+  }
+
+  struct HeldLoad {
+    std::string address;
+    PageArrived done;
+  };
+  bool hold = false;
+  std::optional<HeldLoad> held;
   std::map<std::string, std::string> pages;
   std::vector<CatalogueRow> rows;
-  int mark = -1;
   std::string pageEdit = "0";
   std::vector<std::string> fetched, messages;
   std::vector<BoxIcon> icons;
@@ -125,12 +141,152 @@ TEST_F(CatalogueCommandsTest, LastPageHasNoCheckAndLoadsWhateverTheLastLoadGave)
   EXPECT_EQ(commands_.Page(), 0);
 }
 
+// --- commands given while a page is on its way ----------------------------------------
+//
+// The view holds each load until the test delivers it, as a slow site would:
+// every command acts on what the user asked last.
+
+// Category k's page p as the commands ask for it.
+std::string PageOf(int category, int page) {
+  return page == 1 ? *FirstPageAddress(TestSettings.siteBase, category)
+                   : *ListAddress(TestSettings.siteBase, category, page);
+}
+
+const CatalogueRow Other{Gbk("凡人修仙传"), Gbk("第二章"), Gbk("忘语"), "2024-06-01", "http://127.0.0.1/book/3.html"};
+
+class WhileLoading : public CatalogueCommandsTest {
+ protected:
+  // Category 1 shown at page 1 of 512; category 2 has 37 pages.
+  void SetUp() override {
+    CatalogueCommandsTest::SetUp();
+    for (int page : {1, 2, 3, 512}) view_.pages[PageOf(1, page)] = ListPageHtml("512", {Book});
+    for (int page : {1, 2, 5, 37}) view_.pages[PageOf(2, page)] = ListPageHtml("37", {page == 1 ? Book : Other});
+    commands_.ChooseCategory(1);
+    view_.fetched.clear();
+    view_.hold = true;
+  }
+  void Deliver() { view_.Deliver(); }
+};
+
+TEST_F(WhileLoading, NextAfterACategoryShowsPageTwoOfThatCategory) {
+  commands_.ChooseCategory(2);
+  commands_.GoToNextPage();
+  EXPECT_EQ(commands_.Category(), 2);
+  EXPECT_EQ(commands_.Page(), 1) << "下一页 waits for the category's last page";
+  EXPECT_THAT(view_.fetched, ElementsAre(PageOf(2, 1)));
+
+  Deliver();
+  EXPECT_THAT(view_.fetched, ElementsAre(PageOf(2, 1), PageOf(2, 2)));
+  EXPECT_EQ(commands_.Page(), 2);
+  Deliver();
+  EXPECT_THAT(view_.rows, ElementsAre(Other));
+  EXPECT_EQ(commands_.LastPage(), 37);
+  EXPECT_FALSE(commands_.Loading());
+  EXPECT_THAT(view_.messages, IsEmpty());
+}
+
+TEST_F(WhileLoading, TwoNextsFromPageOneShowPageThree) {
+  commands_.GoToNextPage();
+  commands_.GoToNextPage();
+  EXPECT_EQ(commands_.Page(), 3);
+  EXPECT_THAT(view_.fetched, ElementsAre(PageOf(1, 2), PageOf(1, 3)));
+  Deliver();
+  EXPECT_FALSE(view_.held) << "page 2 was superseded and never arrives";
+  EXPECT_EQ(commands_.Page(), 3);
+  EXPECT_THAT(view_.rows, ElementsAre(Book));
+}
+
+// 尾页 and GO need the category's last page: they run once it is in, on that
+// category; GO with the page typed when it was given.
+TEST_F(WhileLoading, LastPageAndGoDuringACategoryLoadActOnThatCategory) {
+  commands_.ChooseCategory(2);
+  commands_.GoToLastPage();
+  Deliver();
+  EXPECT_THAT(view_.fetched, ElementsAre(PageOf(2, 1), PageOf(2, 37)));
+  EXPECT_EQ(commands_.Page(), 37);
+  Deliver();
+
+  view_.fetched.clear();
+  commands_.ChooseCategory(2);
+  view_.pageEdit = "5";
+  commands_.GoToTypedPage();
+  view_.pageEdit = "9";
+  Deliver();
+  EXPECT_THAT(view_.fetched, ElementsAre(PageOf(2, 1), PageOf(2, 5)));
+  EXPECT_EQ(commands_.Page(), 5);
+}
+
+TEST_F(WhileLoading, CommandsThatWaitRunInTheOrderGivenWithTheirMessages) {
+  commands_.ChooseCategory(2);
+  commands_.GoToLastPage();
+  commands_.GoToNextPage();
+  Deliver();
+  EXPECT_THAT(view_.fetched, ElementsAre(PageOf(2, 1), PageOf(2, 37)));
+  EXPECT_THAT(view_.messages, ElementsAre("已经是最后一页了"));
+  EXPECT_EQ(commands_.Page(), 37);
+}
+
+TEST_F(WhileLoading, FirstPageOrAnotherCategoryDropsTheCommandsWaiting) {
+  commands_.ChooseCategory(2);
+  commands_.GoToLastPage();
+  commands_.GoToFirstPage();
+  Deliver();
+  EXPECT_THAT(view_.fetched, ElementsAre(PageOf(2, 1), PageOf(2, 1)));
+  EXPECT_EQ(commands_.Page(), 1);
+  EXPECT_FALSE(commands_.Loading());
+
+  commands_.ChooseCategory(2);
+  commands_.GoToNextPage();
+  commands_.ChooseCategory(1);
+  Deliver();
+  EXPECT_EQ(commands_.Category(), 1);
+  EXPECT_EQ(commands_.Page(), 1);
+  EXPECT_FALSE(commands_.Loading()) << "the 下一页 of category 2 never ran";
+}
+
+// A failed category load still takes its category and page 1; what waited
+// for it runs with the last page of the last load that worked.
+TEST_F(WhileLoading, AFailedCategoryLoadIsTakenAndWhatWaitedRunsWithTheOldLastPage) {
+  commands_.ChooseCategory(3);  // no page served: the fetch fails
+  commands_.GoToNextPage();
+  Deliver();
+  EXPECT_EQ(commands_.Category(), 3);
+  EXPECT_THAT(view_.rows, IsEmpty());
+  EXPECT_EQ(commands_.LastPage(), 512);
+  EXPECT_EQ(commands_.Page(), 2);
+  EXPECT_THAT(view_.fetched, ElementsAre(PageOf(3, 1), PageOf(3, 2)));
+  Deliver();
+  EXPECT_EQ(commands_.Page(), 2) << "a failed page load keeps the page it changed";
+}
+
+// Esc undoes every command given since nothing was loading: category, page
+// and the rows shown come back, and what waited never runs.
+TEST_F(WhileLoading, StoppingTheLoadChangesNothing) {
+  commands_.ChooseCategory(2);
+  commands_.GoToNextPage();
+  ASSERT_THAT(view_.rows, IsEmpty());
+  EXPECT_TRUE(commands_.StopLoading());
+  EXPECT_FALSE(view_.held);
+  EXPECT_EQ(commands_.Category(), 1);
+  EXPECT_EQ(commands_.Page(), 1);
+  EXPECT_EQ(commands_.LastPage(), 512);
+  EXPECT_THAT(view_.rows, ElementsAre(Book));
+  EXPECT_THAT(view_.fetched, ElementsAre(PageOf(2, 1)));
+  EXPECT_FALSE(commands_.StopLoading()) << "nothing is loading any more";
+
+  commands_.GoToNextPage();
+  commands_.GoToNextPage();
+  commands_.StopLoading();
+  EXPECT_EQ(commands_.Page(), 1);
+  EXPECT_THAT(view_.rows, ElementsAre(Book));
+}
+
 // --- opening a book -----------------------------------------------------------------
 
 TEST_F(CatalogueCommandsTest, BookWithALatestChapterRunsTheReadingWindowAfterTheFiles) {
   view_.pages[Address("1", 1)] = ListPageHtml("1", {Unwritten, Book});
   commands_.ChooseCategory(1);
-  view_.mark = 1;
+  commands_.MarkRow(1);
   commands_.OpenBook();
   EXPECT_EQ(view_.readingWindows, 1);
   EXPECT_THAT(view_.messages, IsEmpty());
@@ -141,7 +297,7 @@ TEST_F(CatalogueCommandsTest, BookWithALatestChapterRunsTheReadingWindowAfterThe
 TEST_F(CatalogueCommandsTest, BookWithoutALatestChapterOpensNoReadingWindow) {
   view_.pages[Address("1", 1)] = ListPageHtml("1", {Unwritten, Book});
   commands_.ChooseCategory(1);
-  view_.mark = 0;
+  commands_.MarkRow(0);
   commands_.OpenBook();
   EXPECT_EQ(view_.readingWindows, 0);
   EXPECT_THAT(view_.messages, ElementsAre("没有文章列表"));

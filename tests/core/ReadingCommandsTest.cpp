@@ -1,7 +1,9 @@
 // The reading commands without a window: what they hand the browser, and
 // the geometry they ask for, seen through a view that records every call.
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -13,34 +15,31 @@ namespace quillmere::testing {
 namespace {
 
 // A window that answers every fetch at once with one book page (or the page
-// served for the address) and remembers what it was asked to do.
+// served for the address) and remembers what it was asked to do. While hold
+// is set, it keeps the newest load of each kind until Deliver.
 class RecordingView : public ReadingView {
  public:
   std::string bookPage;
   std::map<std::string, std::string> pages;
+  std::vector<std::string> failing;  // addresses whose fetch fails
   std::vector<ChapterRow> rows;
-  int mark = -1;
-  std::vector<std::string> fetched, fetchedAhead, opened, shownTexts;
-  int fetchStops = 0;
+  std::vector<std::string> fetched, fetchedAhead, opened, shownTexts, titles;
+  std::vector<Load> stops;
   std::vector<int> marked;
   std::vector<std::string> messages;
   ScreenRect window{100, 50, 1000, 700}, toggle{600, 640, 80, 24};
   std::vector<ScreenRect> moves;
+  bool hold = false;
+  std::map<Load, std::pair<std::string, PageArrived>> held;
 
-  int RowCount() const override { return static_cast<int>(rows.size()); }
-  void DeleteAllRows() override { rows.clear(); }
-  void AppendRows(const std::vector<ChapterRow>& more) override { rows.insert(rows.end(), more.begin(), more.end()); }
-  ChapterRow Row(int index) const override {
-    return index < 0 || index >= RowCount() ? ChapterRow{} : rows[static_cast<std::size_t>(index)];
-  }
-  int SelectionMark() const override { return mark; }
-  void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-  void ShowChapterTitle(const std::string&) override {}
-  void ShowChapterText(const std::string& text) override { shownTexts.push_back(text); }
-  void MarkRow(int row) override { marked.push_back(row); }
+  void ShowRows(const std::vector<ChapterRow>& shown) override { rows = shown; }
+  void SelectRow(int row) override { marked.push_back(row); }
   void RedrawRow(int) override {}
   void RedrawAllRows() override { ++allRedrawn; }
   int allRedrawn = 0;
+  void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
+  void ShowChapterTitle(const std::string& title) override { titles.push_back(title); }
+  void ShowChapterText(const std::string& text) override { shownTexts.push_back(text); }
   ScreenRect WindowRect() const override { return window; }
   ScreenRect ToggleButtonRect() const override { return toggle; }
   void MoveWindow(const ScreenRect& rect) override {
@@ -48,18 +47,31 @@ class RecordingView : public ReadingView {
     window = rect;
   }
   void SetToggleCaption(const std::string&) override {}
-  void Fetch(const std::string& address, LoadPlace, PageArrived done) override {
+  void Fetch(const std::string& address, Load load, PageArrived done) override {
     fetched.push_back(address);
-    done(Page(address));
+    if (hold) held[load] = {address, std::move(done)};
+    else done(Page(address));
   }
-  void StopFetch() override { ++fetchStops; }
+  void StopFetch(Load load) override {
+    stops.push_back(load);
+    held.erase(load);
+  }
+  // While hold is set, a read-ahead never arrives.
   void FetchAhead(const std::string& address, PageArrived done) override {
     fetchedAhead.push_back(address);
-    done(Page(address));
+    if (!hold) done(Page(address));
   }
   void StopFetchAhead() override {}
 
-  std::string Page(const std::string& address) const {
+  // The held load of that kind arrives, as the site answers it.
+  void Deliver(Load load) {
+    ASSERT_EQ(held.count(load), 1u) << "no such load under way";
+    auto [address, done] = std::move(held[load]);
+    held.erase(load);
+    done(Page(address));
+  }
+  std::optional<std::string> Page(const std::string& address) const {
+    if (std::find(failing.begin(), failing.end(), address) != failing.end()) return std::nullopt;
     const auto page = pages.find(address);
     return page == pages.end() ? bookPage : page->second;
   }
@@ -136,60 +148,68 @@ std::string ChapterPage(const std::string& text) {
   return "<div id=\"centercont\">" + text + "</div>";
 }
 
+const std::vector<ChapterRow> ThreeChapters = {
+    {"http://h/i/1.html", "one"}, {"http://h/i/2.html", "two"}, {"http://h/i/3.html", "three"}};
+
+// A book of three chapters behind Address.txt, each chapter's page served.
+void ServeThreeChapterBook(RecordingView& view) {
+  std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
+  view.bookPage = "<li><a class=\"btnlink\" href=\"http://h/i/index.html\">a</a></li>";
+  view.pages["http://h/i/index.html"] =
+      "<table><td class=\"ccss\"><a href=\"1.html\">one</a></td><td class=\"ccss\"><a href=\"2.html\">two</a></td>"
+      "<td class=\"ccss\"><a href=\"3.html\">three</a></td>";
+  for (const ChapterRow& row : ThreeChapters) view.pages[row.address] = ChapterPage("text " + row.title);
+}
+
 // Once a chapter is shown the next one is fetched ahead; 下一页 then shows it
 // without a fetch of its own, and the one after is fetched ahead in turn.
 class ReadAhead : public InTempLibrary {};
 
 TEST_F(ReadAhead, NextChapterIsTheOneFetchedAhead) {
   RecordingView view;
-  view.rows = {{"http://h/1.html", "1"}, {"http://h/2.html", "2"}, {"http://h/3.html", "3"}};
-  for (const ChapterRow& row : view.rows) view.pages[row.address] = ChapterPage("text " + row.title);
+  ServeThreeChapterBook(view);
   ReadingCommands commands(view, TheLibrary());
-  view.mark = 0;
+  commands.ViewIndex();
+  ASSERT_EQ(view.rows, ThreeChapters);
+  view.fetched.clear();
+  commands.MarkRow(0);
   commands.OpenSelectedChapter();
-  EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/1.html"});
-  EXPECT_EQ(view.fetchedAhead, std::vector<std::string>{"http://h/2.html"});
+  EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/i/1.html"});
+  EXPECT_EQ(view.fetchedAhead, std::vector<std::string>{"http://h/i/2.html"});
 
   commands.GoToNextChapter();
   EXPECT_EQ(commands.CurrentChapter(), 1);
-  EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/1.html"}) << "the chapter fetched ahead is not asked again";
-  EXPECT_EQ(view.fetchedAhead, (std::vector<std::string>{"http://h/2.html", "http://h/3.html"}));
+  EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/i/1.html"}) << "the chapter fetched ahead is not asked again";
+  EXPECT_EQ(view.fetchedAhead, (std::vector<std::string>{"http://h/i/2.html", "http://h/i/3.html"}));
   ASSERT_EQ(view.shownTexts.size(), 2u);
-  EXPECT_NE(view.shownTexts[1].find("text 2"), std::string::npos);
+  EXPECT_NE(view.shownTexts[1].find("text two"), std::string::npos);
 
   commands.GoToNextChapter();
   EXPECT_EQ(commands.CurrentChapter(), 2);
   EXPECT_EQ(view.fetchedAhead.size(), 2u) << "nothing after the last chapter";
   commands.GoToPreviousChapter();
-  EXPECT_EQ(view.fetched, (std::vector<std::string>{"http://h/1.html", "http://h/2.html"}))
+  EXPECT_EQ(view.fetched, (std::vector<std::string>{"http://h/i/1.html", "http://h/i/2.html"}))
       << "only the next chapter is fetched ahead";
 }
 
-// The first collapse ends the window at the button's right edge; later
-// widths are fixed. Left, top and height are never touched.
 // Where the reader left off: a later window over the same book marks the
 // chapter last opened, opens nothing, and knows which chapters were read.
 class PickingUp : public InTempLibrary {};
 
 TEST_F(PickingUp, TheIndexShownAgainMarksTheChapterLastOpened) {
-  std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
   RecordingView view;
-  view.bookPage = "<li><a class=\"btnlink\" href=\"http://h/i/index.html\">a</a></li>";
-  view.pages["http://h/i/index.html"] =
-      "<table><td class=\"ccss\"><a href=\"1.html\">one</a></td><td class=\"ccss\"><a href=\"2.html\">two</a></td>"
-      "<td class=\"ccss\"><a href=\"3.html\">three</a></td>";
+  ServeThreeChapterBook(view);
   {
     ReadingCommands commands(view, TheLibrary());
     commands.ViewIndex();
     Settle();
-    ASSERT_EQ(view.RowCount(), 3);
+    ASSERT_EQ(commands.RowCount(), 3);
     EXPECT_TRUE(view.marked.empty()) << "a book never read marks nothing";
-    view.mark = 1;
+    commands.MarkRow(1);
     commands.OpenSelectedChapter();
-    EXPECT_TRUE(commands.WasOpened(view.Row(1)));
-    EXPECT_FALSE(commands.WasOpened(view.Row(0)));
+    EXPECT_TRUE(commands.WasOpened(ThreeChapters[1]));
+    EXPECT_FALSE(commands.WasOpened(ThreeChapters[0]));
   }
-  view.rows.clear();
   view.fetched.clear();
   ReopenLibrary();  // as after a restart: all of it from the file
   ReadingCommands commands(view, TheLibrary());
@@ -200,7 +220,63 @@ TEST_F(PickingUp, TheIndexShownAgainMarksTheChapterLastOpened) {
   EXPECT_GT(view.allRedrawn, 0) << "rows drawn before the history came are drawn again";
   EXPECT_EQ(commands.CurrentChapter(), -1) << "nothing is opened until the user says so";
   EXPECT_EQ(view.fetched.size(), 2u) << "the book page and the index, no chapter";
-  EXPECT_TRUE(commands.WasOpened(view.Row(1)));
+  EXPECT_TRUE(commands.WasOpened(ThreeChapters[1]));
+}
+
+// Loads by purpose, on a slow site: none stops another but a newer one of its
+// own kind, and the chapter title always goes with the text.
+class SeparateLoads : public InTempLibrary {
+ protected:
+  void SetUp() override {
+    InTempLibrary::SetUp();
+    ServeThreeChapterBook(view_);
+    commands_.emplace(view_, TheLibrary());
+    view_.pages["http://h/book/1.html"] = BookPageWithTxt("http://h/1.txt");
+    commands_->ViewIndex();
+    commands_->MarkRow(0);
+    commands_->OpenSelectedChapter();
+    view_.fetched.clear();
+    view_.titles.clear();
+    view_.hold = true;
+  }
+
+  RecordingView view_;
+  std::optional<ReadingCommands> commands_;
+};
+
+TEST_F(SeparateLoads, TxtWhileAChapterLoadsKeepsTheChapterLoad) {
+  commands_->GoToNextChapter();  // chapter 2 was read ahead: shown at once
+  commands_->GoToNextChapter();  // chapter 3 is fetched
+  commands_->DownloadTxt();
+  EXPECT_EQ(view_.held.size(), 2u) << "the TXT book page and chapter 3 both on their way";
+  view_.Deliver(Load::TxtBookPage);
+  EXPECT_EQ(view_.opened, std::vector<std::string>{"http://h/1.txt"});
+  view_.Deliver(Load::Chapter);
+  EXPECT_EQ(commands_->CurrentChapter(), 2);
+  EXPECT_NE(view_.shownTexts.back().find("text three"), std::string::npos);
+}
+
+TEST_F(SeparateLoads, StoppingPutsBackTheTitleOfTheChapterShown) {
+  commands_->GoToNextChapter();
+  commands_->GoToNextChapter();
+  EXPECT_EQ(view_.titles.back(), "three");
+  EXPECT_TRUE(commands_->Loading());
+  EXPECT_TRUE(commands_->StopLoads());
+  EXPECT_EQ(view_.titles.back(), "two") << "the title of the chapter the pane shows";
+  EXPECT_TRUE(view_.held.empty());
+  EXPECT_EQ(commands_->CurrentChapter(), 1);
+  EXPECT_FALSE(commands_->StopLoads()) << "nothing is loading any more";
+}
+
+TEST_F(SeparateLoads, AFailedChapterLeavesItsTitleWithTheTextBefore) {
+  view_.failing.push_back("http://h/i/3.html");
+  commands_->GoToNextChapter();
+  commands_->GoToNextChapter();
+  view_.Deliver(Load::Chapter);
+  EXPECT_EQ(commands_->CurrentChapter(), 1);
+  EXPECT_EQ(view_.titles.back(), "three");
+  commands_->StopLoads();
+  EXPECT_EQ(view_.titles.back(), "three") << "the title names the chapter that could not be read";
 }
 
 class ReadingGeometry : public InTempLibrary {};

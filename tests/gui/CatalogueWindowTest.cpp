@@ -97,9 +97,9 @@ TEST_F(CatalogueWindowTest, ControlsComeInTemplateOrderWhichIsTheTabOrder) {
   }
   EXPECT_THAT(ids, ElementsAre(1001, 1002, 1003, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1004, 1015,
                                1017, 1018, 1019, 1020, 1021, 1022, 1033, 1043));
-  EXPECT_EQ(Utf8(ControlOf<wxButton>(Window(), 1013).GetLabel()), "完  结  小  说");
+  EXPECT_EQ(Utf8(ControlOf<wxButton>(Window(), catalogue::CategoryButtons[9]).GetLabel()), "完  结  小  说");
   // One character to a line in the narrow button.
-  wxString contact = ControlOf<wxButton>(Window(), 1043).GetLabel();
+  wxString contact = ControlOf<wxButton>(Window(), catalogue::ContactButton).GetLabel();
   EXPECT_EQ(contact.Replace("\n", ""), 3u);
   EXPECT_EQ(Utf8(contact), "联系作者");
 }
@@ -335,7 +335,7 @@ TEST_P(GoWithoutAnInteger, SaysSoSelectsTheEditAndReloadsTheCurrentPage) {
   site_.ClearRequests();
 
   TypeInto(PageEdit(), GetParam().text);
-  ControlOf<wxButton>(Window(), 1022).SetFocus();
+  ControlOf<wxButton>(Window(), catalogue::GoButton).SetFocus();
   Click(catalogue::GoButton);
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
   EXPECT_EQ(Utf8(boxes_.Boxes()[0].text), "请键入一个整数。");
@@ -421,7 +421,7 @@ TEST_F(CatalogueWindowTest, DoubleClickOnABookWithoutChaptersWritesItsBytesAndOp
   ASSERT_TRUE(book.latestChapter.empty());
 
   DoubleClickList(List(), row);
-  EXPECT_EQ(Window().SelectionMark(), row);
+  EXPECT_EQ(State().SelectionMark(), row);
   EXPECT_EQ(FileBytes("in.txt"), book.title + "*.*" + "*.*" + book.author + "*.*" + book.updateTime + "*.*");
   EXPECT_EQ(FileBytes("Address.txt"), book.bookAddress);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("没有文章列表"));
@@ -500,9 +500,9 @@ TEST_F(CatalogueWindowTest, DoubleClickUsesTheRowAtTheSelectionMarkNotThePlaceCl
 TEST_F(CatalogueWindowTest, ALoadClearsTheSelectionMark) {
   Click(catalogue::CategoryButtons[0]);
   ClickListRow(List(), 2);
-  ASSERT_EQ(Window().SelectionMark(), 2);
+  ASSERT_EQ(State().SelectionMark(), 2);
   Click(catalogue::NextPageButton);
-  EXPECT_EQ(Window().SelectionMark(), -1);
+  EXPECT_EQ(State().SelectionMark(), -1);
   DoubleClickList(List());
   EXPECT_EQ(FileBytes("in.txt"), "*.**.**.**.*");
 }
@@ -606,15 +606,15 @@ TEST_F(CatalogueWindowTest, EnterElsewhereDoesNothingAndTheWindowStays) {
 }
 
 TEST_F(CatalogueWindowTest, EnterOnAPushButtonIsTheButtonsNotTheWindows) {
-  ControlOf<wxButton>(Window(), 1017).SetFocus();
+  ControlOf<wxButton>(Window(), catalogue::FirstPageButton).SetFocus();
   LetWindowsSettle();
-  ASSERT_EQ(wxWindow::FindFocus(), &ControlOf<wxButton>(Window(), 1017));
+  ASSERT_EQ(wxWindow::FindFocus(), &ControlOf<wxButton>(Window(), catalogue::FirstPageButton));
   PressKey(Window(), WXK_RETURN);
   ASSERT_FALSE(IsClosed(window_.get()));
 }
 
 TEST_F(CatalogueWindowTest, FirstFocusIsOnTheSearchEdit) {
-  EXPECT_EQ(wxWindow::FindFocus(), &ControlOf<wxTextCtrl>(Window(), 1001));
+  EXPECT_EQ(wxWindow::FindFocus(), &ControlOf<wxTextCtrl>(Window(), catalogue::SearchEdit));
 }
 
 }  // namespace

@@ -19,12 +19,15 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
 #include "CatalogueWindowFixture.h"
 #include "DemoSite.h"
+#include "FakeBrowser.h"
 #include "PageBuilders.h"
 #include "ReadingFixture.h"
 #include "SitePaths.h"
@@ -217,9 +220,9 @@ TEST_F(CatalogueLoading, ANoteOverABigPageCountsTheKilobytesReceived) {
   EXPECT_FALSE(ShowsBusyPointer(Window()));
 }
 
-// Esc during a load drops it: the window stays as the command left it
-// before its page (the list emptied) and nothing of the page arrives, also
-// once the server has answered.
+// Esc during a load drops it: the command changes nothing (category, page
+// and the rows shown come back) and nothing of the page arrives, also once
+// the server has answered.
 struct EscCase {
   const char* name;
   int button;
@@ -253,7 +256,7 @@ TEST_P(EscDuringALoad, CancelsItAndTheWindowStaysAsItWas) {
   EXPECT_EQ(State().Category(), 1);
   EXPECT_EQ(State().Page(), 1);
   EXPECT_EQ(State().LastPage(), 512);
-  EXPECT_EQ(List().GetItemCount(), 0);
+  EXPECT_EQ(List().GetItemCount(), demo::RowsPerPage);
   EXPECT_THAT(ListTargets(), ::testing::ElementsAre(target));
 }
 
@@ -262,6 +265,80 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EscCase{"AnotherCategory", catalogue::CategoryButtons[1], TestSite::ListTarget("2", 1)},
                       EscCase{"NextPage", catalogue::NextPageButton, TestSite::ListTarget("1", 2)},
                       EscCase{"LastPage", catalogue::LastPageButton, TestSite::ListTarget("1", 512)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
+// Commands given while a page is still on its way act on what the user asked
+// last: the slow page is category 2's first (or page 2 of category 1), and
+// the commands follow at once.
+struct SequenceCase {
+  const char* name;
+  std::vector<int> buttons;  // clicked one after another, none waited for
+  const char* typed;         // in the page edit before the clicks
+  std::vector<std::string> targets;  // may be asked for; the last one is, last
+  int page;  // the page shown at the end; 0: category 2's last page
+};
+
+class CommandsWhileLoading : public CatalogueLoading, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(CommandsWhileLoading, ActOnWhatTheUserAskedLast) {
+  constexpr auto Delay = 800ms;
+  Click(catalogue::CategoryButtons[0]);
+  const int lastPage = DemoListing(FirstPage("2"), site_.Base()).lastPage;
+  ASSERT_GT(lastPage, 3);
+  for (const std::string& target : {FirstPage("2"), TestSite::ListTarget("1", 2)})
+    site_.Server().Serve(target, Faulty(DemoBody(target, site_.Base()), Fault::DelayHeaders, Delay));
+  site_.ClearRequests();
+  TypeInto(PageEdit(), GetParam().typed);
+
+  for (const int button : GetParam().buttons) ClickButtonWithoutWaiting(Window(), button);
+  FinishPageLoads();
+
+  const int page = GetParam().page == 0 ? lastPage : GetParam().page;
+  std::vector<std::string> targets = GetParam().targets;
+  for (std::string& target : targets)
+    if (target.empty()) target = TestSite::ListTarget("2", lastPage);
+  // A load superseded before its request went out is never asked for.
+  ASSERT_FALSE(ListTargets().empty());
+  EXPECT_THAT(ListTargets(), ::testing::IsSubsetOf(targets));
+  EXPECT_EQ(ListTargets().back(), targets.back());
+  EXPECT_EQ(State().Page(), page);
+  const std::string classId = targets.back().find("class=2") != std::string::npos ? "2" : "1";
+  EXPECT_EQ(State().Category(), classId == "2" ? 2 : 1);
+  const CatalogueListing shown = DemoListing(TestSite::ListTarget(classId, page), site_.Base());
+  ASSERT_EQ(List().GetItemCount(), static_cast<int>(shown.rows.size()));
+  EXPECT_EQ(FirstTitle(), wxString(ToDisplay(shown.rows[0].title)).utf8_string());
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, CommandsWhileLoading,
+    ::testing::Values(
+        SequenceCase{"CategoryThenNext",
+                     {catalogue::CategoryButtons[1], catalogue::NextPageButton},
+                     "0",
+                     {TestSite::ListTarget("2", 1), TestSite::ListTarget("2", 2)},
+                     2},
+        SequenceCase{"TwoNexts",
+                     {catalogue::NextPageButton, catalogue::NextPageButton},
+                     "0",
+                     {TestSite::ListTarget("1", 2), TestSite::ListTarget("1", 3)},
+                     3},
+        SequenceCase{"CategoryThenLast",
+                     {catalogue::CategoryButtons[1], catalogue::LastPageButton},
+                     "0",
+                     {TestSite::ListTarget("2", 1), ""},
+                     0},
+        SequenceCase{"CategoryThenGo",
+                     {catalogue::CategoryButtons[1], catalogue::GoButton},
+                     "3",
+                     {TestSite::ListTarget("2", 1), TestSite::ListTarget("2", 3)},
+                     3},
+        SequenceCase{"CategoryLastThenFirst",
+                     {catalogue::CategoryButtons[1], catalogue::LastPageButton, catalogue::FirstPageButton},
+                     "0",
+                     {TestSite::ListTarget("2", 1), TestSite::ListTarget("2", 1)},
+                     1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CatalogueLoading, EscWithNothingLoadingStillClosesTheWindow) {
@@ -413,6 +490,17 @@ class ReadingLoading : public ReadingWindowTest {
     const std::vector<std::string> targets = SiteTargets();
     return std::find(targets.begin(), targets.end(), target) != targets.end();
   }
+  // Chapter 1 shown, with chapter 2 missing from the site while it was read
+  // ahead: the read-ahead has ended with nothing, so a later 下一页 fetches
+  // chapter 2 whatever the test serves for it afterwards.
+  void ShowFirstChapterWithoutItsReadAhead() {
+    ServedPage missing;
+    missing.status = 404;
+    site_.Server().Serve(ChapterTarget(2), missing);
+    DoubleClickChapter(0);
+    ASSERT_TRUE(Asked(ChapterTarget(2)));
+    ASSERT_THAT(boxes_.Texts(), IsEmpty());
+  }
 
   const demo::Book book_ = DemoBook(demo::Awkward::EntityTitles);
 };
@@ -422,8 +510,7 @@ TEST_F(ReadingLoading, NextAfterTheChapterReadAheadHasArrivedFetchesNothingAndSh
   ClickButton(Window(), reading::ViewIndexButton);
   DoubleClickChapter(0);
   ASSERT_EQ(Window().Commands().CurrentChapter(), 0);
-  ASSERT_TRUE(RunWindowsUntil([&] { return Asked(ChapterTarget(2)); }, 5s)) << "chapter 2 is read ahead";
-  RunWindowsFor(500ms);  // its page comes back
+  ASSERT_TRUE(Asked(ChapterTarget(2))) << "chapter 2 was read ahead, and its page is in";
   site_.ClearRequests();
 
   ClickButton(Window(), reading::NextChapterButton);
@@ -431,7 +518,7 @@ TEST_F(ReadingLoading, NextAfterTheChapterReadAheadHasArrivedFetchesNothingAndSh
   EXPECT_EQ(Label(reading::ChapterTitleText), DecodeHtmlEntities(demo::ChapterTitle(book_, 2)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
   EXPECT_FALSE(Window().Loading());
-  EXPECT_TRUE(RunWindowsUntil([&] { return Asked(ChapterTarget(3)); }, 5s)) << "chapter 3 is read ahead in turn";
+  EXPECT_TRUE(Asked(ChapterTarget(3))) << "chapter 3 is read ahead in turn";
   EXPECT_EQ(SiteTargets(), std::vector<std::string>{ChapterTarget(3)}) << "chapter 2 was not asked for again";
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
@@ -459,16 +546,18 @@ TEST_F(ReadingLoading, AChapterOfAMegabyteIsShownWholeAndExact) {
   EXPECT_EQ(Window().Commands().CurrentChapter(), 0);
 }
 
-// The chapter after the first is held back, the read-ahead of it too, so
-// 下一页 has to fetch it; Esc drops that fetch.
+// The chapter after the first is read ahead in vain (the site has not got
+// it yet), then held back, so 下一页 has to fetch it; Esc drops that fetch,
+// and the title goes back to the chapter shown.
 TEST_F(ReadingLoading, EscDuringAChapterLoadKeepsTheChapterShownAndTheWindowOpen) {
   constexpr auto Delay = 1500ms;
   OpenWindow();
   ClickButton(Window(), reading::ViewIndexButton);
+  ShowFirstChapterWithoutItsReadAhead();
   site_.Server().Serve(ChapterTarget(2), Faulty(DemoBody(ChapterTarget(2), site_.Base()), Fault::DelayHeaders, Delay));
-  DoubleClickChapter(0);
   const std::string firstChapter = ReadingPane();
   ASSERT_EQ(firstChapter, Shown(ChapterBytes(book_, 1)));
+  const std::string firstTitle = Label(reading::ChapterTitleText);
 
   ClickButtonWithoutWaiting(Window(), reading::NextChapterButton);
   ASSERT_TRUE(Window().Loading());
@@ -484,6 +573,7 @@ TEST_F(ReadingLoading, EscDuringAChapterLoadKeepsTheChapterShownAndTheWindowOpen
 
   EXPECT_TRUE(Window().IsShown());
   EXPECT_EQ(ReadingPane(), firstChapter);
+  EXPECT_EQ(Label(reading::ChapterTitleText), firstTitle);
   EXPECT_EQ(Window().Commands().CurrentChapter(), 0);
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
@@ -530,7 +620,7 @@ class ReadingFailure : public ReadingLoading, public ::testing::WithParamInterfa
 TEST_P(ReadingFailure, ShowsTheCauseThenTheNetworkTextAndKeepsThePane) {
   OpenWindow();
   ClickButton(Window(), reading::ViewIndexButton);
-  ASSERT_EQ(List().RowCount(), book_.chapterCount);
+  ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
   GetParam().arrange(site_, ChapterTarget(1));
 
   ClickButton(Window(), reading::NextChapterButton);
@@ -538,12 +628,161 @@ TEST_P(ReadingFailure, ShowsTheCauseThenTheNetworkTextAndKeepsThePane) {
                      window_);
   EXPECT_EQ(Window().Commands().CurrentChapter(), -1);
   EXPECT_EQ(ReadingPane(), "");
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
   EXPECT_FALSE(Window().Loading());
   EXPECT_EQ(NoteOver(Pane()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadingFailure, ::testing::ValuesIn(FailureCases), CaseName);
+
+
+// --- loads by purpose in the reading window ----------------------------------------
+
+// TXT下载 while a chapter loads: both go on, the chapter is shown and the
+// browser gets the TXT address.
+TEST_F(ReadingLoading, TxtWhileAChapterLoadsKeepsTheChapter) {
+  FakeBrowser browser;
+  OpenWindow();
+  ClickButton(Window(), reading::ViewIndexButton);
+  ShowFirstChapterWithoutItsReadAhead();
+  site_.Server().Serve(ChapterTarget(2), Faulty(DemoBody(ChapterTarget(2), site_.Base()), Fault::DelayHeaders, 800ms));
+
+  ClickButtonWithoutWaiting(Window(), reading::NextChapterButton);
+  ClickButtonWithoutWaiting(Window(), reading::TxtDownloadButton);
+  FinishPageLoads();
+
+  EXPECT_EQ(browser.WaitForOpened(1), std::vector<std::string>{site_.Base() + demo::TxtPath(book_.id)});
+  EXPECT_EQ(Window().Commands().CurrentChapter(), 1);
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), DecodeHtmlEntities(demo::ChapterTitle(book_, 2)));
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
+// 下一页 with the next chapter read ahead shows it at once and leaves the TXT
+// book page on its way.
+TEST_F(ReadingLoading, TheChapterReadAheadLeavesATxtLoadAlone) {
+  FakeBrowser browser;
+  OpenWindow();
+  ClickButton(Window(), reading::ViewIndexButton);
+  DoubleClickChapter(0);
+  ASSERT_TRUE(Asked(ChapterTarget(2))) << "chapter 2 was read ahead";
+  site_.Server().Serve(demo::BookPath(book_.id),
+                       Faulty(DemoBody(demo::BookPath(book_.id), site_.Base()), Fault::DelayHeaders, 800ms));
+
+  ClickButtonWithoutWaiting(Window(), reading::TxtDownloadButton);
+  ClickButtonWithoutWaiting(Window(), reading::NextChapterButton);
+  EXPECT_EQ(Window().Commands().CurrentChapter(), 1) << "shown at once";
+  EXPECT_TRUE(Window().Loading()) << "the TXT book page is still on its way";
+  FinishPageLoads();
+
+  EXPECT_EQ(browser.WaitForOpened(1), std::vector<std::string>{site_.Base() + demo::TxtPath(book_.id)});
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
+// --- closing a window while a load has failed -----------------------------------------
+
+// Stands for the user's answer to a real message box (the test hook takes the
+// place of its modal loop): something happens while it is open, the program's
+// events run as they would under the box, then OK.
+class WhileTheBoxIsOpen : public wxExpectModal<wxMessageDialog> {
+ public:
+  explicit WhileTheBoxIsOpen(std::function<void()> action)
+      : wxExpectModal<wxMessageDialog>(wxID_OK), action_(std::move(action)) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* box) const override {
+    action_();
+    LetWindowsSettle();
+    return wxExpectModal<wxMessageDialog>::OnInvoked(box);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+ServedPage Missing() {
+  ServedPage page;
+  page.status = 404;
+  return page;
+}
+
+// Waits, without letting the toolkit run, until the site has answered target
+// and the answer has had time to be queued for the window.
+void WaitUntilAnswered(const TestSite& site, const std::string& target) {
+  const auto giveUp = Clock::now() + 10s;
+  const auto asked = [&] {
+    for (const RecordedRequest& request : site.Requests())
+      if (request.target == target) return true;
+    return false;
+  };
+  while (!asked() && Clock::now() < giveUp) wxMilliSleep(5);
+  wxMilliSleep(300);
+}
+
+class CatalogueClosing : public CatalogueLoading {
+ protected:
+  void SetUp() override {
+    CatalogueLoading::SetUp();
+    SetMessageBoxSink({});  // real boxes, seen only by the test hook
+    site_.Server().Serve(FirstPage("3"), Missing());
+  }
+};
+
+TEST_F(CatalogueClosing, ClosedWhileItsFailedResultIsQueued) {
+  wxTestingModalHook noBoxAtAll(__FILE__, __LINE__, "ClosedWhileItsFailedResultIsQueued");
+  ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[2]);
+  WaitUntilAnswered(site_, FirstPage("3"));
+  Window().Close();
+  RunWindowsUntil([&] { return !window_; }, 5s);
+  EXPECT_FALSE(window_) << "the window is gone";
+  noBoxAtAll.CheckUnmetExpectations();
+}
+
+TEST_F(CatalogueClosing, ClosedWhileABoxOfAFailedLoadIsOpen) {
+  ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[2]);
+  wxTEST_DIALOG(FinishPageLoads(), WhileTheBoxIsOpen([&] {
+                  Window().Close();
+                  EXPECT_TRUE(window_) << "the window waits for the box";
+                }));
+  RunWindowsUntil([&] { return !window_; }, 5s);
+  EXPECT_FALSE(window_) << "the window went once the box had";
+}
+
+// The reading window runs modally, as the catalogue window runs it.
+class ReadingClosing : public ReadingLoading {
+ protected:
+  void SetUp() override {
+    ReadingLoading::SetUp();
+    SetMessageBoxSink({});
+    site_.Server().Serve(demo::BookPath(book_.id), Missing());
+    window_ = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());
+  }
+};
+
+TEST_F(ReadingClosing, ClosedWhileItsFailedResultIsQueued) {
+  window_->CallAfter([&] {
+    wxTestingModalHook noBoxAtAll(__FILE__, __LINE__, "ClosedWhileItsFailedResultIsQueued");
+    ClickButtonWithoutWaiting(*window_, reading::ViewIndexButton);
+    WaitUntilAnswered(site_, demo::BookPath(book_.id));
+    window_->Close();
+    LetWindowsSettle();
+    noBoxAtAll.CheckUnmetExpectations();
+  });
+  EXPECT_EQ(window_->ShowModal(), wxID_CANCEL);
+  EXPECT_EQ(List().GetItemCount(), 0);
+}
+
+TEST_F(ReadingClosing, ClosedWhileABoxOfAFailedLoadIsOpen) {
+  window_->CallAfter([&] {
+    ClickButtonWithoutWaiting(*window_, reading::ViewIndexButton);
+    wxTEST_DIALOG(FinishPageLoads(), WhileTheBoxIsOpen([&] {
+                    ClickButtonWithoutWaiting(*window_, reading::ExitButton);
+                    EXPECT_TRUE(window_->IsModal()) << "the window waits for the box";
+                  }));
+  });
+  EXPECT_EQ(window_->ShowModal(), wxID_CANCEL);
+  LetWindowsSettle();
+}
 
 }  // namespace
 }  // namespace quillmere::testing

@@ -49,7 +49,7 @@ std::string ReadingWindowTest::Label(int id) const {
 }
 
 std::string ReadingWindowTest::ReadingPane() const {
-  return ControlOf<wxTextCtrl>(*window_, 1040).GetValue().utf8_string();
+  return ControlOf<wxTextCtrl>(*window_, reading::ReadingPane).GetValue().utf8_string();
 }
 
 bool ReadingWindowTest::ResizeWindow(const wxRect& rect) {
@@ -73,7 +73,7 @@ std::string ReadingWindowTest::Shown(const std::string& gbk) {
   return text.utf8_string();
 }
 
-wxRect ReadingWindowTest::ToggleRect() const { return ControlOf<wxButton>(*window_, 1009).GetScreenRect(); }
+wxRect ReadingWindowTest::ToggleRect() const { return ControlOf<wxButton>(*window_, reading::TogglePaneButton).GetScreenRect(); }
 
 // The generic list lays its rows out when it is idle, and only a row on
 // screen can be clicked.

@@ -29,10 +29,10 @@ TEST_P(ReadingWindowFacts, AreShownFramedAsTheWindowShowsThem) {
   WriteFile("in.txt", facts.inTxt);
   WriteFile("Address.txt", site_.Base() + "/book/1001.html");
   OpenWindow();
-  EXPECT_EQ(Label(1024), facts.title);
-  EXPECT_EQ(Label(1030), facts.latest);
-  EXPECT_EQ(Label(1029), facts.author);
-  EXPECT_EQ(Label(1032), facts.updateTime);
+  EXPECT_EQ(Label(reading::TitleText), facts.title);
+  EXPECT_EQ(Label(reading::LatestChapterText), facts.latest);
+  EXPECT_EQ(Label(reading::AuthorText), facts.author);
+  EXPECT_EQ(Label(reading::UpdateTimeText), facts.updateTime);
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
@@ -64,10 +64,10 @@ TEST_F(ReadingWindowTest, UnreadableInTxtIsNamedAndTheWindowOpensWithEmptyFacts)
   EXPECT_NE(boxes_.Texts()[0].find("No such file"), std::string::npos) << boxes_.Texts()[0];
   EXPECT_EQ(boxes_.Boxes()[0].owner, window_);
   EXPECT_TRUE(window_->IsShown());
-  EXPECT_EQ(Label(1024), "<<>>");
-  EXPECT_EQ(Label(1030), "");
-  EXPECT_EQ(Label(1029), "     著");
-  EXPECT_EQ(Label(1032), "");
+  EXPECT_EQ(Label(reading::TitleText), "<<>>");
+  EXPECT_EQ(Label(reading::LatestChapterText), "");
+  EXPECT_EQ(Label(reading::AuthorText), "     著");
+  EXPECT_EQ(Label(reading::UpdateTimeText), "");
 }
 
 TEST_F(ReadingWindowTest, UnreadableAddressTxtIsNamedAndNothingIsFetched) {
@@ -89,7 +89,7 @@ TEST_F(ReadingWindowTest, EveryCommandReadsAddressTxtAfresh) {
   WriteFile("Address.txt", BookAddress(second));
   ClickButton(*window_, 1006);
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(second.id), demo::IndexPath(second.id)}));
-  EXPECT_EQ(Label(1024), "<<" + first.title + ">>") << "the facts stay those read at the start";
+  EXPECT_EQ(Label(reading::TitleText), "<<" + first.title + ">>") << "the facts stay those read at the start";
 }
 
 }  // namespace

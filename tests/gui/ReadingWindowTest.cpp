@@ -69,15 +69,15 @@ TEST_F(ReadingWindowOpen, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
   HandOff(book_);
   OpenWindow();
 
-  EXPECT_EQ(Label(1024), "<<" + book_.title + ">>");
-  EXPECT_EQ(Label(1030), AsShown(demo::LatestChapter(book_)));
-  EXPECT_EQ(Label(1029), book_.author + "     著");
-  EXPECT_EQ(Label(1032), book_.updateTime);
+  EXPECT_EQ(Label(reading::TitleText), "<<" + book_.title + ">>");
+  EXPECT_EQ(Label(reading::LatestChapterText), AsShown(demo::LatestChapter(book_)));
+  EXPECT_EQ(Label(reading::AuthorText), book_.author + "     著");
+  EXPECT_EQ(Label(reading::UpdateTimeText), book_.updateTime);
 
   EXPECT_EQ(WindowRect().GetRight(), ToggleRect().GetRight());
   EXPECT_TRUE(Commands().Collapsed());
   EXPECT_EQ(ToggleCaption(), "展开阅读页");
-  EXPECT_EQ(Label(1041), "Static");
+  EXPECT_EQ(Label(reading::ChapterTitleText), "Static");
   EXPECT_EQ(ReadingPane(), "");
   EXPECT_EQ(Commands().CurrentChapter(), -1);
 
@@ -93,7 +93,7 @@ TEST_F(ReadingWindowOpen, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
   EXPECT_EQ(column.GetText().utf8_string(), "文章目录");
   EXPECT_EQ(column.GetWidth(), 220);
   EXPECT_EQ(column.GetAlign(), wxLIST_FORMAT_LEFT);
-  EXPECT_EQ(List().RowCount(), 0);
+  EXPECT_EQ(List().GetItemCount(), 0);
 
   EXPECT_TRUE(SiteTargets().empty()) << "the start reads in.txt and fetches nothing";
   EXPECT_TRUE(boxes_.Texts().empty());
@@ -106,12 +106,12 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   const wxRect start = WindowRect();
 
   ClickButton(Window(), ViewIndex);
-  ASSERT_EQ(List().RowCount(), book_.chapterCount);
+  ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
   ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
   for (int row : {0, 1, 59, book_.chapterCount - 1}) {
     SCOPED_TRACE(row);
     EXPECT_EQ(ListTitle(row), AsShown(demo::ChapterTitle(book_, row + 1)));
-    EXPECT_EQ(List().Row(row).address, IndexAddress(book_).substr(0, IndexAddress(book_).size() - 10) +
+    EXPECT_EQ(Commands().Row(row).address, IndexAddress(book_).substr(0, IndexAddress(book_).size() - 10) +
                                            demo::ChapterFileName(row + 1));
   }
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
@@ -121,7 +121,7 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   DoubleClickChapter(0);
   EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 1)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 1)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_NE(ReadingPane().find(demo::ChapterParagraphs(book_, 1).front()), std::string::npos);
   EXPECT_NE(ReadingPane().find('\n'), std::string::npos);
@@ -130,9 +130,9 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
 
   ClickButton(Window(), NextChapter);
   EXPECT_EQ(Commands().CurrentChapter(), 1);
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 2)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 2)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
-  EXPECT_EQ(List().SelectionMark(), 0) << "stepping does not move the selection";
+  EXPECT_EQ(Commands().SelectionMark(), 0) << "stepping does not move the selection";
 
   ClickButton(Window(), PrevChapter);
   EXPECT_EQ(Commands().CurrentChapter(), 0);
@@ -161,7 +161,7 @@ TEST_F(ReadingWindowOpen, SecondViewIndexSaysItIsShownAndFetchesNothing) {
   ClickButton(Window(), ViewIndex);
   EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"目录已经显示"});
   EXPECT_TRUE(SiteTargets().empty());
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
 }
 
 TEST_F(ReadingWindowOpen, ReadOnlineWithRowsSaysToDoubleClickAndReadsNothing) {
@@ -182,11 +182,11 @@ TEST_F(ReadingWindowOpen, ReadOnlineListsOpensThePaneAndReadsTheFirstChapter) {
   OpenWindow();
   ClickButton(Window(), ReadOnline);
 
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
   EXPECT_FALSE(Commands().Collapsed());
   EXPECT_TRUE(WindowBecomes(wxRect(WindowRect().x, WindowRect().y, 1155, WindowRect().height)));
   EXPECT_EQ(Commands().CurrentChapter(), 0);
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 1)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 1)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_TRUE(boxes_.Texts().empty());
 }
@@ -197,7 +197,7 @@ TEST_F(ReadingWindowOpen, ReadOnlineOnABookWithoutChaptersLeavesThePaneClosed) {
   OpenWindow();
   ClickButton(Window(), ReadOnline);
 
-  EXPECT_EQ(List().RowCount(), 0);
+  EXPECT_EQ(List().GetItemCount(), 0);
   EXPECT_TRUE(Commands().Collapsed());
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(empty.id), demo::IndexPath(empty.id)}));
   EXPECT_TRUE(boxes_.Texts().empty());
@@ -218,7 +218,7 @@ TEST_F(ReadingWindowOpen, FailedIndexFetchLeavesTheListEmptyAndARetryUsesTheNewA
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
   EXPECT_EQ(boxes_.Boxes()[1].icon, BoxIcon::None);
   EXPECT_EQ(boxes_.Boxes()[1].owner, window_);
-  EXPECT_EQ(List().RowCount(), 0);
+  EXPECT_EQ(List().GetItemCount(), 0);
   EXPECT_TRUE(Commands().Collapsed()) << "在线阅读 loads no chapter after a failed index fetch";
   EXPECT_EQ(Commands().CurrentChapter(), -1);
 
@@ -229,7 +229,7 @@ TEST_F(ReadingWindowOpen, FailedIndexFetchLeavesTheListEmptyAndARetryUsesTheNewA
   ClickButton(Window(), ViewIndex);
   EXPECT_TRUE(boxes_.Texts().empty());
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
 }
 
 TEST_F(ReadingWindowOpen, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmptyAddress) {
@@ -240,7 +240,7 @@ TEST_F(ReadingWindowOpen, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmpty
   DoubleClickList(List());
   EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
-  EXPECT_EQ(Label(1041), "");
+  EXPECT_EQ(Label(reading::ChapterTitleText), "");
   ASSERT_EQ(boxes_.Texts().size(), 2u);
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
   EXPECT_EQ(Commands().CurrentChapter(), -1);
@@ -293,7 +293,7 @@ TEST_F(ReadingWindowOpen, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMark
   DoubleClickChapter(2);
   ClickButton(Window(), NextChapter);
   ASSERT_EQ(Commands().CurrentChapter(), 3);
-  EXPECT_EQ(List().SelectionMark(), 2);
+  EXPECT_EQ(Commands().SelectionMark(), 2);
   EXPECT_EQ(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
 
   // A double-click where no row is, below the rows or between clicks.
@@ -302,25 +302,30 @@ TEST_F(ReadingWindowOpen, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMark
   List().GetTargetWindow()->GetEventHandler()->ProcessEvent(doubleClick);
   FinishPageLoads();
   EXPECT_EQ(Commands().CurrentChapter(), 2);
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 3)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 3)));
 }
 
+// Chapter 2 fails from the start, so its read-ahead brings nothing and
+// 下一页 must fetch it, whenever the read-ahead ended.
 TEST_F(ReadingWindowOpen, FailedChapterFetchShowsTheNewTitleButKeepsTextAndChapter) {
   HandOff(book_);
+  ServedPage missing;
+  missing.status = 404;
+  site_.Server().Serve(demo::BookDirectory(book_.id) + demo::ChapterFileName(2), missing);
   OpenWindow();
   ClickButton(Window(), ViewIndex);
   DoubleClickChapter(0);
   const std::string firstChapter = ReadingPane();
+  ASSERT_EQ(boxes_.Texts().size(), 0u) << "a failed read-ahead says nothing";
 
-  site_.Stop();
   ClickButton(Window(), NextChapter);
   ASSERT_EQ(boxes_.Texts().size(), 2u);
   EXPECT_EQ(boxes_.Texts()[1], NetworkFailure);
-  EXPECT_EQ(Label(1041), AsShown(demo::ChapterTitle(book_, 2)));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 2)));
   EXPECT_EQ(ReadingPane(), firstChapter);
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
   EXPECT_EQ(Commands().CurrentChapter(), 0);
-  EXPECT_EQ(List().RowCount(), book_.chapterCount);
+  EXPECT_EQ(List().GetItemCount(), book_.chapterCount);
 }
 
 TEST_F(ReadingWindowOpen, PaneWidthsKeepTheLeftTopAndHeightTheUserGaveTheWindow) {
@@ -349,15 +354,15 @@ TEST_F(ReadingWindowOpen, ReferencesShowAsTheCharactersTheyStandFor) {
   OpenWindow();
   ClickButton(Window(), ViewIndex);
   int withReference = -1;
-  for (int row = 0; row < List().RowCount() && withReference < 0; ++row)
+  for (int row = 0; row < List().GetItemCount() && withReference < 0; ++row)
     if (demo::ChapterTitle(book_, row + 1).find('&') != std::string::npos) withReference = row;
   ASSERT_GE(withReference, 0) << "the demo book has titles with references";
   const std::string title = demo::ChapterTitle(book_, withReference + 1);
   EXPECT_EQ(ListTitle(withReference).find('&'), std::string::npos) << ListTitle(withReference);
-  EXPECT_EQ(List().Row(withReference).title, Utf8ToGbk(title)) << "the row keeps the site's bytes";
+  EXPECT_EQ(Commands().Row(withReference).title, Utf8ToGbk(title)) << "the row keeps the site's bytes";
 
   DoubleClickChapter(withReference);
-  EXPECT_EQ(Label(1041), AsShown(title));
+  EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(title));
   EXPECT_EQ(ReadingPane().find("&nbsp;"), std::string::npos);
   EXPECT_EQ(ReadingPane().find("&amp;"), std::string::npos);
 }
@@ -456,7 +461,7 @@ TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
   ClickButton(Window(), ViewIndex);
   DoubleClickChapter(1);
   ASSERT_EQ(Commands().CurrentChapter(), 1);
-  const ChapterRow read = List().Row(1);
+  const ChapterRow read = Commands().Row(1);
   DestroyWindow(window_);
 
   ReopenLibrary();
@@ -468,12 +473,12 @@ TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
   site_.ClearRequests();
   ClickButton(Window(), ViewIndex);
   SettleLibrary();
-  EXPECT_EQ(List().SelectionMark(), 1);
+  EXPECT_EQ(Commands().SelectionMark(), 1);
   EXPECT_EQ(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
   EXPECT_EQ(Commands().CurrentChapter(), -1) << "nothing else changes until a chapter is opened";
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
-  EXPECT_TRUE(Commands().WasOpened(List().Row(1)));
-  EXPECT_FALSE(Commands().WasOpened(List().Row(0)));
+  EXPECT_TRUE(Commands().WasOpened(Commands().Row(1)));
+  EXPECT_FALSE(Commands().WasOpened(Commands().Row(0)));
 
   // A double-click opens the chapter the reader left.
   DoubleClickList(List());

@@ -137,7 +137,7 @@ class Soak : public CatalogueWindowTest {
   // A double-click below the rows opens the row at the selection mark, or
   // hands off an empty row when no row holds it.
   void OpenAtTheMark() {
-    const int mark = Window().SelectionMark();
+    const int mark = Window().Commands().SelectionMark();
     Announce("double-click below the rows, the mark on row " + std::to_string(mark));
     OpenBook(mark >= 0 ? ListRow(List(), mark) : ShownRow{}, [&] { DoubleClickList(List()); });
   }
@@ -221,15 +221,15 @@ class Soak : public CatalogueWindowTest {
   // On a row of the chapter list, or below the rows when there are none.
   void OpenChapter(ReadingWindow& reading) {
     ChapterListCtrl& list = *reading.ChapterList();
-    if (list.RowCount() == 0) {
+    if (list.GetItemCount() == 0) {
       Announce("reading window: double-click on the empty chapter list");
       DoubleClickList(list);
       return;
     }
     // Mostly near the chapter being read, where a reader goes on.
     const int current = reading.Commands().CurrentChapter();
-    const int row = Between(0, 2) == 0 ? Between(0, list.RowCount() - 1)
-                                       : std::clamp(current + Between(-2, 2), 0, list.RowCount() - 1);
+    const int row = Between(0, 2) == 0 ? Between(0, list.GetItemCount() - 1)
+                                       : std::clamp(current + Between(-2, 2), 0, list.GetItemCount() - 1);
     Announce("reading window: double-click on chapter row " + std::to_string(row));
     list.EnsureVisible(row);
     LetWindowsSettle();
@@ -249,7 +249,7 @@ class Soak : public CatalogueWindowTest {
     EXPECT_EQ(HandedOffRow(), std::optional<ShownRow>(opened_));
     const int current = reading.Commands().CurrentChapter();
     EXPECT_GE(current, -1);
-    EXPECT_LT(current, reading.ChapterList()->RowCount());
+    EXPECT_LT(current, reading.ChapterList()->GetItemCount());
     CheckBoxes();
   }
 

@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
-#include <wx/stdpaths.h>
 
-#include "ui/Help.h"
-#include "ui/MessageBoxes.h"
-#include "commands/ProgramNames.h"
-#include "ui/Resources.h"
 #include "adpane/AdPane.h"
+#include "ui/Help.h"
+#include "ui/ProgramStart.h"
 #include "userfiles/HandOff.h"
 
 namespace {
@@ -40,12 +37,9 @@ int main(int argc, char** argv) {
   }
   wxSetAssertHandler(ThrowOnAssert);
 
-  // The names the program would take from this test program's file.
-  const quillmere::ProgramNames names =
-      quillmere::DeriveProgramNames(wxStandardPaths::Get().GetExecutablePath().utf8_string());
-  quillmere::SetApplicationName(wxString::FromUTF8(names.applicationName));
-  quillmere::SetHelpFilePath(wxString::FromUTF8(names.helpFilePath));
-  quillmere::LoadResources();
+  // As the program starts, with the names it would take from this test
+  // program's file.
+  quillmere::PrepareForWindows(*wxTheApp);
   quillmere::PrepareWebPanes();
 
   // A hand-off folder of its own, as the program has, gone at the end.

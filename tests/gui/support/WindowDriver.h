@@ -10,16 +10,9 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-namespace quillmere::testing {
+#include "ui/Controls.h"
 
-// The control with the given id under window, of the given type; throws
-// when there is none.
-template <class Control>
-Control& ControlOf(const wxWindow& window, int id) {
-  auto* control = dynamic_cast<Control*>(window.FindWindow(id));
-  if (!control) throw std::logic_error("no control " + std::to_string(id) + " of the expected kind");
-  return *control;
-}
+namespace quillmere::testing {
 
 // A click on the push button id: its wxEVT_BUTTON, handled at once.
 void ClickButton(const wxWindow& window, int id);

@@ -1,0 +1,24 @@
+#include "ui/ProgramStart.h"
+
+#include <wx/stdpaths.h>
+
+#include "commands/ProgramNames.h"
+#include "ui/Help.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Resources.h"
+
+namespace quillmere {
+
+void TakeProgramNames(wxApp& app) {
+  const ProgramNames names = DeriveProgramNames(wxStandardPaths::Get().GetExecutablePath().utf8_string());
+  app.SetAppName(wxString::FromUTF8(names.applicationName));
+  SetApplicationName(wxString::FromUTF8(names.applicationName));
+  SetHelpFilePath(wxString::FromUTF8(names.helpFilePath));
+}
+
+void PrepareForWindows(wxApp& app) {
+  TakeProgramNames(app);
+  LoadResources();
+}
+
+}  // namespace quillmere

@@ -1,0 +1,16 @@
+#pragma once
+// What the program sets up once the toolkit runs and before its first window,
+// the same for the program and for the window tests: the names taken from
+// the program's file (the caption of every box, the agent of every fetch,
+// the help book) and the built-in resources.
+#include <wx/app.h>
+
+namespace quillmere {
+
+// The names alone: enough for a box without any window.
+void TakeProgramNames(wxApp& app);
+
+// The names, then the resources.
+void PrepareForWindows(wxApp& app);
+
+}  // namespace quillmere

@@ -1,0 +1,29 @@
+#pragma once
+// A report list's selection mark: the row last selected or focused by mouse
+// or keyboard. Both lists of the program pass it on to their commands, which
+// keep it.
+#include <functional>
+
+#include <wx/listctrl.h>
+
+namespace quillmere {
+
+class SelectionMarkFollower {
+ public:
+  // marked hears each row the mark moves to, for as long as this lives.
+  SelectionMarkFollower(wxListCtrl& list, std::function<void(int row)> marked);
+  // The list sends selection and focus events while it is being destroyed,
+  // after its window's members (this one and the commands) are gone: so the
+  // follower unbinds when it goes.
+  ~SelectionMarkFollower();
+  SelectionMarkFollower(const SelectionMarkFollower&) = delete;
+  SelectionMarkFollower& operator=(const SelectionMarkFollower&) = delete;
+
+ private:
+  void OnMark(wxListEvent& event);
+
+  wxListCtrl& list_;
+  std::function<void(int row)> marked_;
+};
+
+}  // namespace quillmere
