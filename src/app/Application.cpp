@@ -3,6 +3,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/StartUp.h"
+#include "app/StartUpTimes.h"
 #include "commands/ProgramNames.h"
 #include "ui/Help.h"
 #include "ui/MessageBoxes.h"
@@ -24,8 +25,10 @@ void TakeProgramNames(wxApp& app) {
 // The command line was read before the toolkit started; wxApp's own
 // parsing would refuse the program's options.
 bool Application::OnInit() {
+  NoteStartUpPhase("toolkit");
   TakeProgramNames(*this);
   LoadResources();
+  NoteStartUpPhase("resources");
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <wx/app.h>
 
 #include "adpane/AdPane.h"
+#include "app/StartUpTimes.h"
 #include "ui/MessageBoxes.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"
@@ -54,12 +55,15 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
     ReadingHistory history(HistoryFolder());
     TextSize textSize(SettingsFilePath(), settings.textSize);
     auto* window = new CatalogueWindow(settings, history, textSize);
+    NoteStartUpPhase("window");
+    NoteFirstPaint(*window->Panel());
     wxTheApp->SetTopWindow(window);
     window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
       if (event.GetWindow() == window) wxTheApp->ExitMainLoop();
       event.Skip();
     });
     window->ShowCentred();
+    NoteStartUpPhase("shown");
     wxTheApp->MainLoop();
   };
   steps.stopNetworking = [] { curl_global_cleanup(); };

@@ -13,9 +13,11 @@ constexpr const char* Version = "Quillmere 1.0.0.1";
 // Written here rather than taken from the parser, which would decode these
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
-    "用法：Quillmere [--site-base=URL] [--ad-base=URL]\n"
+    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--check-site]\n"
     "  --site-base=URL  小说网站，http:// 或 https:// 加主机名（可带端口）\n"
     "  --ad-base=URL    广告服务器，格式同上\n"
+    "  --check-site     不开窗口，检查网站的列表页、书页、目录页和章节页是否是本程序认得的格式；\n"
+    "                   全部通过时退出状态为 0，否则为 1\n"
     "  -h, --help       显示这些选项后退出\n"
     "  --version        显示版本后退出\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail）先于选项读入。\n";
@@ -23,6 +25,7 @@ constexpr const char* Usage =
 const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, "h", "help", nullptr, wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, nullptr, "version", nullptr, wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "check-site", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, nullptr, "site-base", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "ad-base", nullptr, wxCMD_LINE_VAL_STRING,
      0},
@@ -89,7 +92,8 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
     return choice;
   }
   if (!TakeBaseOption(parser, "site-base", choice.settings.siteBase, choice)) return choice;
-  TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice);
+  if (!TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice)) return choice;
+  if (parser.Found("check-site")) choice.outcome = StartUpSettings::Outcome::CheckSite;
   return choice;
 }
 

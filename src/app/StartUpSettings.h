@@ -2,7 +2,7 @@
 // The settings the program starts with, each source overriding the one
 // before: the built-in defaults, the settings file, then the command-line
 // options --site-base=URL and --ad-base=URL. --help and --version answer and
-// start nothing.
+// start nothing; --check-site checks the chosen site and opens no window.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,10 +12,10 @@
 namespace quillmere {
 
 struct StartUpSettings {
-  enum class Outcome { Run, ShowHelp, ShowVersion, Refuse };
+  enum class Outcome { Run, ShowHelp, ShowVersion, Refuse, CheckSite };
   Outcome outcome = Outcome::Run;
   Settings settings;
-  // Run: empty. ShowHelp, ShowVersion: the text for standard output.
+  // Run, CheckSite: empty. ShowHelp, ShowVersion: the text for standard output.
   // Refuse: the message, in Chinese, naming the file and line or the option.
   std::string text;
 };

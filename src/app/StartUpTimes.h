@@ -1,0 +1,17 @@
+#pragma once
+// How long the start takes, phase by phase, for the start-up benchmark
+// (bench/StartUpBench.cpp): with QUILLMERE_FIRST_PAINT set in the
+// environment, each phase's end is written to standard error as
+//   quillmere-startup PHASE NANOSECONDS
+// in CLOCK_MONOTONIC time, which the benchmark compares with the moment it
+// started the program. Without the variable nothing is written.
+#include <wx/window.h>
+
+namespace quillmere {
+
+void NoteStartUpPhase(const char* phase);
+
+// Notes the phase "painted" at the first paint of window, once.
+void NoteFirstPaint(wxWindow& window);
+
+}  // namespace quillmere
