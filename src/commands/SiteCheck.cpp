@@ -137,8 +137,10 @@ std::string SiteCheckText(const SiteCheckReport& report) {
     }
     text += " " + GbkToUtf8(step.address) + "\n";
     text += "   HTTP 状态 " + (step.status ? std::to_string(step.status) : std::string("无")) + "，收到 " +
-            std::to_string(step.bytesReceived) + " 字节，页面声明的字符集：" +
-            (step.declaredCharset.empty() ? std::string("（未声明）") : step.declaredCharset) + "\n";
+            std::to_string(step.bytesReceived) + " 字节";
+    if (!step.marks.empty())
+      text += "，页面声明的字符集：" + (step.declaredCharset.empty() ? std::string("（未声明）") : step.declaredCharset);
+    text += "\n";
     for (const MarkFinding& finding : step.marks) {
       text += "   " + std::string(StateName(finding.state)) + " " + std::string(finding.mark.name) + "“" +
               GbkToUtf8(finding.mark.bytes) + "”\n";

@@ -101,7 +101,7 @@ TEST_F(SiteCheckTest, EachKindOfFailureIsNamedAtItsStep) {
        [&] { ServeEdited(TargetOf(good, 2), [](std::string& body) { body = "<meta charset=utf-8>" + GbkToUtf8(body); }); },
        StepFailure::Encoding},
       {"ChapterWithoutTextStart", 3,
-       [&] { ServeEdited(TargetOf(good, 3), [](std::string& body) { body.replace(body.find("centercont"), 10, "content"); }); },
+       [&] { ServeEdited(TargetOf(good, 3), [](std::string& body) { body.replace(body.find("<div id=\"centercont\">"), 21, "<div id=\"content\">"); }); },
        StepFailure::Layout},
   };
   for (const Case& c : cases) {
