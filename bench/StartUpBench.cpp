@@ -4,7 +4,8 @@
 // QUILLMERE_FIRST_PAINT set (app/StartUpTimes.h). Each phase is shown as
 // the time from exec to its end, median over the runs, with the fastest and
 // slowest run; the program is stopped once it has painted.
-//   cmake --build build --target quillmere_startup_bench && xvfb-run -a build/bench/quillmere_startup_bench [RUNS]
+//   cmake --build build --target quillmere_startup_bench && xvfb-run -a build/bench/quillmere_startup_bench [RUNS [PROGRAM]]
+// PROGRAM is this build's program unless given (to compare another build).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -40,7 +41,8 @@ long long Now() {
 
 // One start: the milliseconds from exec to each phase noted until the panes
 // were made (or the time limits passed).
-std::map<std::string, double> StartOnce(const std::string& siteBase, const std::filesystem::path& home) {
+std::map<std::string, double> StartOnce(const char* program, const std::string& siteBase,
+                                        const std::filesystem::path& home) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
   const long long started = Now();
@@ -52,7 +54,7 @@ std::map<std::string, double> StartOnce(const std::string& siteBase, const std::
     setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     const std::string site = "--site-base=" + siteBase, ads = "--ad-base=" + siteBase;
-    execl(QUILLMERE_PROGRAM, QUILLMERE_PROGRAM, site.c_str(), ads.c_str(), static_cast<char*>(nullptr));
+    execl(program, program, site.c_str(), ads.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeFds[1]);
@@ -93,6 +95,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  const char* program = argc > 2 ? argv[2] : QUILLMERE_PROGRAM;
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "needs a display: xvfb-run -a %s\n", argv[0]);
     return 2;
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
 
   std::map<std::string, std::vector<double>> samples;
   for (int run = 0; run < WarmUpRuns + runs; ++run) {
-    const std::map<std::string, double> times = StartOnce(site.Base(), home);
+    const std::map<std::string, double> times = StartOnce(program, site.Base(), home);
     if (run < WarmUpRuns) continue;
     for (const auto& [phase, ms] : times) samples[phase].push_back(ms);
   }

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <memory>
 
+#include <wx/app.h>
+
 namespace quillmere {
 namespace {
 
@@ -24,17 +26,25 @@ void NoteStartUpPhase(const char* phase) {
   std::fflush(stderr);
 }
 
-// The paint handler runs while the window is drawn; the note is taken there
-// and the handler lets the window paint as usual.
+// "painted" once the first frame that drew window has been handled (the
+// calls queued during it run after it), "panes" at the first idle after
+// that: the catalogue window's panes have started their engine by then.
 void NoteFirstPaint(wxWindow& window) {
   if (!Wanted()) return;
   auto noted = std::make_shared<bool>(false);
-  window.Bind(wxEVT_PAINT, [noted](wxPaintEvent& event) {
-    if (!*noted) {
-      *noted = true;
-      NoteStartUpPhase("painted");
-    }
+  window.Bind(wxEVT_PAINT, [noted, &window](wxPaintEvent& event) {
     event.Skip();
+    if (*noted) return;
+    *noted = true;
+    window.CallAfter([&window] {
+      NoteStartUpPhase("painted");
+      auto idled = std::make_shared<bool>(false);
+      window.Bind(wxEVT_IDLE, [idled](wxIdleEvent& idle) {
+        idle.Skip();
+        if (!*idled) NoteStartUpPhase("panes");
+        *idled = true;
+      });
+    });
   });
 }
 

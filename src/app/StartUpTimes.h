@@ -11,7 +11,8 @@ namespace quillmere {
 
 void NoteStartUpPhase(const char* phase);
 
-// Notes the phase "painted" at the first paint of window, once.
+// Notes "painted" when window has first been painted, and "panes" when the
+// event loop is next idle after that.
 void NoteFirstPaint(wxWindow& window);
 
 }  // namespace quillmere

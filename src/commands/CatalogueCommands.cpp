@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "commands/ContactTexts.h"
+#include "commands/LayoutBox.h"
 #include "commands/PageNumber.h"
 #include "userfiles/HandOff.h"
 #include "site/SiteAddress.h"
@@ -12,7 +13,7 @@ namespace quillmere {
 void CatalogueCommands::LoadCataloguePage(const std::string& address, std::function<void()> then) {
   view_.DeleteAllRows();
   view_.FetchListPage(address, [this, then = std::move(then)](std::optional<std::string> page) {
-    if (page) {
+    if (page && !SaysLayoutChanged(view_, PageKind::CatalogueList, *page)) {
       CatalogueListing listing = ParseCataloguePage(*page);
       lastPage_ = listing.lastPage;
       for (const CatalogueRow& row : listing.rows) view_.AppendRow(row);

@@ -1,5 +1,6 @@
 #include "commands/ReadingCommands.h"
 
+#include "commands/LayoutBox.h"
 #include "commands/WebAddress.h"
 #include "userfiles/HandOff.h"
 #include "pages/ChapterText.h"
@@ -87,8 +88,10 @@ void ReadingCommands::DownloadTxt() {
   FetchBookPage([this](std::optional<std::string> bookPage) {
     if (!bookPage) return;
     const std::optional<std::string> txtAddress = FindTxtAddress(*bookPage);
+    // A book page that is not in its layout is no proof that the book has
+    // no download.
     if (!txtAddress) {
-      view_.Message("对不起，此文没有下载链接");
+      if (!SaysLayoutChanged(view_, PageKind::Book, *bookPage)) view_.Message("对不起，此文没有下载链接");
       return;
     }
     // Only web addresses go to a browser; either way the user learns where
@@ -105,7 +108,7 @@ void ReadingCommands::DownloadTxt() {
 
 void ReadingCommands::OpenBookIndex(std::function<void()> then) {
   FetchBookPage([this, then = std::move(then)](std::optional<std::string> bookPage) {
-    if (bookPage) LoadIndex(FindIndexAddress(*bookPage), then);
+    if (bookPage && !SaysLayoutChanged(view_, PageKind::Book, *bookPage)) LoadIndex(FindIndexAddress(*bookPage), then);
   });
 }
 
@@ -118,7 +121,7 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<v
   view_.StopFetchAhead();
   view_.Fetch(indexAddress, LoadPlace::ChapterList,
               [this, indexAddress, then = std::move(then)](std::optional<std::string> indexPage) {
-                if (indexPage) {
+                if (indexPage && !SaysLayoutChanged(view_, PageKind::ChapterIndex, *indexPage)) {
                   view_.AppendRows(ParseChapterIndex(indexAddress, *indexPage));
                   MarkLastRead();
                 }
@@ -144,7 +147,10 @@ void ReadingCommands::LoadChapter(int row) {
   });
 }
 
+// A page without the text's start leaves the pane and the current chapter
+// as a failed fetch does, and nothing is read ahead from it.
 void ReadingCommands::ShowChapter(int row, const std::string& page) {
+  if (SaysLayoutChanged(view_, PageKind::Chapter, page)) return;
   view_.ShowChapterText(ExtractChapterText(page));
   currentChapter_ = row;
   history_.RecordOpened(bookAddress_, view_.Row(row).address);

@@ -2,6 +2,7 @@
 // The catalogue window: the program's one top-level frame, with its menu bar
 // and a panel holding the layout's controls. It binds the controls and
 // shows; the commands themselves are CatalogueCommands'.
+#include <memory>
 #include <vector>
 
 #include <wx/frame.h>
@@ -51,6 +52,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void CancelLoadOrClose();
   bool TakeEnter(wxWindow* focus);
   void SendPointerAwayFromGuard(wxMouseEvent& event);
+  void StartPanesAfterFirstPaint(wxPaintEvent& event);
 
   const Settings& settings_;
   ReadingHistory& history_;
@@ -58,6 +60,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   wxPanel* panel_ = nullptr;
   wxListCtrl* list_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;
+  std::unique_ptr<AdPanes> panes_;
   // The rows as loaded, GBK bytes and all; the list shows them decoded.
   std::vector<CatalogueRow> rows_;
   int selectionMark_ = -1;
