@@ -52,12 +52,14 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUILLMERE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Chinese texts need a CJK font to show as more than boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, xdg-utils")
+# The first line is the synopsis; CPack puts the blank that Debian wants in
+# front of each line after it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop reader for a Chinese web-novel site
- Quillmere browses one Chinese web-novel site's catalogue by category and
- page, opens a book, lists its chapters and shows any chapter's text, read
- straight from the site's GBK pages. It hands a book's TXT download to the
- web browser, remembers where the reader left each book, and says so when
- the site's pages are no longer in the layout it reads.")
+Quillmere browses one Chinese web-novel site's catalogue by category and
+page, opens a book, lists its chapters and shows any chapter's text, read
+straight from the site's GBK pages. It hands a book's TXT download to the
+web browser, remembers where the reader left each book, and says so when
+the site's pages are no longer in the layout it reads.")
 # Directories the package makes are 0755 whatever the builder's umask.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
