@@ -3,7 +3,9 @@
 // site, and reads the moments the program notes on standard error with
 // QUILLMERE_FIRST_PAINT set (app/StartUpTimes.h). Each phase is shown as
 // the time from exec to its end, median over the runs, with the fastest and
-// slowest run; the program is stopped once it has painted.
+// slowest run, and the processor time the program had used by then (which,
+// unlike the times, does not grow when other work shares the machine); the
+// program is stopped once its panes have started.
 //   cmake --build build --target quillmere_startup_bench && xvfb-run -a build/bench/quillmere_startup_bench [RUNS [PROGRAM]]
 // PROGRAM is this build's program unless given (to compare another build).
 #include <fcntl.h>
@@ -41,7 +43,11 @@ long long Now() {
 
 // One start: the milliseconds from exec to each phase noted until the panes
 // were made (or the time limits passed).
-std::map<std::string, double> StartOnce(const char* program, const std::string& siteBase,
+struct PhaseTimes {
+  std::map<std::string, double> wall, cpu;  // milliseconds
+};
+
+PhaseTimes StartOnce(const char* program, const std::string& siteBase,
                                         const std::filesystem::path& home) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
@@ -58,7 +64,8 @@ std::map<std::string, double> StartOnce(const char* program, const std::string& 
     _exit(127);
   }
   close(pipeFds[1]);
-  std::map<std::string, double> times;
+  PhaseTimes noted;
+  std::map<std::string, double>& times = noted.wall;
   std::string buffer;
   const auto done = [&] {
     if (times.count("panes")) return true;
@@ -75,14 +82,17 @@ std::map<std::string, double> StartOnce(const char* program, const std::string& 
     for (std::size_t end; (end = buffer.find('\n')) != std::string::npos; buffer.erase(0, end + 1)) {
       std::istringstream line(buffer.substr(0, end));
       std::string tag, phase;
-      long long at = 0;
-      if (line >> tag >> phase >> at && tag == "quillmere-startup") times[phase] = (at - started) / 1e6;
+      long long at = 0, cpu = 0;
+      if (line >> tag >> phase >> at >> cpu && tag == "quillmere-startup") {
+        times[phase] = (at - started) / 1e6;
+        noted.cpu[phase] = cpu / 1e6;
+      }
     }
   }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   close(pipeFds[0]);
-  return times;
+  return noted;
 }
 
 double Median(std::vector<double> values) {
@@ -105,22 +115,24 @@ int main(int argc, char** argv) {
   const std::filesystem::path home(folder);
   quillmere::demo::DemoSiteProcess site;
 
-  std::map<std::string, std::vector<double>> samples;
+  std::map<std::string, std::vector<double>> samples, cpuSamples;
   for (int run = 0; run < WarmUpRuns + runs; ++run) {
-    const std::map<std::string, double> times = StartOnce(program, site.Base(), home);
+    const PhaseTimes times = StartOnce(program, site.Base(), home);
     if (run < WarmUpRuns) continue;
-    for (const auto& [phase, ms] : times) samples[phase].push_back(ms);
+    for (const auto& [phase, ms] : times.wall) samples[phase].push_back(ms);
+    for (const auto& [phase, ms] : times.cpu) cpuSamples[phase].push_back(ms);
   }
   std::filesystem::remove_all(home);
 
   std::printf("%d starts (after %d to warm up), milliseconds from exec to the end of each phase\n", runs, WarmUpRuns);
-  std::printf("| phase | median | fastest | slowest | runs |\n|---|---:|---:|---:|---:|\n");
+  std::printf("| phase | median | fastest | slowest | processor time used (median) | runs |\n"
+              "|---|---:|---:|---:|---:|---:|\n");
   for (const std::string& phase : Phases) {
     const std::vector<double>& values = samples[phase];
     if (values.empty()) continue;
-    std::printf("| %s | %.1f | %.1f | %.1f | %zu |\n", phase.c_str(), Median(values),
+    std::printf("| %s | %.1f | %.1f | %.1f | %.1f | %zu |\n", phase.c_str(), Median(values),
                 *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()),
-                values.size());
+                Median(cpuSamples[phase]), values.size());
   }
   return samples["painted"].size() == static_cast<std::size_t>(runs) ? 0 : 1;
 }

@@ -15,14 +15,18 @@ bool Wanted() {
   return wanted;
 }
 
+long long Nanoseconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 }  // namespace
 
 void NoteStartUpPhase(const char* phase) {
   if (!Wanted()) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(stderr, "quillmere-startup %s %lld\n", phase,
-               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  std::fprintf(stderr, "quillmere-startup %s %lld %lld\n", phase, Nanoseconds(CLOCK_MONOTONIC),
+               Nanoseconds(CLOCK_PROCESS_CPUTIME_ID));
   std::fflush(stderr);
 }
 
