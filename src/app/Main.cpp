@@ -1,10 +1,12 @@
 // The program's entry point. The settings and the command line are read
-// before the toolkit starts, so that --help, --version and --check-site answer
-// without a display and a bad setting is on standard error even when no box can be
-// shown.
+// before the toolkit starts, so that --help, --version, --shelf and
+// --check-site answer without a display and a bad setting is on standard error
+// even when no box can be shown.
+#include <curl/curl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,17 +16,36 @@
 #include "app/StartUpSettings.h"
 #include "app/StartUpTimes.h"
 #include "commands/ProgramNames.h"
+#include "commands/ShelfListing.h"
 #include "commands/SiteCheck.h"
+#include "userfiles/HistoryFile.h"
 #include "userfiles/UserFolders.h"
 
 namespace {
 
-// The agent string of the check's fetches, as the windows' fetches send it:
-// the program file's name, past any link to it.
-std::string ApplicationName(const char* argv0) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return quillmere::DeriveProgramNames(error ? std::string(argv0) : program.string()).applicationName;
+// The shelf on standard output; progress on standard error when that is a
+// terminal.
+int ListShelf(bool refresh, const char* programFile) {
+  using namespace quillmere;
+  std::filesystem::path libraryFile, oldHistory;
+  try {
+    libraryFile = DataFolder() / LibraryFileName;
+    oldHistory = StateFolder() / HistoryFileName;
+  } catch (const UserFolderError& error) {
+    std::fprintf(stderr, "Quillmere: %s\n", error.what());
+    return 1;
+  }
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    std::fprintf(stderr, "Quillmere: 无法初始化网络\n");
+    return 1;
+  }
+  ShelfListingRequest request;
+  request.refresh = refresh;
+  request.agent = DeriveProgramNames(programFile).applicationName;
+  request.progress = refresh && isatty(STDERR_FILENO) ? stderr : nullptr;
+  const int status = quillmere::ListShelf(libraryFile, oldHistory, request, stdout);
+  curl_global_cleanup();
+  return status;
 }
 
 }  // namespace
@@ -39,6 +60,14 @@ int main(int argc, char** argv) {
     case StartUpSettings::Outcome::ShowVersion:
       std::fputs(choice.text.c_str(), stdout);
       return 0;
+    case StartUpSettings::Outcome::ListShelf:
+      return ListShelf(choice.refresh, argv[0]);
+    case StartUpSettings::Outcome::CheckSite: {
+      const quillmere::SiteCheckReport report = quillmere::CheckSite(
+          choice.settings.siteBase, quillmere::DeriveProgramNames(argv[0]).applicationName);
+      std::fputs(quillmere::SiteCheckText(report).c_str(), stdout);
+      return report.Passed() ? 0 : 1;
+    }
     case StartUpSettings::Outcome::Refuse:
       std::fprintf(stderr, "Quillmere: %s\n", choice.text.c_str());
       // The box needs a display; without one standard error has said it all.
@@ -47,11 +76,6 @@ int main(int argc, char** argv) {
         wxEntry(argc, argv);
       }
       return 2;
-    case StartUpSettings::Outcome::CheckSite: {
-      const quillmere::SiteCheckReport report = quillmere::CheckSite(choice.settings.siteBase, ApplicationName(argv[0]));
-      std::fputs(quillmere::SiteCheckText(report).c_str(), stdout);
-      return report.Passed() ? 0 : 1;
-    }
     case StartUpSettings::Outcome::Run:
       break;
   }
