@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "pages/BookPage.h"
+#include "pages/PageLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view page(reinterpret_cast<const char*>(data), size);
@@ -11,5 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto txt = quillmere::FindTxtAddress(page); txt && !txt->empty() && page.find(*txt) == std::string_view::npos) {
     std::abort();
   }
+  // The index link is missing exactly when there is no index address.
+  if (quillmere::MissingLayoutMark(quillmere::PageKind::Book, page).has_value() != index.empty()) std::abort();
   return 0;
 }

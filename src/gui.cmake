@@ -36,7 +36,8 @@ add_library(quillmere_windows STATIC
   windows/ShelfWindow.cpp
   app/Application.cpp
   app/StartUp.cpp
-  app/StartUpSettings.cpp)
+  app/StartUpSettings.cpp
+  app/StartUpTimes.cpp)
 target_link_libraries(quillmere_windows PUBLIC quillmere_core quillmere_wx quillmere_resources PRIVATE quillmere_warnings)
 # --version says the project version, kept in one place: project() at the top.
 set_property(SOURCE app/StartUpSettings.cpp APPEND PROPERTY COMPILE_DEFINITIONS QUILLMERE_VERSION="${PROJECT_VERSION}")
@@ -97,7 +98,7 @@ install(CODE "
   file(CREATE_LINK \"\${target}\" \"\${bin}/Quillmere\" SYMBOLIC)
 ")
 install(FILES res/quillmere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES res/icons/quillmere-16.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps
-  RENAME quillmere.png)
-install(FILES res/icons/quillmere-32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-  RENAME quillmere.png)
+foreach(size 16 32 64 128)
+  install(FILES res/icons/quillmere-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME quillmere.png)
+endforeach()

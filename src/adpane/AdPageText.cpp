@@ -1,45 +1,14 @@
 #include "adpane/AdPageText.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-
 #include <wx/strconv.h>
 
+#include "text/DeclaredCharset.h"
 #include "text/GbkText.h"
 
 namespace quillmere {
-namespace {
-
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool IsCharsetByte(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' || c == ':';
-}
-
-}  // namespace
-
-std::string DeclaredCharset(std::string_view page) {
-  static constexpr std::string_view key = "charset";
-  const auto at = std::search(page.begin(), page.end(), key.begin(), key.end(),
-                              [](char a, char b) { return Lower(a) == b; });
-  if (at == page.end()) return {};
-  auto p = at + static_cast<long>(key.size());
-  while (p != page.end() && *p == ' ') ++p;
-  if (p == page.end() || *p != '=') return {};
-  ++p;
-  while (p != page.end() && (*p == ' ' || *p == '"' || *p == '\'')) ++p;
-  std::string charset;
-  for (; p != page.end() && IsCharsetByte(*p); ++p) charset += Lower(*p);
-  return charset;
-}
 
 wxString DecodeAdPage(std::string_view page) {
-  static constexpr std::array<std::string_view, 6> gbkNames = {"gbk", "gb2312", "gb18030", "x-gbk", "cp936",
-                                                               "windows-936"};
-  const std::string charset = DeclaredCharset(page);
-  if (std::find(gbkNames.begin(), gbkNames.end(), charset) != gbkNames.end())
-    return wxString::FromUTF8(GbkToUtf8(page));
+  if (IsGbkCharset(DeclaredCharset(page))) return wxString::FromUTF8(GbkToUtf8(page));
   // A stray byte that is not UTF-8 shows as an escape instead of emptying
   // the whole page, which is what the strict conversion would do.
   const wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_OCTAL);

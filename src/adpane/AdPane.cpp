@@ -25,19 +25,25 @@ std::unique_ptr<PaneView> MakeView(wxWindow* pane) {
 }  // namespace
 
 AdPane::AdPane(wxWindow* parent, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
-      view_(MakeView(this)) {
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(view_->Window(), 1, wxEXPAND);
-  SetSizer(sizer);
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE) {
+  SetSizer(new wxBoxSizer(wxVERTICAL));
 }
 
 // The view's window is a child of this panel and goes with it; the view only
 // has to stop whatever it still has under way.
 AdPane::~AdPane() = default;
 
+// The view, and with it the web engine, is made at the first Navigate:
+// starting WebKit takes longer than building and painting the whole window,
+// so a window that navigates its panes once it has painted shows at once
+// and its panes fill a moment later.
 void AdPane::Navigate(const std::string& address) {
   if (Observer()) Observer()(GetId(), address);
+  if (!view_) {
+    view_ = MakeView(this);
+    GetSizer()->Add(view_->Window(), 1, wxEXPAND);
+    Layout();
+  }
   view_->Show(address);
 }
 

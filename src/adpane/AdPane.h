@@ -1,7 +1,8 @@
 #pragma once
 // An ad pane. The windows do exactly one thing with a pane: tell it, once, at
-// the end of their start, to show an address of the ad server. They read
-// nothing back and hear of no failure.
+// the end of their start (the catalogue window: once it has painted), to show
+// an address of the ad server. They read nothing back and hear of no failure.
+// Until then the pane is an empty place of its size in the layout.
 //
 // What draws the page is chosen when the build is configured
 // (QUILLMERE_WEBPANE): a WebKit view, or a light HTML view whose page is

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/StartUp.h"
+#include "app/StartUpTimes.h"
 #include "ui/Help.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProgramStart.h"
@@ -11,7 +12,9 @@ namespace quillmere {
 // The command line was read before the toolkit started; wxApp's own
 // parsing would refuse the program's options.
 bool Application::OnInit() {
+  NoteStartUpPhase("toolkit");
   PrepareForWindows(*this);
+  NoteStartUpPhase("resources");
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The program's entry point. The settings and the command line are read
-// before the toolkit starts, so that --help, --version and --shelf answer
-// without a display (--help and --version also without a home folder) and a
-// bad setting is on standard error even when no box can be shown.
+// before the toolkit starts, so that --help, --version, --shelf and
+// --check-site answer without a display (--help, --version and --check-site
+// also without a home folder) and a bad setting is on standard error even
+// when no box can be shown.
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -16,10 +17,12 @@
 
 #include "app/Application.h"
 #include "app/StartUpSettings.h"
+#include "app/StartUpTimes.h"
 #include "commands/ProgramNames.h"
 #include "commands/ShelfListing.h"
 #include "text/MessageText.h"
 #include "userfiles/HandOff.h"
+#include "commands/SiteCheck.h"
 #include "userfiles/HistoryFile.h"
 #include "userfiles/UserFolders.h"
 
@@ -64,6 +67,7 @@ int Refuse(const std::string& reason, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quillmere::NoteStartUpPhase("main");
   using quillmere::StartUpSettings;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Without a home folder there is no settings file to read, and the
@@ -82,6 +86,12 @@ int main(int argc, char** argv) {
     case StartUpSettings::Outcome::ShowVersion:
       std::fputs(choice.text.c_str(), stdout);
       return 0;
+    case StartUpSettings::Outcome::CheckSite: {
+      const quillmere::SiteCheckReport report = quillmere::CheckSite(
+          choice.settings.siteBase, quillmere::DeriveProgramNames(argv[0]).applicationName);
+      std::fputs(quillmere::SiteCheckText(report).c_str(), stdout);
+      return report.Passed() ? 0 : 1;
+    }
     case StartUpSettings::Outcome::Refuse:
       return Refuse(choice.text, argc, argv);
     case StartUpSettings::Outcome::ListShelf:

@@ -4,6 +4,7 @@
 #include <wx/app.h>
 
 #include "adpane/AdPane.h"
+#include "app/StartUpTimes.h"
 #include "ui/MessageBoxes.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"
@@ -38,12 +39,15 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
                     [](const std::string& text) { ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation); });
     TextSize textSize(SettingsFilePath(), settings.textSize);
     auto* window = new CatalogueWindow(settings, library, textSize);
+    NoteStartUpPhase("window");
+    NoteFirstPaint(*window->Panel());
     wxTheApp->SetTopWindow(window);
     window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
       if (event.GetWindow() == window) wxTheApp->ExitMainLoop();
       event.Skip();
     });
     window->ShowCentred();
+    NoteStartUpPhase("shown");
     wxTheApp->MainLoop();
   };
   steps.stopNetworking = [] { curl_global_cleanup(); };

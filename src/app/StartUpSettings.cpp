@@ -14,12 +14,14 @@ constexpr const char* Version = "Quillmere " QUILLMERE_VERSION;
 // Written here rather than taken from the parser, which would decode these
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
-    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--shelf [--refresh]]\n"
+    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--shelf [--refresh]] [--check-site]\n"
     "  --site-base=URL  小说网站，http:// 或 https:// 加主机名（可带端口）\n"
     "  --ad-base=URL    广告服务器，格式同上\n"
     "  --shelf          不打开窗口，在标准输出列出书架后退出：每本书一行，以制表符分隔\n"
     "                   书名、作者、已读章节数、新章节数（检查失败时为“无法更新”）\n"
     "  --refresh        与 --shelf 一起使用：先到网站检查更新（有一本无法检查时退出状态为 1）\n"
+    "  --check-site     不开窗口，检查网站的列表页、书页、目录页和章节页是否是本程序认得的格式；\n"
+    "                   全部通过时退出状态为 0，否则为 1\n"
     "  -h, --help       显示这些选项后退出\n"
     "  --version        显示版本后退出\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail）先于选项读入。\n";
@@ -29,6 +31,7 @@ const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, nullptr, "version", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, nullptr, "shelf", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, nullptr, "refresh", nullptr, wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "check-site", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, nullptr, "site-base", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "ad-base", nullptr, wxCMD_LINE_VAL_STRING,
      0},
@@ -105,6 +108,7 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
     choice.outcome = StartUpSettings::Outcome::ListShelf;
     choice.refresh = parser.Found("refresh");
   }
+  if (parser.Found("check-site")) choice.outcome = StartUpSettings::Outcome::CheckSite;
   return choice;
 }
 

@@ -3,7 +3,8 @@
 // before: the built-in defaults, the settings file, then the command-line
 // options --site-base=URL and --ad-base=URL. --help and --version answer and
 // start nothing; --shelf (with --refresh, the site checked first) lists the
-// shelf on standard output instead of opening a window.
+// shelf on standard output instead of opening a window; --check-site checks
+// the chosen site and opens no window.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,10 +14,10 @@
 namespace quillmere {
 
 struct StartUpSettings {
-  enum class Outcome { Run, ShowHelp, ShowVersion, Refuse, ListShelf };
+  enum class Outcome { Run, ShowHelp, ShowVersion, Refuse, ListShelf, CheckSite };
   Outcome outcome = Outcome::Run;
   Settings settings;
-  // Run: empty. ShowHelp, ShowVersion: the text for standard output.
+  // Run, CheckSite: empty. ShowHelp, ShowVersion: the text for standard output.
   // Refuse: the message, in Chinese, naming the file and line or the option.
   std::string text;
   bool refresh = false;  // ListShelf: check the site first

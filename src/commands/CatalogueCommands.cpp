@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "commands/ContactTexts.h"
+#include "commands/LayoutBox.h"
 #include "commands/PageNumber.h"
 #include "site/SiteAddress.h"
 #include "userfiles/HandOff.h"
@@ -46,7 +47,7 @@ void CatalogueCommands::LoadCataloguePage(const std::string& address) {
 void CatalogueCommands::PageArrived(std::optional<std::string> page) {
   loading_ = false;
   lastPageKnown_ = true;
-  if (page) {
+  if (page && !SaysLayoutChanged(view_, PageKind::CatalogueList, *page)) {
     CatalogueListing listing = ParseCataloguePage(*page);
     lastPage_ = listing.lastPage;
     rows_ = std::move(listing.rows);

@@ -1,5 +1,6 @@
 #include "commands/ReadingCommands.h"
 
+#include "commands/LayoutBox.h"
 #include "commands/WebAddress.h"
 #include "pages/ChapterText.h"
 #include "text/GbkText.h"
@@ -114,8 +115,10 @@ void ReadingCommands::DownloadTxt() {
     txtLoading_ = false;
     if (!bookPage) return;
     const std::optional<std::string> txtAddress = FindTxtAddress(*bookPage);
+    // A book page that is not in its layout is no proof that the book has
+    // no download.
     if (!txtAddress) {
-      view_.Message("对不起，此文没有下载链接");
+      if (!SaysLayoutChanged(view_, PageKind::Book, *bookPage)) view_.Message("对不起，此文没有下载链接");
       return;
     }
     // Only web addresses go to a browser; either way the user learns where
@@ -132,7 +135,7 @@ void ReadingCommands::DownloadTxt() {
 
 void ReadingCommands::OpenBookIndex(std::function<void()> then) {
   FetchBookPage(Load::Index, [this, then = std::move(then)](std::optional<std::string> bookPage) {
-    if (bookPage) LoadIndex(FindIndexAddress(*bookPage), then);
+    if (bookPage && !SaysLayoutChanged(view_, PageKind::Book, *bookPage)) LoadIndex(FindIndexAddress(*bookPage), then);
     else indexLoading_ = false;
   });
 }
@@ -150,7 +153,7 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<v
   view_.Fetch(indexAddress, Load::Index,
               [this, indexAddress, then = std::move(then)](std::optional<std::string> indexPage) {
                 indexLoading_ = false;
-                if (indexPage) {
+                if (indexPage && !SaysLayoutChanged(view_, PageKind::ChapterIndex, *indexPage)) {
                   rows_ = ParseChapterIndex(indexAddress, *indexPage);
                   view_.ShowRows(rows_);
                   record_.RecordIndex(indexAddress, rows_);
@@ -184,7 +187,10 @@ void ReadingCommands::LoadChapter(int row) {
   });
 }
 
+// A page without the text's start leaves the pane and the current chapter
+// as a failed fetch does, and nothing is read ahead from it.
 void ReadingCommands::ShowChapter(int row, const std::string& page) {
+  if (SaysLayoutChanged(view_, PageKind::Chapter, page)) return;
   view_.ShowChapterText(ExtractChapterText(page));
   currentChapter_ = row;
   chapterTitle_ = Row(row).title;

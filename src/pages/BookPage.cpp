@@ -1,14 +1,15 @@
 #include "pages/BookPage.h"
 
+#include "pages/SiteMarkers.h"
 #include "text/ByteSearch.h"
 
 namespace quillmere {
 namespace {
 
-constexpr std::string_view ListItemLink = "<li><a class=\"btnlink\" href=\"";
-constexpr std::string_view ButtonLink = "<a class=\"btnlink\" href=\"";
-constexpr std::string_view TxtLabel = "TXT\xC8\xAB\xCE\xC4\xCF\xC2\xD4\xD8";  // TXT全文下载
-constexpr std::string_view ChapterCell = "<td class=\"ccss\">";
+using markers::ButtonLink;
+using markers::ChapterCell;
+using markers::ListItemLink;
+using markers::TxtLabel;
 constexpr long IndexFileNameLength = 10;
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 
+#include "pages/SiteMarkers.h"
 #include "text/ByteSearch.h"
 
 // A list page is read by taking the first row cell of the text, reading its
@@ -22,13 +23,12 @@
 namespace quillmere {
 namespace {
 
-constexpr std::string_view LastPageMarker = "class=\"last\">";
-constexpr std::string_view RowCell = "<td class=\"odd\">";
-constexpr std::string_view EvenCell = "<td class=\"even\">";
-constexpr std::string_view CentredCell = "<td class=\"odd\" align=\"center\">";
-constexpr std::string_view HeaderCell = "<th width=\"6%\">\xD7\xB4\xCC\xAC</th>";  // 状态
-constexpr std::string_view RowStart = "<tr>";
-constexpr std::string_view RowEnd = "</tr>";
+using markers::CentredCell;
+using markers::EvenCell;
+using markers::HeaderCell;
+using markers::RowCell;
+using markers::RowEnd;
+using markers::RowStart;
 
 class WorkingText {
  public:
@@ -136,7 +136,7 @@ CatalogueRow ReadRow(const WorkingText& text, long p, long rowEnd) {
 
 CatalogueListing ParseCataloguePage(std::string_view pageText) {
   CatalogueListing listing;
-  const long marker = Find(pageText, LastPageMarker, 0);
+  const long marker = Find(pageText, markers::LastPage, 0);
   if (marker < 0) return listing;
   listing.lastPage = ReadLastPageNumber(TakeUntil(pageText, '<', Find(pageText, ">", marker)));
 

@@ -1,12 +1,13 @@
 #include "pages/ChapterText.h"
 
+#include "pages/SiteMarkers.h"
 #include "text/ByteSearch.h"
 
 namespace quillmere {
 namespace {
 
-constexpr std::string_view TextStart = "<div id=\"centercont\">";
-constexpr std::string_view TextEnd = "</div>";
+using markers::TextEnd;
+using markers::TextStart;
 constexpr std::string_view LineBreak = "<br />";
 constexpr std::string_view IndentRun = "&nbsp;&nbsp;&nbsp;&nbsp;";
 

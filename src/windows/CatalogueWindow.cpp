@@ -35,7 +35,7 @@ CatalogueWindow::CatalogueWindow(const Settings& settings, Library& library, Tex
   panel_ = XRCCTRL(*this, "panel", wxPanel);
   list_ = &ControlOf<wxListCtrl>(*this, catalogue::BookList);
   pageEdit_ = &ControlOf<wxTextCtrl>(*this, catalogue::PageEdit);
-  AdPanes panes(*panel_, catalogue::AdPanePlaces);
+  panes_ = std::make_unique<AdPanes>(*panel_, catalogue::AdPanePlaces);
 
   wxMenuBar* menuBar = resources.LoadMenuBar(wxString::Format("%d", catalogue::MenuBar));
   AddAboutCommand(*menuBar->GetMenu(AboutMenuIndex), Utf8Text(LoadResourceString(AboutCommandTextId)));
@@ -48,10 +48,18 @@ CatalogueWindow::CatalogueWindow(const Settings& settings, Library& library, Tex
   // The fifth column holds the book address and is never seen.
   StyleReportList(*list_, {{"文章标题", 110}, {"最新章节", 190}, {"作者", 70}, {"更新时间", 115}, {"网站地址", 0}});
   BindCommands();
-  panes.Navigate(settings_.adBase);
+  panel_->Bind(wxEVT_PAINT, &CatalogueWindow::StartPanesAfterFirstPaint, this);
 
   Fit();
   ControlOf<wxTextCtrl>(*this, catalogue::SearchEdit).SetFocus();
+}
+
+// The panes start their web engine only once the window has painted: the
+// window is there for the user at once, and the panes fill after it.
+void CatalogueWindow::StartPanesAfterFirstPaint(wxPaintEvent& event) {
+  event.Skip();
+  panel_->Unbind(wxEVT_PAINT, &CatalogueWindow::StartPanesAfterFirstPaint, this);
+  CallAfter([this] { panes_->Navigate(settings_.adBase); });
 }
 
 void CatalogueWindow::BindCommands() {

@@ -48,6 +48,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void ShowAboutBox(wxCommandEvent& event);
   bool TakeEnter(wxWindow* focus);
   void SendPointerAwayFromGuard(wxMouseEvent& event);
+  void StartPanesAfterFirstPaint(wxPaintEvent& event);
 
   const Settings& settings_;
   Library& library_;
@@ -55,6 +56,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   wxPanel* panel_ = nullptr;
   wxListCtrl* list_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;
+  std::unique_ptr<AdPanes> panes_;
   PageLoader loader_{*this, ListLoadFailureMessage};
   CatalogueCommands commands_{*this, settings_};
   std::unique_ptr<SelectionMarkFollower> markFollower_;

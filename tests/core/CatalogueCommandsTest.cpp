@@ -132,6 +132,31 @@ TEST_F(CatalogueCommandsTest, FailedLoadEmptiesTheListKeepsTheLastPageAndTakesTh
   EXPECT_THAT(view_.fetched, ElementsAre(Address("1", 1), Address("", 1)));
 }
 
+// A list page that arrives without its book table's header is a changed
+// site, not an empty category: one box names the mark, and the command ends
+// as after a failed fetch. A page with its header and no rows is simply
+// empty and says nothing.
+TEST_F(CatalogueCommandsTest, ListPageNotInItsLayoutGivesOneBoxNamingTheMark) {
+  view_.pages[Address("1", 1)] = ListPageHtml("512", {Book});
+  commands_.ChooseCategory(1);
+  view_.pages[Address("1", 2)] = "<html><body><p>" + Gbk("网站维护中") + "</p></body></html>";
+  view_.pageEdit = "2";
+  commands_.GoToTypedPage();
+  EXPECT_THAT(view_.rows, IsEmpty());
+  EXPECT_EQ(commands_.LastPage(), 512);
+  EXPECT_THAT(view_.messages, ElementsAre("网站的列表页不是本程序认得的格式：页面中找不到书目表头单元格"
+                                          "“<th width=\"6%\">状态</th>”。网站可能已经改版。"));
+  EXPECT_THAT(view_.icons, ElementsAre(BoxIcon::Exclamation));
+
+  view_.messages.clear();
+  view_.pages[Address("1", 3)] = ListPageHtml("512", {});
+  view_.pageEdit = "3";
+  commands_.GoToTypedPage();
+  EXPECT_THAT(view_.rows, IsEmpty());
+  EXPECT_THAT(view_.messages, IsEmpty()) << "an empty page in the layout is no changed site";
+  EXPECT_EQ(commands_.Page(), 3);
+}
+
 TEST_F(CatalogueCommandsTest, LastPageHasNoCheckAndLoadsWhateverTheLastLoadGave) {
   view_.pages[Address("1", 1)] = ListPageHtml("no number", {Book});
   commands_.ChooseCategory(1);

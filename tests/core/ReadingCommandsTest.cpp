@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,7 @@ void ServeThreeChapterBook(RecordingView& view) {
   std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
   view.bookPage = "<li><a class=\"btnlink\" href=\"http://h/i/index.html\">a</a></li>";
   view.pages["http://h/i/index.html"] =
-      "<table><td class=\"ccss\"><a href=\"1.html\">one</a></td><td class=\"ccss\"><a href=\"2.html\">two</a></td>"
+      "<table id=\"at\"><td class=\"ccss\"><a href=\"1.html\">one</a></td><td class=\"ccss\"><a href=\"2.html\">two</a></td>"
       "<td class=\"ccss\"><a href=\"3.html\">three</a></td>";
   for (const ChapterRow& row : ThreeChapters) view.pages[row.address] = ChapterPage("text " + row.title);
 }
@@ -190,6 +191,70 @@ TEST_F(ReadAhead, NextChapterIsTheOneFetchedAhead) {
   commands.GoToPreviousChapter();
   EXPECT_EQ(view.fetched, (std::vector<std::string>{"http://h/i/1.html", "http://h/i/2.html"}))
       << "only the next chapter is fetched ahead";
+}
+
+// Each page of the reading window's road that arrives without its layout's
+// mark gives one box naming it, and the command ends there as after a failed
+// fetch; pages in the layout that are merely empty say nothing of it.
+class ChangedSite : public InTempLibrary {
+ protected:
+  void SetUp() override {
+    InTempLibrary::SetUp();
+    std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
+    commands_ = std::make_unique<ReadingCommands>(view_, TheLibrary());
+  }
+  void TearDown() override {
+    commands_.reset();
+    InTempLibrary::TearDown();
+  }
+  RecordingView view_;
+  std::unique_ptr<ReadingCommands> commands_;
+};
+
+const std::string IndexLink = "<li><a class=\"btnlink\" href=\"http://h/i/index.html\">a</a></li>";
+const std::string IndexWithOneChapter = "<table id=\"at\"><td class=\"ccss\"><a href=\"1.html\">one</a></td></table>";
+
+TEST_F(ChangedSite, BookPageWithoutTheIndexLinkFetchesNoIndex) {
+  view_.bookPage = "<div><a href=\"http://h/i/index.html\">read</a></div>";
+  commands_->ReadOnline();
+  EXPECT_EQ(view_.fetched, std::vector<std::string>{"http://h/book/1.html"});
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_NE(view_.messages[0].find("书页"), std::string::npos);
+  EXPECT_NE(view_.messages[0].find("目录链接“<li><a class=\"btnlink\" href=\"”"), std::string::npos) << view_.messages[0];
+  EXPECT_TRUE(commands_->Collapsed());
+
+  view_.messages.clear();
+  commands_->DownloadTxt();
+  ASSERT_EQ(view_.messages.size(), 1u) << "no claim that the book has no download";
+  EXPECT_NE(view_.messages[0].find("目录链接"), std::string::npos);
+}
+
+TEST_F(ChangedSite, IndexWithoutItsTableIsNotAnEmptyBook) {
+  view_.bookPage = IndexLink;
+  view_.pages["http://h/i/index.html"] = "<ul><li><a href=\"1.html\">one</a></li></ul>";
+  commands_->ReadOnline();
+  EXPECT_EQ(commands_->RowCount(), 0);
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_NE(view_.messages[0].find("章节目录表“id=\"at\">”"), std::string::npos) << view_.messages[0];
+
+  view_.messages.clear();
+  view_.pages["http://h/i/index.html"] = "<table id=\"at\"></table>";
+  commands_->ViewIndex();
+  EXPECT_EQ(commands_->RowCount(), 0);
+  EXPECT_TRUE(view_.messages.empty()) << "a book without chapters is in the layout";
+}
+
+TEST_F(ChangedSite, ChapterWithoutTheTextStartKeepsTheTextShown) {
+  view_.bookPage = IndexLink;
+  view_.pages["http://h/i/index.html"] = IndexWithOneChapter;
+  view_.pages["http://h/i/1.html"] = "<div id=\"content\">words</div>";
+  commands_->ReadOnline();
+  EXPECT_TRUE(view_.shownTexts.empty());
+  EXPECT_EQ(commands_->CurrentChapter(), -1);
+  EXPECT_FALSE(commands_->WasOpened(commands_->Row(0)));
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_NE(view_.messages[0].find("章节页"), std::string::npos);
+  EXPECT_NE(view_.messages[0].find("正文开始标记“<div id=\"centercont\">”"), std::string::npos) << view_.messages[0];
 }
 
 // Where the reader left off: a later window over the same book marks the

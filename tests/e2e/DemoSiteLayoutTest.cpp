@@ -16,6 +16,7 @@
 #include "pages/CataloguePage.h"
 #include "pages/BookPage.h"
 #include "pages/ChapterText.h"
+#include "pages/PageLayout.h"
 #include "text/GbkText.h"
 #include "site/SiteAddress.h"
 
@@ -201,6 +202,27 @@ TEST(DemoSiteChapter, TextComesOutParagraphByParagraph) {
     EXPECT_EQ(text, ExpectedText(ChapterParagraphs(c.book, c.chapter)));
     EXPECT_EQ(text.find("<br"), std::string::npos);
     EXPECT_EQ(text.find("&nbsp;"), std::string::npos);
+  }
+}
+
+// Every kind of page carries the marks of its layout, the empty ones too (a
+// short last list page, a book without chapters): the reader must never
+// call one of them a changed site.
+TEST(DemoSiteLayoutMarks, EveryKindOfPageIsInItsLayout) {
+  const Book many = BookOf(*FindCategory(1), static_cast<int>(Awkward::ManyChapters));
+  const Book none = BookOf(*FindCategory(1), static_cast<int>(Awkward::NoChapters));
+  struct Case {
+    PageKind kind;
+    std::string target;
+  };
+  for (const Case& c : {Case{PageKind::CatalogueList, ListTarget(1, 1)}, Case{PageKind::CatalogueList, ListTarget(1, 512)},
+                        Case{PageKind::CatalogueList, ListTarget(1, 513)}, Case{PageKind::Book, BookPath(many.id)},
+                        Case{PageKind::Book, BookPath(none.id)}, Case{PageKind::ChapterIndex, IndexPath(many.id)},
+                        Case{PageKind::ChapterIndex, IndexPath(none.id)},
+                        Case{PageKind::Chapter, BookDirectory(many.id) + ChapterFileName(1)}}) {
+    SCOPED_TRACE(c.target);
+    const std::optional<LayoutMark> missing = MissingLayoutMark(c.kind, PageText(c.target));
+    EXPECT_EQ(missing, std::nullopt) << missing->name;
   }
 }
 

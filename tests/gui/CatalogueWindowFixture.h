@@ -1,6 +1,8 @@
 #pragma once
 // A real catalogue window, shown, against the loopback site.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,15 @@ class CatalogueWindowTest : public WindowTest {
   wxListCtrl& List() { return ControlOf<wxListCtrl>(*window_, catalogue::BookList); }
   wxTextCtrl& PageEdit() { return ControlOf<wxTextCtrl>(*window_, catalogue::PageEdit); }
   void Click(int id) { ClickButton(*window_, id); }
+  // The panes navigate once the window has painted: lets the toolkit run
+  // until count navigations were seen (at most half a minute).
+  void WaitForNavigations(std::size_t count) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (navigations_.size() < count && std::chrono::steady_clock::now() < giveUp) {
+      LetWindowsSettle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 
   std::vector<std::string> ListTargets() const {
     std::vector<std::string> targets;

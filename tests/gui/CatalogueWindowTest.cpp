@@ -83,8 +83,28 @@ TEST_F(CatalogueWindowTest, BookListHasFiveColumnsOnTheListGreen) {
 }
 
 TEST_F(CatalogueWindowTest, PanesNavigateLowerLeftThenTopRight) {
+  WaitForNavigations(2);
   EXPECT_THAT(navigations_, ElementsAre(std::pair<wxWindowID, std::string>(1033, site_.Base() + "/rjgg/index.html"),
                                         std::pair<wxWindowID, std::string>(1004, site_.Base() + "/rjgg/guge.html")));
+}
+
+// Starting the web engine takes longer than the whole window: the panes
+// start once the window has painted, so that it shows at once.
+TEST_F(CatalogueWindowTest, PanesNavigateOnlyOnceTheWindowHasPainted) {
+  WaitForNavigations(2);
+  navigations_.clear();
+  auto* other = new CatalogueWindow(settings_, TheLibrary(), TextSizeSetting());
+  bool paintedFirst = false;
+  other->Panel()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+    paintedFirst = paintedFirst || navigations_.empty();
+    event.Skip();
+  });
+  EXPECT_THAT(navigations_, IsEmpty()) << "building the window starts no pane";
+  other->ShowCentred();
+  WaitForNavigations(2);
+  EXPECT_TRUE(paintedFirst);
+  EXPECT_EQ(navigations_.size(), 2u);
+  DestroyWindow(other);
 }
 
 TEST_F(CatalogueWindowTest, ControlsComeInTemplateOrderWhichIsTheTabOrder) {
@@ -214,6 +234,25 @@ INSTANTIATE_TEST_SUITE_P(Table, CategoryButton,
                                            CategoryCase{1008, "5", 7}, CategoryCase{1010, "9", 8},
                                            CategoryCase{1012, "10", 9}, CategoryCase{1013, "", 10}),
                          [](const auto& info) { return "Button" + std::to_string(info.param.button); });
+
+// --- a site that has changed its pages ---------------------------------------------
+
+// A list page that arrives whole but without the book table is a changed
+// site: one box names the mark not found, and the list stays empty.
+TEST_F(CatalogueWindowTest, ListPageWithoutTheBookTableGivesTheLayoutBoxNamingTheMark) {
+  const std::string target = TestSite::ListTarget("1", 1);
+  std::string body = demo::RenderDemoPage(target, site_.Base()).body;
+  const std::size_t table = body.find("<table");
+  body.erase(table, body.find("</table>") + 8 - table);
+  site_.Server().Serve(target, ServedPage{200, body});
+  Click(catalogue::CategoryButtons[0]);
+  ASSERT_EQ(boxes_.Boxes().size(), 1u);
+  EXPECT_EQ(boxes_.Texts()[0], "网站的列表页不是本程序认得的格式：页面中找不到书目表头单元格"
+                               "“<th width=\"6%\">状态</th>”。网站可能已经改版。");
+  EXPECT_EQ(boxes_.Boxes()[0].icon, BoxIcon::Exclamation);
+  EXPECT_EQ(boxes_.Boxes()[0].owner, window_.get());
+  EXPECT_EQ(List().GetItemCount(), 0);
+}
 
 // --- paging in the 512 pages of category 1 -------------------------------------------
 

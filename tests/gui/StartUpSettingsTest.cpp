@@ -54,6 +54,18 @@ TEST_F(StartUpSettingsTest, HelpAndVersionAnswerAndRunNothing) {
   EXPECT_THAT(choice.text, HasSubstr("Quillmere 1.0"));
 }
 
+TEST_F(StartUpSettingsTest, CheckSiteTakesTheSiteChosenLikeARun) {
+  const auto file = File("SiteBase=http://file.example\n");
+  StartUpSettings choice = ChooseStartUpSettings({"--check-site"}, file);
+  EXPECT_EQ(choice.outcome, Outcome::CheckSite);
+  EXPECT_EQ(choice.settings.siteBase, "http://file.example");
+  choice = ChooseStartUpSettings({"--site-base=http://127.0.0.1:9", "--check-site"}, file);
+  EXPECT_EQ(choice.outcome, Outcome::CheckSite);
+  EXPECT_EQ(choice.settings.siteBase, "http://127.0.0.1:9");
+  // A mistake is still refused first.
+  EXPECT_EQ(ChooseStartUpSettings({"--check-site", "--site-base=nowhere"}, file).outcome, Outcome::Refuse);
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> arguments;

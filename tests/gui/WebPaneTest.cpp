@@ -12,6 +12,7 @@
 #include "windows/ChapterList.h"
 #include "text/GbkText.h"
 #include "adpane/AdPageText.h"
+#include "text/DeclaredCharset.h"
 #include "adpane/AdPane.h"
 
 namespace quillmere::testing {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Redraws the program icon (an open book with a quill on the catalogue list's green)
-# at 16 and 32 pixels. The drawing is made at 256 pixels and scaled down; the
+# at 16, 32, 64 and 128 pixels. The drawing is made at 256 pixels and scaled down; the
 # 16-pixel image uses heavier strokes so that the book still reads.
 # Needs ImageMagick's convert. The PNGs are committed; run this only to change
 # the design.
@@ -22,7 +22,9 @@ book() { # stroke width, then output file
 }
 
 book 8 /tmp/quillmere-icon-32.png
-convert /tmp/quillmere-icon-32.png -resize 32x32 -strip quillmere-32.png
+for size in 32 64 128; do
+  convert /tmp/quillmere-icon-32.png -resize ${size}x${size} -strip quillmere-$size.png
+done
 book 16 /tmp/quillmere-icon-16.png
 convert /tmp/quillmere-icon-16.png -resize 16x16 -strip quillmere-16.png
 rm -f /tmp/quillmere-icon-32.png /tmp/quillmere-icon-16.png

@@ -1,0 +1,83 @@
+#include "pages/PageLayout.h"
+
+#include "pages/BookPage.h"
+#include "pages/SiteMarkers.h"
+#include "text/ByteSearch.h"
+#include "text/GbkText.h"
+
+namespace quillmere {
+namespace {
+
+constexpr LayoutMark HeaderCellMark{"书目表头单元格", markers::HeaderCell};
+constexpr LayoutMark RowCellMark{"书目行单元格", markers::RowCell};
+constexpr LayoutMark LastPageMark{"末页链接", markers::LastPage};
+constexpr LayoutMark IndexLinkMark{"目录链接", markers::ListItemLink};
+constexpr LayoutMark ChapterTableMark{"章节目录表", markers::ChapterTable};
+constexpr LayoutMark TextStartMark{"正文开始标记", markers::TextStart};
+
+MarkState StateOf(bool found) { return found ? MarkState::Found : MarkState::Missing; }
+
+// A book row opens with exactly "<tr>" after the header cell (the header
+// row's own tag comes before it). Without a header cell any "<tr>" counts.
+bool HasBookRows(std::string_view page) {
+  const long header = Find(page, markers::HeaderCell, 0);
+  return Find(page, markers::RowStart, header < 0 ? 0 : header) >= 0;
+}
+
+// A page with book rows must let the scraper read them: it takes rows only
+// from a page with the last-page link, starting at a row cell.
+std::vector<MarkFinding> CatalogueListMarks(std::string_view page) {
+  const bool rows = HasBookRows(page);
+  const auto ofRows = [&](const LayoutMark& mark) {
+    if (Find(page, mark.bytes, 0) >= 0) return MarkFinding{mark, MarkState::Found};
+    return MarkFinding{mark, rows ? MarkState::Missing : MarkState::NotCalledFor};
+  };
+  return {{HeaderCellMark, StateOf(Find(page, markers::HeaderCell, 0) >= 0)}, ofRows(RowCellMark),
+          ofRows(LastPageMark)};
+}
+
+}  // namespace
+
+// The index link counts only when it gives an address: a list-item link
+// without an absolute target leaves the reader nothing to fetch.
+std::vector<MarkFinding> FindLayoutMarks(PageKind kind, std::string_view page) {
+  switch (kind) {
+    case PageKind::CatalogueList:
+      return CatalogueListMarks(page);
+    case PageKind::Book:
+      return {{IndexLinkMark, StateOf(!FindIndexAddress(page).empty())}};
+    case PageKind::ChapterIndex:
+      return {{ChapterTableMark, StateOf(Find(page, markers::ChapterTable, 0) >= 0)}};
+    case PageKind::Chapter:
+      return {{TextStartMark, StateOf(Find(page, markers::TextStart, 0) >= 0)}};
+  }
+  return {};
+}
+
+std::optional<LayoutMark> MissingLayoutMark(PageKind kind, std::string_view page) {
+  for (const MarkFinding& finding : FindLayoutMarks(kind, page)) {
+    if (finding.state == MarkState::Missing) return finding.mark;
+  }
+  return std::nullopt;
+}
+
+std::string LayoutMismatchText(PageKind kind, const LayoutMark& mark) {
+  return "网站的" + std::string(PageKindName(kind)) + "不是本程序认得的格式：页面中找不到" + std::string(mark.name) +
+         "“" + GbkToUtf8(mark.bytes) + "”。网站可能已经改版。";
+}
+
+std::string_view PageKindName(PageKind kind) {
+  switch (kind) {
+    case PageKind::CatalogueList:
+      return "列表页";
+    case PageKind::Book:
+      return "书页";
+    case PageKind::ChapterIndex:
+      return "目录页";
+    case PageKind::Chapter:
+      return "章节页";
+  }
+  return "页面";
+}
+
+}  // namespace quillmere
