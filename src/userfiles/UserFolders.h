@@ -39,11 +39,19 @@ std::filesystem::path HandOffFolder();
 // it.
 void PreparePrivateFolder(const std::filesystem::path& folder);
 
-// Writes the bytes to a new file of mode 0600 next to the target, flushes it
-// to disk and renames it over the target, so a reader sees the old content or
-// the new, never a part. A symbolic link at the target's name is replaced,
-// not followed.
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// Who may read a file the program writes: the user alone (mode 0600), or
+// whoever the user's umask lets read a new file of any program (0666 less
+// the umask), for the files the user asks for by name.
+enum class FileAccess { Private, AsUmaskAllows };
+
+// Writes the bytes to a new file next to the target, flushes it to disk and
+// renames it over the target, so a reader sees the old content or the new,
+// never a part; a failed write leaves the target as it was and no new file.
+// A symbolic link at the target's name is replaced, not followed. The reason
+// of a failure the user can mend (a full disk, a folder without write
+// permission) is said in Chinese.
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         FileAccess access = FileAccess::Private);
 
 // The whole content of a regular file, however long. Follows no symbolic
 // link, neither at the file's name nor at its folder's.
