@@ -14,10 +14,14 @@ constexpr const char* Version = "Quillmere 1.0.0.1";
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
     "用法：Quillmere [--site-base=URL] [--ad-base=URL]\n"
-    "  --site-base=URL  小说网站，http:// 或 https:// 加主机名（可带端口）\n"
-    "  --ad-base=URL    广告服务器，格式同上\n"
-    "  -h, --help       显示这些选项后退出\n"
-    "  --version        显示版本后退出\n"
+    "      Quillmere [--site-base=URL] --export-epub=文件 书页地址\n"
+    "      Quillmere [--site-base=URL] --export-txt=文件 书页地址\n"
+    "  --site-base=URL     小说网站，http:// 或 https:// 加主机名（可带端口）\n"
+    "  --ad-base=URL       广告服务器，格式同上\n"
+    "  --export-epub=文件  把书页地址所指的书（先下载书库里还没有的章节）写成 EPUB 文件，不打开窗口\n"
+    "  --export-txt=文件   同上，写成 UTF-8 的 TXT 文件\n"
+    "  -h, --help          显示这些选项后退出\n"
+    "  --version           显示版本后退出\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail）先于选项读入。\n";
 
 const wxCmdLineEntryDesc Options[] = {
@@ -26,8 +30,16 @@ const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_OPTION, nullptr, "site-base", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "ad-base", nullptr, wxCMD_LINE_VAL_STRING,
      0},
+    {wxCMD_LINE_OPTION, nullptr, "export-epub", nullptr, wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "export-txt", nullptr, wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_PARAM, nullptr, nullptr, "book-address", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
+
+void Refuse(StartUpSettings& choice, std::string text) {
+  choice.outcome = StartUpSettings::Outcome::Refuse;
+  choice.text = std::move(text);
+}
 
 // Reads one base option into target; false, with the message in choice,
 // when its value is no base.
@@ -39,10 +51,45 @@ bool TakeBaseOption(const wxCmdLineParser& parser, const char* name, std::string
     target = *base;
     return true;
   }
-  choice.outcome = StartUpSettings::Outcome::Refuse;
-  choice.text = std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是“" +
-                text + "”";
+  Refuse(choice, std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是“" +
+                     text + "”");
   return false;
+}
+
+// An export is --export-epub or --export-txt, not both, with the book's
+// address as the command line's one parameter; a parameter without either
+// option, or either option without a parameter, is refused.
+void TakeExportRequest(const wxCmdLineParser& parser, const std::string& given, StartUpSettings& choice) {
+  wxString epub, txt;
+  const bool toEpub = parser.Found("export-epub", &epub), toTxt = parser.Found("export-txt", &txt);
+  const bool addressGiven = parser.GetParamCount() > 0;
+  if (!toEpub && !toTxt) {
+    if (!addressGiven) return;
+    Refuse(choice, "无法识别的命令行：" + given + "\n" + Usage);
+    return;
+  }
+  const char* option = toEpub ? "--export-epub" : "--export-txt";
+  if (toEpub && toTxt) {
+    Refuse(choice, "命令行选项 --export-epub 和 --export-txt 一次只能用一个");
+    return;
+  }
+  const std::string file = (toEpub ? epub : txt).utf8_string();
+  if (file.empty()) {
+    Refuse(choice, std::string("命令行选项 ") + option + "：要写入的文件名是空的");
+    return;
+  }
+  if (!addressGiven) {
+    Refuse(choice, std::string("命令行选项 ") + option + "：缺少书页地址，例如 Quillmere " + option + "=" + file +
+                       " http://主机名/book/1.html");
+    return;
+  }
+  const std::string address = parser.GetParam(0).utf8_string();
+  if (!address.starts_with("http://") && !address.starts_with("https://")) {
+    Refuse(choice, "书页地址必须以 http:// 或 https:// 开头，而不是“" + address + "”");
+    return;
+  }
+  choice.outcome = StartUpSettings::Outcome::Export;
+  choice.exportRequest = {toEpub ? ExportRequest::Format::Epub : ExportRequest::Format::Txt, file, address};
 }
 
 }  // namespace
@@ -50,10 +97,13 @@ bool TakeBaseOption(const wxCmdLineParser& parser, const char* name, std::string
 StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
                                       const std::filesystem::path& settingsFile) {
   StartUpSettings choice;
-  std::vector<std::string> words{"Quillmere"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> line;
-  for (std::string& word : words) line.push_back(word.data());
+  // Taken as UTF-8 here: the parser's own conversion of narrow arguments
+  // goes by the C library's locale, which is not set yet and would lose
+  // every file name in Chinese.
+  std::vector<std::wstring> words{L"Quillmere"};
+  for (const std::string& argument : arguments) words.push_back(wxString::FromUTF8(argument).ToStdWstring());
+  std::vector<wchar_t*> line;
+  for (std::wstring& word : words) line.push_back(word.data());
   wxCmdLineParser parser(Options);
   parser.SetCmdLine(static_cast<int>(line.size()), line.data());
   parser.SetSwitchChars("-");
@@ -69,11 +119,10 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
     choice.text = Usage;
     return choice;
   }
+  std::string given;
+  for (const std::string& argument : arguments) given += " " + argument;
   if (parsed != 0) {
-    std::string given;
-    for (const std::string& argument : arguments) given += " " + argument;
-    choice.outcome = StartUpSettings::Outcome::Refuse;
-    choice.text = "无法识别的命令行：" + given + "\n" + Usage;
+    Refuse(choice, "无法识别的命令行：" + given + "\n" + Usage);
     return choice;
   }
   if (parser.Found("version")) {
@@ -84,12 +133,12 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
 
   choice.settings = BuiltInSettings();
   if (std::optional<std::string> problem = ApplySettingsFile(settingsFile, choice.settings)) {
-    choice.outcome = StartUpSettings::Outcome::Refuse;
-    choice.text = std::move(*problem);
+    Refuse(choice, std::move(*problem));
     return choice;
   }
   if (!TakeBaseOption(parser, "site-base", choice.settings.siteBase, choice)) return choice;
-  TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice);
+  if (!TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice)) return choice;
+  TakeExportRequest(parser, given, choice);
   return choice;
 }
 
