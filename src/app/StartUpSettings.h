@@ -2,31 +2,27 @@
 // The settings the program starts with, each source overriding the one
 // before: the built-in defaults, the settings file, then the command-line
 // options --site-base=URL and --ad-base=URL. --help and --version answer and
-// start nothing. --export-epub=FILE or --export-txt=FILE with a book's address
-// write that book to FILE and open no window.
+// start nothing; --shelf (with --refresh, the site checked first) lists the
+// shelf on standard output instead of opening a window; --export-epub=FILE or
+// --export-txt=FILE with a book's address write that book to FILE and open no
+// window.
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "commands/CommandLineExport.h"
 #include "userfiles/Settings.h"
 
 namespace quillmere {
 
-// One book to write to a file from the command line.
-struct ExportRequest {
-  enum class Format { Epub, Txt };
-  Format format = Format::Epub;
-  std::filesystem::path file;
-  std::string bookAddress;  // http:// or https://, as given
-};
-
 struct StartUpSettings {
-  enum class Outcome { Run, Export, ShowHelp, ShowVersion, Refuse };
+  enum class Outcome { Run, ShowHelp, ShowVersion, Refuse, ListShelf, Export };
   Outcome outcome = Outcome::Run;
   Settings settings;
   // Run, Export: empty. ShowHelp, ShowVersion: the text for standard output.
   // Refuse: the message, in Chinese, naming the file and line or the option.
   std::string text;
+  bool refresh = false;  // ListShelf: check the site first
   ExportRequest exportRequest;  // Export only
 };
 
