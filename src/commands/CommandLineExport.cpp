@@ -21,6 +21,12 @@ int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::s
   ExportedBook book;
   book.address = request.bookAddress;
   std::string indexAddress;
+  const std::string notShelved = "书架上没有这本书：" + request.bookAddress + "（先在阅读窗口里打开它，它就在书架上了）";
+  // Without a library there is no shelf; none is made just to say so.
+  if (!std::filesystem::exists(libraryFile)) {
+    Say(errors, notShelved);
+    return 2;
+  }
   try {
     LibraryStore store(libraryFile);
     bool found = false;
@@ -32,7 +38,7 @@ int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::s
         found = true;
       }
     if (!found) {
-      Say(errors, "书架上没有这本书：" + request.bookAddress + "（先在阅读窗口里打开它，它就在书架上了）");
+      Say(errors, notShelved);
       return 2;
     }
   } catch (const LibraryError& error) {

@@ -73,10 +73,15 @@ TEST_F(CommandLineExport, TxtToo) {
 }
 
 TEST_F(CommandLineExport, BookNotOnTheShelfWritesNothing) {
-  const auto [status, said] = Export(ExportRequest::Format::Epub, Directory() / "书.epub");
-  EXPECT_EQ(status, 2);
-  EXPECT_NE(said.find("书架上没有这本书"), std::string::npos) << said;
-  EXPECT_EQ(testing::Names(Directory()), std::vector<std::string>{"library.sqlite3"});
+  // No library at all, then a library without the book.
+  for (const bool libraryThere : {false, true}) {
+    if (libraryThere) LibraryStore{library_};
+    const auto [status, said] = Export(ExportRequest::Format::Epub, Directory() / "书.epub");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(said.find("书架上没有这本书"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(Directory() / "书.epub"));
+    EXPECT_EQ(std::filesystem::exists(library_), libraryThere);
+  }
 }
 
 }  // namespace
