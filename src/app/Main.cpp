@@ -1,8 +1,8 @@
 // The program's entry point. The settings and the command line are read
-// before the toolkit starts, so that --help, --version, --shelf and
-// --check-site answer without a display (--help, --version and --check-site
-// also without a home folder) and a bad setting is on standard error even
-// when no box can be shown.
+// before the toolkit starts, so that --help, --version, --shelf, --check-site
+// and the exports answer without a display (--help, --version and
+// --check-site also without a home folder) and a bad setting is on standard
+// error even when no box can be shown.
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include "app/Application.h"
 #include "app/StartUpSettings.h"
 #include "app/StartUpTimes.h"
+#include "commands/CommandLineExport.h"
 #include "commands/ProgramNames.h"
 #include "commands/ShelfListing.h"
 #include "text/MessageText.h"
@@ -62,6 +63,25 @@ int Refuse(const std::string& reason, int argc, char** argv) {
     wxEntry(argc, argv);
   }
   return 2;
+// One book of the shelf to a file; progress on standard error when that is
+// a terminal.
+int ExportBook(const quillmere::ExportRequest& request, const char* programFile) {
+  using namespace quillmere;
+  std::filesystem::path libraryFile;
+  try {
+    libraryFile = DataFolder() / LibraryFileName;
+  } catch (const UserFolderError& error) {
+    TellOnStandardError(error.what());
+    return 2;
+  }
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    TellOnStandardError("无法初始化网络");
+    return 2;
+  }
+  const int status = ExportFromCommandLine(libraryFile, DeriveProgramNames(programFile).applicationName, request,
+                                           isatty(STDERR_FILENO) ? stderr : nullptr, stderr);
+  curl_global_cleanup();
+  return status;
 }
 
 }  // namespace
@@ -95,11 +115,13 @@ int main(int argc, char** argv) {
     case StartUpSettings::Outcome::Refuse:
       return Refuse(choice.text, argc, argv);
     case StartUpSettings::Outcome::ListShelf:
+    case StartUpSettings::Outcome::Export:
     case StartUpSettings::Outcome::Run:
       break;
   }
   if (noFolders) return Refuse(*noFolders, argc, argv);
   if (choice.outcome == StartUpSettings::Outcome::ListShelf) return ListShelf(choice.refresh, argv[0]);
+  if (choice.outcome == StartUpSettings::Outcome::Export) return ExportBook(choice.exportRequest, argv[0]);
   std::optional<quillmere::HandOffFolderLease> handOff;
   try {
     quillmere::StateFolder();

@@ -15,15 +15,19 @@ constexpr const char* Version = "Quillmere " QUILLMERE_VERSION;
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
     "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--shelf [--refresh]] [--check-site]\n"
-    "  --site-base=URL  小说网站，http:// 或 https:// 加主机名（可带端口）\n"
-    "  --ad-base=URL    广告服务器，格式同上\n"
-    "  --shelf          不打开窗口，在标准输出列出书架后退出：每本书一行，以制表符分隔\n"
-    "                   书名、作者、已读章节数、新章节数（检查失败时为“无法更新”）\n"
-    "  --refresh        与 --shelf 一起使用：先到网站检查更新（有一本无法检查时退出状态为 1）\n"
-    "  --check-site     不开窗口，检查网站的列表页、书页、目录页和章节页是否是本程序认得的格式；\n"
-    "                   全部通过时退出状态为 0，否则为 1\n"
-    "  -h, --help       显示这些选项后退出\n"
-    "  --version        显示版本后退出\n"
+    "      Quillmere [--site-base=URL] --export-epub=文件 书页地址\n"
+    "      Quillmere [--site-base=URL] --export-txt=文件 书页地址\n"
+    "  --site-base=URL     小说网站，http:// 或 https:// 加主机名（可带端口）\n"
+    "  --ad-base=URL       广告服务器，格式同上\n"
+    "  --shelf             不打开窗口，在标准输出列出书架后退出：每本书一行，以制表符分隔\n"
+    "                      书名、作者、已读章节数、新章节数（检查失败时为“无法更新”）\n"
+    "  --refresh           与 --shelf 一起使用：先到网站检查更新（有一本无法检查时退出状态为 1）\n"
+    "  --check-site        不开窗口，检查网站的列表页、书页、目录页和章节页是否是本程序认得的格式；\n"
+    "                      全部通过时退出状态为 0，否则为 1\n"
+    "  --export-epub=文件  把书架上书页地址所指的书写成 EPUB 文件（章节从网站逐一读取），不打开窗口\n"
+    "  --export-txt=文件   同上，写成 UTF-8 的 TXT 文件\n"
+    "  -h, --help          显示这些选项后退出\n"
+    "  --version           显示版本后退出\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail）先于选项读入。\n";
 
 const wxCmdLineEntryDesc Options[] = {
@@ -35,8 +39,16 @@ const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_OPTION, nullptr, "site-base", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "ad-base", nullptr, wxCMD_LINE_VAL_STRING,
      0},
+    {wxCMD_LINE_OPTION, nullptr, "export-epub", nullptr, wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "export-txt", nullptr, wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_PARAM, nullptr, nullptr, "book-address", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
+
+void Refuse(StartUpSettings& choice, std::string text) {
+  choice.outcome = StartUpSettings::Outcome::Refuse;
+  choice.text = std::move(text);
+}
 
 // Reads one base option into target; false, with the message in choice,
 // when its value is no base.
@@ -48,10 +60,44 @@ bool TakeBaseOption(const wxCmdLineParser& parser, const char* name, std::string
     target = *base;
     return true;
   }
-  choice.outcome = StartUpSettings::Outcome::Refuse;
-  choice.text =
-      std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是" + Quoted(text);
+  Refuse(choice, std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是" + Quoted(text));
   return false;
+}
+
+// An export is --export-epub or --export-txt, not both, with the book's
+// address as the command line's one parameter; a parameter without either
+// option, or either option without a parameter, is refused.
+void TakeExportRequest(const wxCmdLineParser& parser, const std::string& given, StartUpSettings& choice) {
+  wxString epub, txt;
+  const bool toEpub = parser.Found("export-epub", &epub), toTxt = parser.Found("export-txt", &txt);
+  const bool addressGiven = parser.GetParamCount() > 0;
+  if (!toEpub && !toTxt) {
+    if (!addressGiven) return;
+    Refuse(choice, "无法识别的命令行：" + given + "\n" + Usage);
+    return;
+  }
+  const char* option = toEpub ? "--export-epub" : "--export-txt";
+  if (toEpub && toTxt) {
+    Refuse(choice, "命令行选项 --export-epub 和 --export-txt 一次只能用一个");
+    return;
+  }
+  const std::string file = (toEpub ? epub : txt).utf8_string();
+  if (file.empty()) {
+    Refuse(choice, std::string("命令行选项 ") + option + "：要写入的文件名是空的");
+    return;
+  }
+  if (!addressGiven) {
+    Refuse(choice, std::string("命令行选项 ") + option + "：缺少书页地址，例如 Quillmere " + option + "=" + file +
+                       " http://主机名/book/1.html");
+    return;
+  }
+  const std::string address = parser.GetParam(0).utf8_string();
+  if (!address.starts_with("http://") && !address.starts_with("https://")) {
+    Refuse(choice, "书页地址必须以 http:// 或 https:// 开头，而不是“" + address + "”");
+    return;
+  }
+  choice.outcome = StartUpSettings::Outcome::Export;
+  choice.exportRequest = {toEpub ? ExportRequest::Format::Epub : ExportRequest::Format::Txt, file, address};
 }
 
 }  // namespace
@@ -59,10 +105,13 @@ bool TakeBaseOption(const wxCmdLineParser& parser, const char* name, std::string
 StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
                                       const std::filesystem::path& settingsFile) {
   StartUpSettings choice;
-  std::vector<std::string> words{"Quillmere"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> line;
-  for (std::string& word : words) line.push_back(word.data());
+  // Taken as UTF-8 here: the parser's own conversion of narrow arguments
+  // goes by the C library's locale, which is not set yet and would lose
+  // every file name in Chinese.
+  std::vector<std::wstring> words{L"Quillmere"};
+  for (const std::string& argument : arguments) words.push_back(wxString::FromUTF8(argument).ToStdWstring());
+  std::vector<wchar_t*> line;
+  for (std::wstring& word : words) line.push_back(word.data());
   wxCmdLineParser parser(Options);
   parser.SetCmdLine(static_cast<int>(line.size()), line.data());
   parser.SetSwitchChars("-");
@@ -78,11 +127,10 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
     choice.text = Usage;
     return choice;
   }
+  std::string given;
+  for (const std::string& argument : arguments) given += " " + argument;
   if (parsed != 0) {
-    std::string given;
-    for (const std::string& argument : arguments) given += " " + argument;
-    choice.outcome = StartUpSettings::Outcome::Refuse;
-    choice.text = "无法识别的命令行：" + given + "\n" + Usage;
+    Refuse(choice, "无法识别的命令行：" + given + "\n" + Usage);
     return choice;
   }
   if (parser.Found("version")) {
@@ -93,8 +141,7 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
 
   choice.settings = BuiltInSettings();
   if (std::optional<std::string> problem = ApplySettingsFile(settingsFile, choice.settings)) {
-    choice.outcome = StartUpSettings::Outcome::Refuse;
-    choice.text = std::move(*problem);
+    Refuse(choice, std::move(*problem));
     return choice;
   }
   if (!TakeBaseOption(parser, "site-base", choice.settings.siteBase, choice)) return choice;
@@ -104,11 +151,13 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
     choice.text = std::string("命令行选项 --refresh 只能和 --shelf 一起使用\n") + Usage;
     return choice;
   }
-  if (parser.Found("shelf")) {
+  if (parser.Found("shelf") && parser.GetParamCount() == 0) {
     choice.outcome = StartUpSettings::Outcome::ListShelf;
     choice.refresh = parser.Found("refresh");
+    return choice;
   }
   if (parser.Found("check-site")) choice.outcome = StartUpSettings::Outcome::CheckSite;
+  TakeExportRequest(parser, given, choice);
   return choice;
 }
 

@@ -4,23 +4,27 @@
 // options --site-base=URL and --ad-base=URL. --help and --version answer and
 // start nothing; --shelf (with --refresh, the site checked first) lists the
 // shelf on standard output instead of opening a window; --check-site checks
-// the chosen site and opens no window.
+// the chosen site and opens no window; --export-epub=FILE or
+// --export-txt=FILE with a book's address write that book to FILE and open no
+// window.
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "commands/CommandLineExport.h"
 #include "userfiles/Settings.h"
 
 namespace quillmere {
 
 struct StartUpSettings {
-  enum class Outcome { Run, ShowHelp, ShowVersion, Refuse, ListShelf, CheckSite };
+  enum class Outcome { Run, ShowHelp, ShowVersion, Refuse, ListShelf, CheckSite, Export };
   Outcome outcome = Outcome::Run;
   Settings settings;
-  // Run, CheckSite: empty. ShowHelp, ShowVersion: the text for standard output.
+  // Run, CheckSite, Export: empty. ShowHelp, ShowVersion: the text for standard output.
   // Refuse: the message, in Chinese, naming the file and line or the option.
   std::string text;
   bool refresh = false;  // ListShelf: check the site first
+  ExportRequest exportRequest;  // Export only
 };
 
 // arguments are the command line without the program name.

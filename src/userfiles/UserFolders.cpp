@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -74,6 +75,35 @@ std::string OpenFailure(int error, bool folder) {
   if (folder && (error == ENOTDIR || error == ELOOP)) return "它的文件夹是一个符号链接或不是文件夹";
   if (error == ELOOP) return "它是一个符号链接";
   return std::strerror(error);
+}
+
+// A write's failure in words for the causes a user meets and can mend.
+std::string WriteFailure(int error) {
+  switch (error) {
+    case ENOSPC: return "磁盘已满";
+    case EDQUOT: return "超出了磁盘配额";
+    case EACCES:
+    case EPERM: return "没有在这个文件夹里写文件的权限";
+    case EROFS: return "这个文件夹所在的磁盘只能读不能写";
+    case EFBIG: return "文件超出了允许的大小";
+    case ENOENT: return "文件夹不存在";
+    case EISDIR: return "那里有一个同名的文件夹";
+    default: return std::strerror(error);
+  }
+}
+
+// There is no call that reads the umask without setting it (which would race
+// with other threads creating files), so it is taken from the kernel's
+// status of the process; 022, the usual one, where that is not to be had.
+mode_t CurrentUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return 022;
+  unsigned mask = 022;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  std::fclose(status);
+  return static_cast<mode_t>(mask & 0777);
 }
 
 [[noreturn]] void CannotRead(const fs::path& file, const std::string& why) {
@@ -153,14 +183,15 @@ void WriteFileAtomically(const fs::path& file, std::string_view bytes, mode_t mo
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) Fail("无法写入文件" + Quoted(file) + "：无法在它的文件夹里创建临时文件", errno);
+  if (fd < 0)
+    throw UserFolderError("无法写入文件" + Quoted(file) + "：无法在它的文件夹里创建临时文件：" + WriteFailure(errno));
   int error = 0;
   if ((mode != 0600 && fchmod(fd, mode) != 0) || !WriteWholeBuffer(fd, bytes) || fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) {
     unlink(temporary.c_str());
-    Fail("无法写入文件" + Quoted(file), error);
+    throw UserFolderError("无法写入文件" + Quoted(file) + "：" + WriteFailure(error));
   }
 }
 
@@ -185,5 +216,7 @@ std::string ReadFileWithoutLinks(const fs::path& file) {
   if (auto problem = ReadWholeFile(opened.Get(), std::string().max_size(), content)) CannotRead(file, *problem);
   return content;
 }
+
+mode_t ModeAsUmaskAllows() { return 0666 & ~CurrentUmask(); }
 
 }  // namespace quillmere

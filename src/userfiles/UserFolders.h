@@ -66,10 +66,17 @@ void CreateMissingFolders(const std::filesystem::path& folder);
 // it.
 void PreparePrivateFolder(const std::filesystem::path& folder);
 
+// The mode a new file of any program gets under the user's umask (0666 less
+// the umask): for the files the user asks for by name, where the program's
+// own files are the user's alone (0600).
+mode_t ModeAsUmaskAllows();
+
 // Writes the bytes to a new file of the mode next to the target, flushes it
 // to disk and renames it over the target, so a reader sees the old content or
-// the new, never a part. A symbolic link at the target's name is replaced,
-// not followed.
+// the new, never a part; a failed write leaves the target as it was and no
+// new file. A symbolic link at the target's name is replaced, not followed.
+// The reason of a failure the user can mend (a full disk, a folder without
+// write permission) is said in Chinese.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode = 0600);
 
 // Renames from to "to", or when that name is taken to "to-2", "to-3" and

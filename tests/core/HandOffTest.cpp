@@ -179,7 +179,7 @@ TEST_F(HandOffFilesTest, UnwritableFileNamesTheFileAndReason) {
   } catch (const HandOffError& error) {
     EXPECT_NE(std::string(error.what()).find((Folder() / "Address.txt").string()), std::string::npos)
         << error.what();
-    EXPECT_NE(std::string(error.what()).find("Is a directory"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("那里有一个同名的文件夹"), std::string::npos) << error.what();
   }
 }
 

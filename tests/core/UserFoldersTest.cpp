@@ -293,13 +293,13 @@ TEST_P(WriteFailure, NamesTheFileAndTheReasonAndLeavesNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteFailure,
                          ::testing::Values(WriteFailureCase{"MissingFolder", "missing/out.txt", [](const fs::path&) {},
-                                                            "No such file"},
+                                                            "文件夹不存在"},
                                            WriteFailureCase{"DirectoryAtTheName", "out.txt",
                                                             [](const fs::path& d) {
                                                               fs::create_directory(d / "out.txt");
                                                               PutFile(d / "out.txt" / "inside", "x");
                                                             },
-                                                            "Is a directory"}),
+                                                            "那里有一个同名的文件夹"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A reader that opens the file while it is being rewritten finds one whole

@@ -66,6 +66,31 @@ TEST_F(StartUpSettingsTest, CheckSiteTakesTheSiteChosenLikeARun) {
   EXPECT_EQ(ChooseStartUpSettings({"--check-site", "--site-base=nowhere"}, file).outcome, Outcome::Refuse);
 }
 
+TEST_F(StartUpSettingsTest, ExportOptionWithABookAddressExportsWithTheSettings) {
+  const auto file = File("SiteBase=http://file.example\n");
+  const struct {
+    std::vector<std::string> arguments;
+    ExportRequest::Format format;
+    const char* file;
+  } table[] = {
+      {{"--export-epub=书.epub", "http://file.example/book/1.html"}, ExportRequest::Format::Epub, "书.epub"},
+      {{"http://file.example/book/1.html", "--export-txt", "/tmp/书 名.txt"}, ExportRequest::Format::Txt,
+       "/tmp/书 名.txt"},
+  };
+  for (const auto& row : table) {
+    const StartUpSettings choice = ChooseStartUpSettings(row.arguments, file);
+    ASSERT_EQ(choice.outcome, Outcome::Export) << choice.text;
+    EXPECT_EQ(choice.exportRequest.format, row.format);
+    EXPECT_EQ(choice.exportRequest.file, std::filesystem::path(row.file));
+    EXPECT_EQ(choice.exportRequest.bookAddress, "http://file.example/book/1.html");
+    EXPECT_EQ(choice.settings.siteBase, "http://file.example");
+  }
+  EXPECT_EQ(ChooseStartUpSettings({"--site-base=http://127.0.0.1:9", "--export-epub=a.epub", "http://127.0.0.1:9/b"},
+                                  NoFile())
+                .settings.siteBase,
+            "http://127.0.0.1:9");
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -88,6 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"AdBaseOption", {"--ad-base=http://a/b"}, nullptr, {"--ad-base", "http://a/b"}},
                       RefusalCase{"UnknownOption", {"--site=http://a"}, nullptr, {"--site=http://a"}},
                       RefusalCase{"StrayArgument", {"http://a"}, nullptr, {"http://a"}},
+                      RefusalCase{"ExportWithoutAddress", {"--export-epub=书.epub"}, nullptr,
+                                  {"--export-epub", "缺少书页地址"}},
+                      RefusalCase{"ExportToNoFile", {"--export-txt=", "http://a/b"}, nullptr,
+                                  {"--export-txt", "文件名是空的"}},
+                      RefusalCase{"BothExports", {"--export-txt=a", "--export-epub=b", "http://a/b"}, nullptr,
+                                  {"一次只能用一个"}},
+                      RefusalCase{"ExportOfNoAddress", {"--export-epub=a", "a/b"}, nullptr, {"“a/b”"}},
+                      RefusalCase{"TwoAddresses", {"--export-epub=a", "http://a/b", "http://a/c"}, nullptr,
+                                  {"http://a/c"}},
                       RefusalCase{"BadFileEvenWithGoodOptions", {"--site-base=http://a"}, "Colour=red\n",
                                   {"settings.ini", "第 1 行", "Colour"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });

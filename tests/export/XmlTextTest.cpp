@@ -1,0 +1,37 @@
+#include "export/XmlText.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmere {
+namespace {
+
+const std::string Replacement = "\xEF\xBF\xBD";
+
+TEST(XmlEscapedTest, Cases) {
+  const struct {
+    const char* name;
+    std::string in, expected;
+  } table[] = {
+      {"Plain", "第一章 abc", "第一章 abc"},
+      {"MarkupCharacters", "a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e'f"},
+      {"ReferenceTextIsEscapedNotKept", "&amp;&nbsp;", "&amp;amp;&amp;nbsp;"},
+      {"TabAndLineEndsStay", "a\tb\nc\rd", "a\tb\nc\rd"},
+      {"ControlsBecomeReplacement", std::string("a\x01" "b\x07" "c\x0C" "d\x1F", 8),
+       "a" + Replacement + "b" + Replacement + "c" + Replacement + "d" + Replacement},
+      {"NulBecomesReplacement", std::string("a\0b", 3), "a" + Replacement + "b"},
+      {"NoncharactersFffeFfff", "\xEF\xBF\xBE\xEF\xBF\xBF", Replacement + Replacement},
+      {"NoBreakSpaceAndIdeographicSpaceStay", "\xC2\xA0\xE3\x80\x80", "\xC2\xA0\xE3\x80\x80"},
+      {"FourByteCharacterStays", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"StrayContinuationByte", "a\x80" "b", "a" + Replacement + "b"},
+      {"CutSequenceAtEnd", "a\xE4\xB8", "a" + Replacement + Replacement},
+      {"OverlongSlash", "\xC0\xAF", Replacement + Replacement},
+      {"EncodedSurrogate", "\xED\xA0\x80", Replacement + Replacement + Replacement},
+      {"PastU10FFFF", "\xF4\x90\x80\x80", Replacement + Replacement + Replacement + Replacement},
+      {"BadLeadDoesNotSwallowAscii", "\xE4<", Replacement + "&lt;"},
+      {"Empty", "", ""},
+  };
+  for (const auto& row : table) EXPECT_EQ(XmlEscaped(row.in), row.expected) << row.name;
+}
+
+}  // namespace
+}  // namespace quillmere
