@@ -13,12 +13,13 @@ constexpr const char* Version = "Quillmere 1.0.0.1";
 // Written here rather than taken from the parser, which would decode these
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
-    "用法：Quillmere [--site-base=URL] [--ad-base=URL]\n"
+    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--search-address=URL]\n"
     "  --site-base=URL  小说网站，http:// 或 https:// 加主机名（可带端口）\n"
     "  --ad-base=URL    广告服务器，格式同上\n"
+    "  --search-address=URL  搜索网址，{key} 处填入搜索的书名；为空则关闭搜索\n"
     "  -h, --help       显示这些选项后退出\n"
     "  --version        显示版本后退出\n"
-    "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail）先于选项读入。\n";
+    "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress）先于选项读入。\n";
 
 const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, "h", "help", nullptr, wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
@@ -26,6 +27,7 @@ const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_OPTION, nullptr, "site-base", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "ad-base", nullptr, wxCMD_LINE_VAL_STRING,
      0},
+    {wxCMD_LINE_OPTION, nullptr, "search-address", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
@@ -42,6 +44,20 @@ bool TakeBaseOption(const wxCmdLineParser& parser, const char* name, std::string
   choice.outcome = StartUpSettings::Outcome::Refuse;
   choice.text = std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是“" +
                 text + "”";
+  return false;
+}
+
+// The same for the search address template; an empty one turns search off.
+bool TakeSearchOption(const wxCmdLineParser& parser, Settings& settings, StartUpSettings& choice) {
+  wxString value;
+  if (!parser.Found("search-address", &value)) return true;
+  const std::string text = value.utf8_string();
+  if (text.empty() || IsSearchAddressTemplate(text)) {
+    settings.searchAddress = text;
+    return true;
+  }
+  choice.outcome = StartUpSettings::Outcome::Refuse;
+  choice.text = std::string("命令行选项 --search-address：") + SearchAddressRule + "，而不是“" + text + "”";
   return false;
 }
 
@@ -89,7 +105,8 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
     return choice;
   }
   if (!TakeBaseOption(parser, "site-base", choice.settings.siteBase, choice)) return choice;
-  TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice);
+  if (!TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice)) return choice;
+  TakeSearchOption(parser, choice.settings, choice);
   return choice;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The settings the program starts with, each source overriding the one
 // before: the built-in defaults, the settings file, then the command-line
-// options --site-base=URL and --ad-base=URL. --help and --version answer and
-// start nothing.
+// options --site-base=URL, --ad-base=URL and --search-address=URL. --help
+// and --version answer and start nothing.
 #include <filesystem>
 #include <string>
 #include <vector>

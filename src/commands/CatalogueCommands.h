@@ -1,7 +1,8 @@
 #pragma once
 // Every command of the catalogue window, apart from the window: the window
 // hands the commands its controls through CatalogueView, and the commands
-// keep the window's state (category, current page, last page).
+// keep the window's state (the list shown: a category or a search's results;
+// current page, last page).
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ class CatalogueView {
   using PageArrived = std::function<void(std::optional<std::string> page)>;
   virtual void FetchListPage(const std::string& address, PageArrived done) = 0;
 
+  // The search edit's text (UTF-8).
+  virtual std::string SearchEditText() const = 0;
+
   // The page edit: its text (UTF-8), and putting the focus into it with the
   // text selected.
   virtual std::string PageEditText() const = 0;
@@ -49,6 +53,8 @@ class CatalogueCommands {
   CatalogueCommands(CatalogueView& view, const Settings& settings) : view_(view), settings_(settings) {}
 
   void ChooseCategory(int category);  // 1 to 10
+  // Searches for the words in the search edit; only while SearchOn().
+  void Search();
   void GoToFirstPage();
   void GoToNextPage();
   void GoToPreviousPage();
@@ -65,19 +71,30 @@ class CatalogueCommands {
 
   int Page() const { return page_; }
   int LastPage() const { return lastPage_; }
-  int Category() const { return category_; }
+  int Category() const { return category_; }  // 0 while a search's results are shown
+  // Whether the settings give a search address.
+  bool SearchOn() const { return !SearchTemplate().empty(); }
 
  private:
-  // Empties the list and loads address into it; then runs once the load
-  // has ended, well or not.
-  void LoadCataloguePage(const std::string& address, std::function<void()> then);
-  // The page of the current category; page_ becomes page when the load ends.
+  using Parse = CatalogueListing (*)(std::string_view pageText);
+  // Empties the list and loads address into it, read with parse; then runs
+  // once the load has ended, with what was read, or nullptr when it failed.
+  void LoadCataloguePage(const std::string& address, Parse parse, std::function<void(const CatalogueListing*)> then);
+  // The page of the current category or search; page_ becomes page when
+  // the load ends.
   void LoadPage(int page);
+  // Results without a page count have one page: the paging commands say so
+  // (true) instead of paging.
+  bool SaidResultsHaveOnePage();
+  std::string SearchTemplate() const;
 
   CatalogueView& view_;
   const Settings& settings_;
   int lastPage_ = 0;  // from the last successful load
   int category_ = 0;  // 1 to 10; 0 until one is chosen
+  // The search whose results are shown, page number left off; empty while
+  // a category is.
+  std::string searchAddress_;
   int page_ = 0;      // the current page
 };
 

@@ -1,6 +1,7 @@
 #include "windows/CatalogueWindow.h"
 
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ui/ButtonCommands.h"
@@ -31,6 +32,7 @@ CatalogueWindow::CatalogueWindow(const Settings& settings, ReadingHistory& histo
   resources.LoadFrame(this, nullptr, wxString::Format("%d", catalogue::Layout));
   panel_ = XRCCTRL(*this, "panel", wxPanel);
   list_ = XRCCTRL(*this, "1015", wxListCtrl);
+  searchEdit_ = XRCCTRL(*this, "1001", wxTextCtrl);
   pageEdit_ = XRCCTRL(*this, "1021", wxTextCtrl);
   AdPanes panes(*panel_, catalogue::AdPanePlaces);
 
@@ -47,8 +49,13 @@ CatalogueWindow::CatalogueWindow(const Settings& settings, ReadingHistory& histo
   BindCommands();
   panes.Navigate(settings_.adBase);
 
+  // Without a search address the button does nothing and the note keeps
+  // saying search is unavailable.
+  if (commands_.SearchOn())
+    XRCCTRL(*this, catalogue::SearchNote, wxStaticText)->SetLabel(Utf8Text(catalogue::SearchHint));
+
   Fit();
-  XRCCTRL(*this, "1001", wxTextCtrl)->SetFocus();
+  searchEdit_->SetFocus();
 }
 
 void CatalogueWindow::BindCommands() {
@@ -56,6 +63,8 @@ void CatalogueWindow::BindCommands() {
     if (const int category = catalogue::CategoryForButton(event.GetId())) commands_.ChooseCategory(category);
     else event.Skip();
   });
+  if (commands_.SearchOn())
+    BindButtonCommands(*this, commands_, {{catalogue::SearchButton, &CatalogueCommands::Search}});
   BindButtonCommands(*this, commands_,
                      {{catalogue::FirstPageButton, &CatalogueCommands::GoToFirstPage},
                       {catalogue::NextPageButton, &CatalogueCommands::GoToNextPage},
@@ -83,12 +92,14 @@ void CatalogueWindow::CancelLoadOrClose() {
 }
 
 // Enter does what the control with the focus is for, and never ends the
-// window: in the page edit it goes to the page typed, on the book list it
-// opens the marked book as a double-click does (with no row marked,
-// nothing), in an ad pane it is the pane's. Anywhere else it does nothing.
+// window: in the search edit it searches (while search is on), in the page
+// edit it goes to the page typed, on the book list it opens the marked book
+// as a double-click does (with no row marked, nothing), in an ad pane it is
+// the pane's. Anywhere else it does nothing.
 bool CatalogueWindow::TakeEnter(wxWindow* focus) {
   if (IsInsideAdPane(focus)) return false;
-  if (focus == pageEdit_) commands_.GoToTypedPage();
+  if (focus == searchEdit_ && commands_.SearchOn()) commands_.Search();
+  else if (focus == pageEdit_) commands_.GoToTypedPage();
   else if ((focus == list_ || (focus && focus->GetParent() == list_)) && RowAtSelectionMark()) commands_.OpenBook();
   return true;
 }
@@ -132,6 +143,8 @@ std::optional<CatalogueRow> CatalogueWindow::RowAtSelectionMark() const {
 void CatalogueWindow::FetchListPage(const std::string& address, PageArrived done) {
   loader_.Load(address, *list_, std::move(done));
 }
+
+std::string CatalogueWindow::SearchEditText() const { return searchEdit_->GetValue().utf8_string(); }
 
 std::string CatalogueWindow::PageEditText() const { return pageEdit_->GetValue().utf8_string(); }
 

@@ -40,6 +40,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void AppendRow(const CatalogueRow& row) override;
   std::optional<CatalogueRow> RowAtSelectionMark() const override;
   void FetchListPage(const std::string& address, PageArrived done) override;
+  std::string SearchEditText() const override;
   std::string PageEditText() const override;
   void SelectPageEdit() override;
   void Message(const std::string& text, BoxIcon icon) override;
@@ -57,6 +58,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   TextSize& textSize_;
   wxPanel* panel_ = nullptr;
   wxListCtrl* list_ = nullptr;
+  wxTextCtrl* searchEdit_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;
   // The rows as loaded, GBK bytes and all; the list shows them decoded.
   std::vector<CatalogueRow> rows_;
