@@ -93,8 +93,9 @@ TEST_F(SearchTest, EnterSearchesTheTitleAndADoubleClickHandsOffTheFirstRow) {
 
   const std::string target = SearchTarget(title);
   EXPECT_THAT(SearchTargets(), ElementsAre(target));
-  for (const RecordedRequest& request : site_.Requests())
+  for (const RecordedRequest& request : site_.Requests()) {
     if (request.target == target) EXPECT_EQ(request.userAgent, "quillmere_catalogue_window_test");
+  }
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
   const CatalogueListing results = Results(target);
   ASSERT_FALSE(results.rows.empty());
