@@ -92,10 +92,10 @@ class CatalogueCommands {
   const Settings& settings_;
   int lastPage_ = 0;  // from the last successful load
   int category_ = 0;  // 1 to 10; 0 until one is chosen
+  int page_ = 0;      // the current page
   // The search whose results are shown, page number left off; empty while
   // a category is.
   std::string searchAddress_;
-  int page_ = 0;      // the current page
 };
 
 }  // namespace quillmere

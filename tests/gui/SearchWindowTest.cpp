@@ -94,7 +94,9 @@ TEST_F(SearchTest, EnterSearchesTheTitleAndADoubleClickHandsOffTheFirstRow) {
   const std::string target = SearchTarget(title);
   EXPECT_THAT(SearchTargets(), ElementsAre(target));
   for (const RecordedRequest& request : site_.Requests()) {
-    if (request.target == target) EXPECT_EQ(request.userAgent, "quillmere_catalogue_window_test");
+    if (request.target == target) {
+      EXPECT_EQ(request.userAgent, "quillmere_catalogue_window_test");
+    }
   }
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
   const CatalogueListing results = Results(target);
