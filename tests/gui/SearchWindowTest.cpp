@@ -232,6 +232,31 @@ TEST_F(SearchTest, EscDropsASearchUnderWay) {
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
 
+// A category chosen while a search is on its way supersedes it: the
+// category's page is shown and stays, and the results never come.
+TEST_F(SearchTest, ACategorySupersedesASearchUnderWay) {
+  const std::string target = SearchTarget("星");
+  ServedPage held;
+  held.body = demo::RenderDemoPage(target, site_.Base()).body;
+  held.fault = Fault::DelayHeaders;
+  held.pause = 1500ms;
+  site_.Server().Serve(target, held);
+
+  TypeInto(SearchEdit(), "星");
+  LetWindowsSettle();
+  PressKeyWithoutWaiting(Window(), WXK_RETURN);
+  ASSERT_TRUE(Window().Loading());
+  Click(catalogue::CategoryButtons[0]);
+  wxMilliSleep(2000);  // the results are sent by now; a delivery would be pending
+  LetWindowsSettle();
+  EXPECT_EQ(State().Category(), 1);
+  EXPECT_EQ(State().LastPage(), 512);
+  EXPECT_EQ(List().GetItemCount(), demo::RowsPerPage);
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+  Click(catalogue::NextPageButton);
+  EXPECT_EQ(ListTargets().back(), TestSite::ListTarget("1", 2));
+}
+
 // --- search turned off ----------------------------------------------------------------
 
 class SearchOffTest : public SearchTest {
