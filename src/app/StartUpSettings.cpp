@@ -13,10 +13,13 @@ constexpr const char* Version = "Quillmere 1.0.0.1";
 // Written here rather than taken from the parser, which would decode these
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
-    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--search-address=URL]\n"
+    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--search-address=URL] [--shelf [--refresh]]\n"
     "  --site-base=URL  小说网站，http:// 或 https:// 加主机名（可带端口）\n"
     "  --ad-base=URL    广告服务器，格式同上\n"
     "  --search-address=URL  搜索网址，{key} 处填入搜索的书名；为空则关闭搜索\n"
+    "  --shelf          不打开窗口，在标准输出列出书架后退出：每本书一行，以制表符分隔\n"
+    "                   书名、作者、已读章节数、新章节数（检查失败时为“无法更新”）\n"
+    "  --refresh        与 --shelf 一起使用：先到网站检查更新（有一本无法检查时退出状态为 1）\n"
     "  -h, --help       显示这些选项后退出\n"
     "  --version        显示版本后退出\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress）先于选项读入。\n";
@@ -24,6 +27,8 @@ constexpr const char* Usage =
 const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, "h", "help", nullptr, wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, nullptr, "version", nullptr, wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "shelf", nullptr, wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "refresh", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, nullptr, "site-base", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "ad-base", nullptr, wxCMD_LINE_VAL_STRING,
      0},
@@ -106,7 +111,16 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
   }
   if (!TakeBaseOption(parser, "site-base", choice.settings.siteBase, choice)) return choice;
   if (!TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice)) return choice;
-  TakeSearchOption(parser, choice.settings, choice);
+  if (!TakeSearchOption(parser, choice.settings, choice)) return choice;
+  if (parser.Found("refresh") && !parser.Found("shelf")) {
+    choice.outcome = StartUpSettings::Outcome::Refuse;
+    choice.text = std::string("命令行选项 --refresh 只能和 --shelf 一起使用\n") + Usage;
+    return choice;
+  }
+  if (parser.Found("shelf")) {
+    choice.outcome = StartUpSettings::Outcome::ListShelf;
+    choice.refresh = parser.Found("refresh");
+  }
   return choice;
 }
 
