@@ -1,12 +1,12 @@
 #pragma once
 // The settings the program starts with, each source overriding the one
 // before: the built-in defaults, the settings file, then the command-line
-// options --site-base=URL and --ad-base=URL. --help and --version answer and
-// start nothing; --shelf (with --refresh, the site checked first) lists the
-// shelf on standard output instead of opening a window; --check-site checks
-// the chosen site and opens no window; --export-epub=FILE or
-// --export-txt=FILE with a book's address write that book to FILE and open no
-// window.
+// options --site-base=URL, --ad-base=URL and --search-address=URL. --help
+// and --version answer and start nothing; --shelf (with --refresh, the site
+// checked first) lists the shelf on standard output instead of opening a
+// window; --check-site checks the chosen site and opens no window;
+// --export-epub=FILE or --export-txt=FILE with a book's address write that
+// book to FILE and open no window.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -6,13 +6,30 @@
 #include "commands/ContactTexts.h"
 #include "commands/LayoutBox.h"
 #include "commands/PageNumber.h"
+#include "site/SearchAddress.h"
 #include "site/SiteAddress.h"
+#include "text/GbkText.h"
 #include "userfiles/HandOff.h"
 
 namespace quillmere {
+namespace {
+
+// Blanks, tabs and ideographic spaces around the words are not part of them.
+std::string_view TrimBlanks(std::string_view text) {
+  constexpr std::string_view IdeographicSpace = "\xE3\x80\x80";
+  for (;;) {
+    if (text.starts_with(' ') || text.starts_with('\t')) text.remove_prefix(1);
+    else if (text.ends_with(' ') || text.ends_with('\t')) text.remove_suffix(1);
+    else if (text.starts_with(IdeographicSpace)) text.remove_prefix(IdeographicSpace.size());
+    else if (text.ends_with(IdeographicSpace)) text.remove_suffix(IdeographicSpace.size());
+    else return text;
+  }
+}
+
+}  // namespace
 
 void CatalogueCommands::Begin() {
-  if (!loading_) settled_ = {category_, page_, rows_};
+  if (!loading_) settled_ = {category_, page_, rows_, searchAddress_};
 }
 
 bool CatalogueCommands::StopLoading() {
@@ -24,6 +41,8 @@ bool CatalogueCommands::StopLoading() {
   category_ = settled_.category;
   page_ = settled_.page;
   rows_ = std::move(settled_.rows);
+  searchAddress_ = std::move(settled_.searchAddress);
+  searchWords_.reset();
   selectionMark_ = -1;
   view_.ShowRows(rows_);
   return true;
@@ -47,23 +66,45 @@ void CatalogueCommands::LoadCataloguePage(const std::string& address) {
 void CatalogueCommands::PageArrived(std::optional<std::string> page) {
   loading_ = false;
   lastPageKnown_ = true;
+  const std::optional<std::string> words = std::move(searchWords_);
+  searchWords_.reset();
   if (page && !SaysLayoutChanged(view_, PageKind::CatalogueList, *page)) {
-    CatalogueListing listing = ParseCataloguePage(*page);
+    // A single page of results carries no pager; a category's page without
+    // one has no rows either.
+    CatalogueListing listing = searchAddress_.empty() ? ParseCataloguePage(*page) : ParseSearchResultsPage(*page);
     lastPage_ = listing.lastPage;
     rows_ = std::move(listing.rows);
     view_.ShowRows(rows_);
+    if (words && rows_.empty()) view_.Message("没有找到与“" + *words + "”相关的书");
+  } else if (words) {
+    // Results that never came have no page count: paging says so.
+    lastPage_ = 0;
   }
   std::vector<Command> waiting = std::move(waiting_);
   waiting_.clear();
   for (const Command command : waiting) (this->*command)();
 }
 
-// Without a category there is no address and nothing is loaded: the page
-// number the command changed stays changed.
+// Without a category or a search there is no address and nothing is
+// loaded: the page number the command changed stays changed.
 void CatalogueCommands::LoadPage(int page) {
   page_ = page;
+  if (!searchAddress_.empty()) {
+    LoadCataloguePage(SearchResultsPageAddress(searchAddress_, page));
+    return;
+  }
   if (const std::optional<std::string> address = ListAddress(settings_.siteBase, category_, page))
     LoadCataloguePage(*address);
+}
+
+bool CatalogueCommands::SaidResultsHaveOnePage() {
+  if (searchAddress_.empty() || lastPage_ > 1) return false;
+  view_.Message("搜索结果只有一页");
+  return true;
+}
+
+std::string CatalogueCommands::SearchTemplate() const {
+  return settings_.searchAddress.value_or(DefaultSearchAddress(settings_.siteBase));
 }
 
 void CatalogueCommands::ChooseCategory(int category) {
@@ -71,15 +112,41 @@ void CatalogueCommands::ChooseCategory(int category) {
   if (!address) return;
   Begin();
   waiting_.clear();
+  searchAddress_.clear();
+  searchWords_.reset();
   category_ = category;
   page_ = 1;
   lastPageKnown_ = false;
   LoadCataloguePage(*address);
 }
 
+// Like a category, a search takes the window to its results' first page when
+// it is given, whatever the outcome of the load.
+void CatalogueCommands::Search() {
+  const std::string words(TrimBlanks(view_.SearchEditText()));
+  if (words.empty()) {
+    view_.Message("请输入书名");
+    return;
+  }
+  const ExactGbk gbk = Utf8ToGbkExactly(words);
+  if (!gbk.lacking.empty()) {
+    view_.Message("无法搜索“" + gbk.lacking + "”：网站使用的 GBK 编码里没有这个字符，请去掉或换掉它再搜索");
+    return;
+  }
+  Begin();
+  waiting_.clear();
+  searchAddress_ = SearchAddress(SearchTemplate(), gbk.gbk);
+  searchWords_ = words;
+  category_ = 0;
+  page_ = 1;
+  lastPageKnown_ = false;
+  LoadCataloguePage(searchAddress_);
+}
+
 void CatalogueCommands::GoToFirstPage() {
   Begin();
   waiting_.clear();
+  if (lastPageKnown_ && SaidResultsHaveOnePage()) return;
   LoadPage(1);
 }
 
@@ -89,6 +156,7 @@ void CatalogueCommands::GoToNextPage() {
 }
 
 void CatalogueCommands::NextPage() {
+  if (SaidResultsHaveOnePage()) return;
   if (page_ == 0) {
     view_.Message("已经是首页了");
     return;
@@ -109,6 +177,7 @@ void CatalogueCommands::GoToPreviousPage() {
 // The smallest int has no page before it, so it is the first page too
 // rather than a wrap-around.
 void CatalogueCommands::PreviousPage() {
+  if (SaidResultsHaveOnePage()) return;
   if (page_ == 1 || page_ == std::numeric_limits<int>::min()) {
     view_.Message("已经是首页了");
     return;
@@ -125,7 +194,10 @@ void CatalogueCommands::GoToLastPage() {
   RunWithLastPage(&CatalogueCommands::LastPageOfCategory);
 }
 
-void CatalogueCommands::LastPageOfCategory() { LoadPage(lastPage_); }
+void CatalogueCommands::LastPageOfCategory() {
+  if (SaidResultsHaveOnePage()) return;
+  LoadPage(lastPage_);
+}
 
 // The edit is read when the command is given, as the user typed it; whether
 // it could be read is not consulted: a refused edit leaves the current page
@@ -137,6 +209,7 @@ void CatalogueCommands::GoToTypedPage() {
 }
 
 void CatalogueCommands::TypedPage() {
+  if (SaidResultsHaveOnePage()) return;
   if (page_ == 0) {
     view_.Message("请输入页码");
     return;

@@ -1,9 +1,9 @@
 #pragma once
 // Every command of the catalogue window, apart from the window. The commands
-// own the window's state: what the user asked for (category, page), what the
-// list shows (its rows, the selection mark, the last page) and the command
-// waiting for a page; the window draws the rows it is handed and forwards
-// input through CatalogueView.
+// own the window's state: what the user asked for (a category or a search,
+// the page), what the list shows (its rows, the selection mark, the last
+// page) and the command waiting for a page; the window draws the rows it is
+// handed and forwards input through CatalogueView.
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +31,9 @@ class CatalogueView {
   using PageArrived = std::function<void(std::optional<std::string> page)>;
   virtual void FetchListPage(const std::string& address, PageArrived done) = 0;
   virtual void StopFetch() = 0;
+
+  // The search edit's text (UTF-8).
+  virtual std::string SearchEditText() const = 0;
 
   // The page edit: its text (UTF-8), and putting the focus into it with the
   // text selected.
@@ -61,6 +64,8 @@ class CatalogueCommands {
   CatalogueCommands(CatalogueView& view, const Settings& settings) : view_(view), settings_(settings) {}
 
   void ChooseCategory(int category);  // 1 to 10
+  // Searches for the words in the search edit; only while SearchOn().
+  void Search();
   void GoToFirstPage();
   void GoToNextPage();
   void GoToPreviousPage();
@@ -86,7 +91,9 @@ class CatalogueCommands {
 
   int Page() const { return page_; }
   int LastPage() const { return lastPage_; }
-  int Category() const { return category_; }
+  int Category() const { return category_; }  // 0 while a search's results are shown
+  // Whether the settings give a search address.
+  bool SearchOn() const { return !SearchTemplate().empty(); }
   const std::vector<CatalogueRow>& Rows() const { return rows_; }
   // The row the list's selection mark is on: its index (-1 for none) and
   // the row itself.
@@ -104,10 +111,14 @@ class CatalogueCommands {
   void PreviousPage();
   void LastPageOfCategory();
   void TypedPage();
+  // Results without a page count have one page: the paging commands say so
+  // (true) instead of paging.
+  bool SaidResultsHaveOnePage();
+  std::string SearchTemplate() const;
   // Empties the list and loads address into it.
   void LoadCataloguePage(const std::string& address);
   void PageArrived(std::optional<std::string> page);
-  // The page of the current category; without a category, page_ only.
+  // The page of the current category or search; without either, page_ only.
   void LoadPage(int page);
 
   CatalogueView& view_;
@@ -128,7 +139,14 @@ class CatalogueCommands {
     int category = 0;
     int page = 0;
     std::vector<CatalogueRow> rows;
+    std::string searchAddress;
   } settled_;
+  // The search whose results are shown, page number left off; empty while
+  // a category is.
+  std::string searchAddress_;
+  // The words of a search whose first page is on its way: its results, when
+  // there are none, say so.
+  std::optional<std::string> searchWords_;
 };
 
 }  // namespace quillmere

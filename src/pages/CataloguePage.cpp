@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <optional>
 
 #include "pages/SiteMarkers.h"
 #include "text/ByteSearch.h"
@@ -132,14 +133,9 @@ CatalogueRow ReadRow(const WorkingText& text, long p, long rowEnd) {
   return row;
 }
 
-}  // namespace
-
-CatalogueListing ParseCataloguePage(std::string_view pageText) {
-  CatalogueListing listing;
-  const long marker = Find(pageText, markers::LastPage, 0);
-  if (marker < 0) return listing;
-  listing.lastPage = ReadLastPageNumber(TakeUntil(pageText, '<', Find(pageText, ">", marker)));
-
+// Every book row of the page, in page order.
+std::vector<CatalogueRow> ReadRows(std::string_view pageText) {
+  std::vector<CatalogueRow> rows;
   WorkingText text(pageText);
   const long header = Find(pageText, HeaderCell, 0);
   for (;;) {
@@ -154,11 +150,31 @@ CatalogueListing ParseCataloguePage(std::string_view pageText) {
     // every pass: the row cannot be cut, and the parse ends after it.
     const bool cuttable = r >= 0 && s <= p && p < r;
     const long rowEnd = cuttable ? r + static_cast<long>(RowEnd.size()) : text.Size();
-    listing.rows.push_back(ReadRow(text, p, rowEnd));
+    rows.push_back(ReadRow(text, p, rowEnd));
     if (!cuttable) break;
     text.Delete(s, rowEnd);
   }
-  return listing;
+  return rows;
+}
+
+// The number the pager's last-page link shows; nullopt for a page without
+// that link.
+std::optional<int> PagerLastPage(std::string_view pageText) {
+  const long marker = Find(pageText, markers::LastPage, 0);
+  if (marker < 0) return std::nullopt;
+  return ReadLastPageNumber(TakeUntil(pageText, '<', Find(pageText, ">", marker)));
+}
+
+}  // namespace
+
+CatalogueListing ParseCataloguePage(std::string_view pageText) {
+  const std::optional<int> lastPage = PagerLastPage(pageText);
+  if (!lastPage) return {};
+  return {*lastPage, ReadRows(pageText)};
+}
+
+CatalogueListing ParseSearchResultsPage(std::string_view pageText) {
+  return {PagerLastPage(pageText).value_or(0), ReadRows(pageText)};
 }
 
 }  // namespace quillmere

@@ -18,6 +18,12 @@ struct CatalogueListing {
   bool operator==(const CatalogueListing&) const = default;
 };
 
+// The rows are read only from a page whose pager gives a last page number.
 CatalogueListing ParseCataloguePage(std::string_view pageText);
+
+// A page of search results, in the list page's layout: a site shows no pager
+// when all results fit on one page, so the rows are read whether or not
+// there is one, and the last page number is 0 without it.
+CatalogueListing ParseSearchResultsPage(std::string_view pageText);
 
 }  // namespace quillmere

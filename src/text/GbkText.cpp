@@ -1,5 +1,6 @@
 #include "text/GbkText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
@@ -164,6 +165,41 @@ std::string Utf8ToGbk(std::string_view utf8) {
   out.reserve(utf8.size() + 16);
   conversion.Append(utf8, "?", out);
   return out;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence that lead starts, 1 for a byte that
+// starts none.
+std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+}  // namespace
+
+ExactGbk Utf8ToGbkExactly(std::string_view utf8) {
+  ExactGbk result;
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {std::string(utf8), {}};
+  char buffer[4096];
+  char* src = const_cast<char*>(utf8.data());
+  size_t srcLeft = utf8.size();
+  while (srcLeft > 0) {
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    result.gbk.append(buffer, static_cast<size_t>(dst - buffer));
+    if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    const std::size_t length = std::min(srcLeft, Utf8SequenceLength(static_cast<unsigned char>(*src)));
+    result.lacking.assign(src, length);
+    result.gbk.clear();
+    break;
+  }
+  iconv_close(cd);
+  return result;
 }
 
 }  // namespace quillmere

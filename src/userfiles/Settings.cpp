@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "text/ByteSearch.h"
+#include "site/SearchAddress.h"
 
 namespace quillmere {
 namespace {
@@ -25,6 +26,13 @@ std::optional<std::string> NormaliseBase(std::string_view text) {
   const std::string_view host = text.substr(schemeLength);
   if (host.empty() || host.front() == ':' || !std::all_of(host.begin(), host.end(), IsHostByte)) return std::nullopt;
   return std::string(text);
+}
+
+bool IsSearchAddressTemplate(std::string_view text) {
+  const std::size_t scheme = text.find("://");
+  if (scheme == std::string_view::npos || text.find(SearchKeyPlaceholder) == std::string_view::npos) return false;
+  const std::string_view base = text.substr(0, text.find_first_of("/?#", scheme + 3));
+  return NormaliseBase(base).has_value();
 }
 
 bool IsContactNumber(std::string_view text) {

@@ -17,6 +17,9 @@ struct Settings {
   std::string contactNumber;  // decimal digits
   std::string contactMail;
   int textSize = DefaultTextSize;  // points of the chapter text
+  // The search address template (site/SearchAddress.h); nullopt for the
+  // site's own search below siteBase, empty for no search at all.
+  std::optional<std::string> searchAddress = std::nullopt;
   bool operator==(const Settings&) const = default;
 };
 
@@ -28,6 +31,14 @@ Settings BuiltInSettings();
 // anything else: a path, a query, blanks or an empty host would all make
 // the list addresses point somewhere the user never meant.
 std::optional<std::string> NormaliseBase(std::string_view text);
+
+// A search address template: "{key}" somewhere, after a base as
+// NormaliseBase takes it (the part up to the first '/', '?' or '#' after the
+// scheme).
+bool IsSearchAddressTemplate(std::string_view text);
+// What a SearchAddress value must be, for the messages that refuse one.
+inline constexpr const char* SearchAddressRule =
+    "必须是以 http:// 或 https:// 加主机名开头、含有 {key} 的网址，或者为空（关闭搜索）";
 
 // Decimal digits only, at least one.
 bool IsContactNumber(std::string_view text);

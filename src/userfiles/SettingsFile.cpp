@@ -57,11 +57,17 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     settings.textSize = points;
     return std::nullopt;
   }
+  if (key == "SearchAddress") {
+    if (!value.empty() && !IsSearchAddressTemplate(value))
+      return std::string("SearchAddress ") + SearchAddressRule + "，而不是“" + std::string(value) + "”";
+    settings.searchAddress = std::string(value);
+    return std::nullopt;
+  }
   if (key == "ContactMail") {
     settings.contactMail = std::string(value);
     return std::nullopt;
   }
-  return "未知的设置项" + Quoted(key) + "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize）";
+  return "未知的设置项" + Quoted(key) + "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress）";
 }
 
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings file: plain "key=value" lines with the keys SiteBase, AdBase,
-// ContactNumber, ContactMail and TextSize (8 to 40 points); blank lines and lines starting with '#' or
+// ContactNumber, ContactMail, TextSize (8 to 40 points) and SearchAddress (a
+// search address template, empty for no search); blank lines and lines starting with '#' or
 // ';' are comments. Blanks around keys and values are ignored.
 //
 // A mistake is never passed over: a reader pointed at the wrong site by a

@@ -11,7 +11,8 @@ namespace quillmere::catalogue {
 inline constexpr int Layout = 102;
 
 enum Control {
-  SearchEdit = 1001,  // shown, does nothing yet
+  SearchEdit = 1001,
+  SearchButton = 1002,
   TopPane = 1004,     // ad panes
   LowerPane = 1033,
   BookList = 1015,
@@ -23,6 +24,11 @@ enum Control {
   GoButton = 1022,
   ContactButton = 1043,
 };
+
+// The static text beside the search button (a layout name, no number): it
+// says search is unavailable, or, while it is on, how to search.
+inline constexpr const char* SearchNote = "searchNote";
+inline constexpr const char* SearchHint = "输入书名，按回车搜索";
 
 // The two ad panes, in the order they are navigated, with their pages on
 // the ad server.

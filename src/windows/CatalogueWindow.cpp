@@ -2,6 +2,7 @@
 
 #include <wx/menu.h>
 #include <wx/weakref.h>
+#include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ui/ButtonCommands.h"
@@ -34,6 +35,7 @@ CatalogueWindow::CatalogueWindow(const Settings& settings, Library& library, Tex
   resources.LoadFrame(this, nullptr, wxString::Format("%d", catalogue::Layout));
   panel_ = XRCCTRL(*this, "panel", wxPanel);
   list_ = &ControlOf<wxListCtrl>(*this, catalogue::BookList);
+  searchEdit_ = &ControlOf<wxTextCtrl>(*this, catalogue::SearchEdit);
   pageEdit_ = &ControlOf<wxTextCtrl>(*this, catalogue::PageEdit);
   panes_ = std::make_unique<AdPanes>(*panel_, catalogue::AdPanePlaces);
 
@@ -50,8 +52,13 @@ CatalogueWindow::CatalogueWindow(const Settings& settings, Library& library, Tex
   BindCommands();
   panel_->Bind(wxEVT_PAINT, &CatalogueWindow::StartPanesAfterFirstPaint, this);
 
+  // Without a search address the button does nothing and the note keeps
+  // saying search is unavailable.
+  if (commands_.SearchOn())
+    XRCCTRL(*this, catalogue::SearchNote, wxStaticText)->SetLabel(Utf8Text(catalogue::SearchHint));
+
   Fit();
-  ControlOf<wxTextCtrl>(*this, catalogue::SearchEdit).SetFocus();
+  searchEdit_->SetFocus();
 }
 
 // The panes start their web engine only once the window has painted: the
@@ -67,6 +74,8 @@ void CatalogueWindow::BindCommands() {
     if (const int category = catalogue::CategoryForButton(event.GetId())) commands_.ChooseCategory(category);
     else event.Skip();
   });
+  if (commands_.SearchOn())
+    BindButtonCommands(*this, commands_, {{catalogue::SearchButton, &CatalogueCommands::Search}});
   BindButtonCommands(*this, commands_,
                      {{catalogue::FirstPageButton, &CatalogueCommands::GoToFirstPage},
                       {catalogue::NextPageButton, &CatalogueCommands::GoToNextPage},
@@ -101,12 +110,14 @@ void CatalogueWindow::BindCommands() {
 }
 
 // Enter does what the control with the focus is for, and never ends the
-// window: in the page edit it goes to the page typed, on the book list it
-// opens the marked book as a double-click does (with no row marked,
-// nothing), in an ad pane it is the pane's. Anywhere else it does nothing.
+// window: in the search edit it searches (while search is on), in the page
+// edit it goes to the page typed, on the book list it opens the marked book
+// as a double-click does (with no row marked, nothing), in an ad pane it is
+// the pane's. Anywhere else it does nothing.
 bool CatalogueWindow::TakeEnter(wxWindow* focus) {
   if (IsInsideAdPane(focus)) return false;
-  if (focus == pageEdit_) commands_.GoToTypedPage();
+  if (focus == searchEdit_ && commands_.SearchOn()) commands_.Search();
+  else if (focus == pageEdit_) commands_.GoToTypedPage();
   else if ((focus == list_ || (focus && focus->GetParent() == list_)) && commands_.MarkedRow()) commands_.OpenBook();
   return true;
 }
@@ -136,6 +147,8 @@ void CatalogueWindow::FetchListPage(const std::string& address, PageArrived done
 }
 
 void CatalogueWindow::StopFetch() { loader_.Cancel(); }
+
+std::string CatalogueWindow::SearchEditText() const { return searchEdit_->GetValue().utf8_string(); }
 
 std::string CatalogueWindow::PageEditText() const { return pageEdit_->GetValue().utf8_string(); }
 

@@ -38,6 +38,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void ShowRows(const std::vector<CatalogueRow>& rows) override;
   void FetchListPage(const std::string& address, PageArrived done) override;
   void StopFetch() override;
+  std::string SearchEditText() const override;
   std::string PageEditText() const override;
   void SelectPageEdit() override;
   void Message(const std::string& text, BoxIcon icon) override;
@@ -55,6 +56,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   TextSize& textSize_;
   wxPanel* panel_ = nullptr;
   wxListCtrl* list_ = nullptr;
+  wxTextCtrl* searchEdit_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
   PageLoader loader_{*this, ListLoadFailureMessage};

@@ -35,6 +35,7 @@ class RecordingView : public CatalogueView {
     done(PageFor(address));
   }
   void StopFetch() override { held.reset(); }
+  std::string SearchEditText() const override { return searchEdit; }
   std::string PageEditText() const override { return pageEdit; }
   void SelectPageEdit() override { ++editSelections; }
   void Message(const std::string& text, BoxIcon icon) override {
@@ -64,6 +65,7 @@ class RecordingView : public CatalogueView {
   std::optional<HeldLoad> held;
   std::map<std::string, std::string> pages;
   std::vector<CatalogueRow> rows;
+  std::string searchEdit;
   std::string pageEdit = "0";
   std::vector<std::string> fetched, messages;
   std::vector<BoxIcon> icons;
@@ -388,6 +390,137 @@ TEST_F(CatalogueCommandsTest, PagingAtTheLargestPageStaysWithinTheList) {
   commands_.GoToTypedPage();
   EXPECT_EQ(commands_.Page(), 2147483646) << "a number past an int is refused, the page stays";
   EXPECT_THAT(view_.messages, ElementsAre("已经是最后一页了", "请键入一个整数。"));
+}
+
+// --- search -------------------------------------------------------------------------------
+
+// The site's own search below the test site's base, for the words 斗破 (GBK
+// B6B7 C6C6).
+const std::string SearchFor = TestSettings.siteBase +
+                              "/modules/article/search.php?searchtype=articlename&searchkey=%B6%B7%C6%C6";
+
+std::string ResultsPage(const std::vector<CatalogueRow>& rows) {
+  std::string page = "<table>" + HeaderRowHtml();
+  for (const CatalogueRow& row : rows) page += BookRowHtml(row);
+  return page + "</table>";
+}
+
+TEST_F(CatalogueCommandsTest, SearchLoadsTheResultsOfTheWordsAsGbk) {
+  view_.pages[Address("1", 1)] = ListPageHtml("512", {Unwritten});
+  commands_.ChooseCategory(1);
+  view_.pages[SearchFor] = ResultsPage({Book});
+  view_.searchEdit = " \t斗破\xE3\x80\x80";  // blanks around the words are no part of them
+  ASSERT_TRUE(commands_.SearchOn());
+  commands_.Search();
+  EXPECT_THAT(view_.fetched, ElementsAre(Address("1", 1), SearchFor));
+  EXPECT_THAT(view_.rows, ElementsAre(Book));
+  EXPECT_THAT(view_.messages, IsEmpty());
+  EXPECT_EQ(commands_.Category(), 0);
+  EXPECT_EQ(commands_.Page(), 1);
+  EXPECT_EQ(commands_.LastPage(), 0);
+
+  view_.mark = 0;
+  commands_.OpenBook();
+  EXPECT_EQ(view_.readingWindows, 1);
+  EXPECT_EQ(ReadBookAddress(), Book.bookAddress);
+}
+
+struct RefusedWordsCase {
+  const char* name;
+  const char* words;
+  const char* message;
+};
+
+class RefusedWords : public CatalogueCommandsTest, public ::testing::WithParamInterface<RefusedWordsCase> {};
+
+TEST_P(RefusedWords, SayWhyAndFetchNothing) {
+  view_.searchEdit = GetParam().words;
+  commands_.Search();
+  EXPECT_THAT(view_.fetched, IsEmpty());
+  EXPECT_THAT(view_.messages, ElementsAre(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, RefusedWords,
+    ::testing::Values(RefusedWordsCase{"Empty", "", "请输入书名"},
+                      RefusedWordsCase{"OnlyBlanks", " \t\xE3\x80\x80 ", "请输入书名"},
+                      RefusedWordsCase{"Emoji", "斗破\xF0\x9F\x98\x80苍穹",
+                                       "无法搜索“\xF0\x9F\x98\x80”：网站使用的 GBK 编码里没有这个字符，请去掉或换掉它再搜索"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CatalogueCommandsTest, SearchWithoutResultsNamesTheWords) {
+  view_.pages[SearchFor] = ResultsPage({});
+  view_.searchEdit = "斗破";
+  commands_.Search();
+  EXPECT_THAT(view_.rows, IsEmpty());
+  EXPECT_THAT(view_.messages, ElementsAre("没有找到与“斗破”相关的书"));
+}
+
+// With a page count the paging commands page through the results as
+// through a category; without one they say there is only one page.
+TEST_F(CatalogueCommandsTest, PagingGoesThroughResultsWithAPageCount) {
+  view_.pages[SearchFor] = ListPageHtml("3", {Book});
+  view_.pages[SearchFor + "&page=2"] = ListPageHtml("3", {Unwritten});
+  view_.pages[SearchFor + "&page=3"] = ListPageHtml("3", {Book});
+  view_.pages[SearchFor + "&page=1"] = ListPageHtml("3", {Book});
+  view_.searchEdit = "斗破";
+  commands_.Search();
+  commands_.GoToNextPage();
+  EXPECT_THAT(view_.rows, ElementsAre(Unwritten));
+  EXPECT_EQ(commands_.Page(), 2);
+  commands_.GoToLastPage();
+  commands_.GoToNextPage();
+  commands_.GoToFirstPage();
+  view_.pageEdit = "4";
+  commands_.GoToTypedPage();
+  EXPECT_THAT(view_.fetched, ElementsAre(SearchFor, SearchFor + "&page=2", SearchFor + "&page=3", SearchFor + "&page=1"));
+  EXPECT_THAT(view_.messages, ElementsAre("已经是最后一页了", "您输入的页码太大，最大页码为 3"));
+}
+
+TEST_F(CatalogueCommandsTest, ResultsWithoutAPageCountHaveOnePage) {
+  view_.pages[SearchFor] = ResultsPage({Book});
+  view_.searchEdit = "斗破";
+  commands_.Search();
+  view_.pageEdit = "2";
+  for (void (CatalogueCommands::*command)() : {&CatalogueCommands::GoToFirstPage, &CatalogueCommands::GoToNextPage,
+                                               &CatalogueCommands::GoToPreviousPage, &CatalogueCommands::GoToLastPage,
+                                               &CatalogueCommands::GoToTypedPage})
+    (commands_.*command)();
+  EXPECT_THAT(view_.fetched, ElementsAre(SearchFor));
+  EXPECT_THAT(view_.messages, ElementsAre("搜索结果只有一页", "搜索结果只有一页", "搜索结果只有一页",
+                                          "搜索结果只有一页", "搜索结果只有一页"));
+  EXPECT_THAT(view_.rows, ElementsAre(Book));
+}
+
+// A failed search still takes the window to the results, which then have
+// no page count; a category afterwards pages through the category again.
+TEST_F(CatalogueCommandsTest, FailedSearchLeavesNoPageCountAndACategoryEndsTheSearch) {
+  view_.pages[Address("1", 1)] = ListPageHtml("512", {Book});
+  commands_.ChooseCategory(1);
+  view_.searchEdit = "斗破";
+  commands_.Search();  // no page served: the fetch fails
+  EXPECT_EQ(commands_.LastPage(), 0);
+  commands_.GoToNextPage();
+  EXPECT_THAT(view_.messages, ElementsAre("搜索结果只有一页"));
+  commands_.ChooseCategory(1);
+  view_.pages[Address("1", 2)] = ListPageHtml("512", {Book});
+  commands_.GoToNextPage();
+  EXPECT_THAT(view_.fetched, ElementsAre(Address("1", 1), SearchFor, Address("1", 1), Address("1", 2)));
+  EXPECT_EQ(commands_.Category(), 1);
+}
+
+TEST_F(CatalogueCommandsTest, TheSearchAddressSettingIsTheTemplateAndEmptyTurnsSearchOff) {
+  Settings own = TestSettings;
+  own.searchAddress = "https://find.example/s?k={key}&t=author";
+  CatalogueCommands commands(view_, own);
+  view_.pages["https://find.example/s?k=%B6%B7%20a&t=author"] = ResultsPage({Book});
+  view_.searchEdit = "斗 a";
+  commands.Search();
+  EXPECT_THAT(view_.fetched, ElementsAre("https://find.example/s?k=%B6%B7%20a&t=author"));
+  EXPECT_THAT(view_.rows, ElementsAre(Book));
+
+  own.searchAddress = "";
+  EXPECT_FALSE(CatalogueCommands(view_, own).SearchOn());
 }
 
 TEST_F(CatalogueCommandsTest, ContactAndAdvertisingMessagesCarryTheContactNumber) {

@@ -71,6 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {2, {{"", Gbk("第一千章 归来"), "", "2026-12-01", "30%"}}}}),
     [](const auto& info) { return info.param.name; });
 
+// A results page of one page carries no pager: its rows are read all the
+// same, and the page count is 0.
+TEST(SearchResultsPage, ReadsRowsWithOrWithoutAPageCount) {
+  const std::string withoutPager = "<table>" + HeaderRowHtml() + RowA + BookRowHtml(BookB) + "</table>";
+  EXPECT_EQ(ParseSearchResultsPage(withoutPager), (CatalogueListing{0, {BookA, BookB}}));
+  EXPECT_EQ(ParseSearchResultsPage(TwoBooks), (CatalogueListing{512, {BookA, BookB}}));
+  EXPECT_EQ(ParseSearchResultsPage(ListPageHtml("4", {})), (CatalogueListing{4, {}}));
+  EXPECT_EQ(ParseSearchResultsPage("<table>" + HeaderRowHtml() + "</table>"), (CatalogueListing{0, {}}));
+  EXPECT_EQ(ParseSearchResultsPage(""), (CatalogueListing{0, {}}));
+}
+
 // Pages stitched from the layout's markers and stray bytes: wherever the
 // layout is broken the parser still has to agree with the literal cut.
 TEST(CataloguePageProperty, AgreesWithTheLiteralParseOnStitchedPages) {

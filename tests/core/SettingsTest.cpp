@@ -47,6 +47,17 @@ TEST(IsContactNumber, OnlyDecimalDigits) {
   for (const char* no : {"", " 1", "1 ", "+1", "12a", "１２", "1.0"}) EXPECT_FALSE(IsContactNumber(no)) << no;
 }
 
+TEST(IsSearchAddressTemplate, AWebAddressWithTheWordsPlaceholder) {
+  for (const char* yes : {"http://s.example/search.php?key={key}", "https://S.example:81/find/{key}",
+                          "http://127.0.0.1:8360/modules/article/search.php?searchtype=author&searchkey={key}",
+                          "http://s.example?q={key}", "http://s.example#{key}"})
+    EXPECT_TRUE(IsSearchAddressTemplate(yes)) << yes;
+  for (const char* no : {"http://s.example/search.php?key=", "http://s.example/search.php?key={KEY}",
+                         "s.example/search.php?key={key}", "ftp://s.example/{key}", "http:///{key}",
+                         "http://{key}.example/", "http://a b.example/?q={key}", "{key}", ""})
+    EXPECT_FALSE(IsSearchAddressTemplate(no)) << no;
+}
+
 const Settings Defaults{"http://default.example", "http://ads.default.example", "10000", "a@default.example"};
 
 TEST(SettingsText, EachKeyOverridesItsDefaultAndCommentsAndBlanksAreSkipped) {
@@ -113,8 +124,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"MailNotUtf8", "# ok\nContactMail=\xD3\xCA\xCF\xE4@example.org\n", {"第 2 行", "UTF-8"}},
         BadFileCase{"KeyNotUtf8", "SiteBase\xFF=http://a.example\n", {"第 1 行", "UTF-8"}},
         BadFileCase{"ByteOrderMarkOnlyAtTheStart", "SiteBase=http://a.example\n\xEF\xBB\xBF" "AdBase=http://b.example\n",
-                    {"第 2 行"}}),
+                    {"第 2 行"}},
+        BadFileCase{"SearchWithoutKey", "SearchAddress=http://s.example/find?q=\n",
+                    {"第 1 行", "SearchAddress", "{key}", "http://s.example/find?q="}},
+        BadFileCase{"SearchWithoutWebBase", "\nSearchAddress=s.example/find?q={key}\n",
+                    {"第 2 行", "SearchAddress", "s.example/find?q={key}"}}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingsText, SearchAddressIsATemplateOrEmptyForNoSearch) {
+  Settings settings = Defaults;
+  EXPECT_EQ(settings.searchAddress, std::nullopt);
+  EXPECT_EQ(ApplySettingsText("SearchAddress = http://s.example/find?q={key}\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings.searchAddress, "http://s.example/find?q={key}");
+  EXPECT_EQ(ApplySettingsText("SearchAddress=\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings.searchAddress, "");
+}
 
 TEST(SettingsText, TextSizeIsTakenFromEightToForty) {
   Settings settings = Defaults;

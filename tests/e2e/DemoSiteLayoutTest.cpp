@@ -18,6 +18,7 @@
 #include "pages/ChapterText.h"
 #include "pages/PageLayout.h"
 #include "text/GbkText.h"
+#include "site/SearchAddress.h"
 #include "site/SiteAddress.h"
 
 namespace quillmere::demo {
@@ -313,6 +314,71 @@ TEST(DemoSiteBuilders, PagesOfAnySizeReadBack) {
   EXPECT_GT(bookPage.size(), std::size_t{64} << 10);
   EXPECT_EQ(FindIndexAddress(bookPage), Absolute(IndexPath(SizedBook(3000).id)));
   EXPECT_EQ(FindTxtAddress(bookPage), Absolute(TxtPath(SizedBook(3000).id)));
+}
+
+// --- search ---------------------------------------------------------------------------
+
+// Every book whose title (or author) holds words, in list order, found here
+// book by book apart from the site's own index.
+std::vector<Book> BooksHolding(std::string_view words, bool byAuthor) {
+  std::vector<Book> books;
+  for (const Category& category : Categories()) {
+    for (int ordinal = 1; ordinal <= category.bookCount; ++ordinal) {
+      Book book = BookOf(category, ordinal);
+      if ((byAuthor ? book.author : book.title).find(words) != std::string::npos) books.push_back(std::move(book));
+    }
+  }
+  return books;
+}
+
+// The reader's search address for words (UTF-8), as a target of this site.
+std::string SearchTarget(std::string_view words, std::string_view type = "articlename") {
+  return SearchAddress("/modules/article/search.php?searchtype=" + std::string(type) + "&searchkey={key}",
+                       Utf8ToGbkExactly(words).gbk);
+}
+
+std::vector<CatalogueRow> ExpectedRows(const std::vector<Book>& books, int page) {
+  std::vector<CatalogueRow> rows;
+  for (std::size_t i = static_cast<std::size_t>(page - 1) * RowsPerPage; i < books.size() && i < static_cast<std::size_t>(page) * RowsPerPage; ++i)
+    rows.push_back(ExpectedRow(books[i]));
+  return rows;
+}
+
+// One page of results carries no pager; more carry one whose links add
+// "&page=N" to the search address.
+TEST(DemoSiteSearch, TitlesHoldingTheWordsInTheListLayout) {
+  const std::string title = BookOf(*FindCategory(3), 5).title;
+  const std::vector<Book> few = BooksHolding(title, false);
+  ASSERT_FALSE(few.empty());
+  ASSERT_LE(few.size(), static_cast<std::size_t>(RowsPerPage));
+  EXPECT_EQ(ParseSearchResultsPage(PageText(SearchTarget(title))), (CatalogueListing{0, ExpectedRows(few, 1)}));
+
+  // A character of that title is in many.
+  const std::string character = title.substr(0, 3);
+  const std::vector<Book> many = BooksHolding(character, false);
+  ASSERT_GT(many.size(), 2u * RowsPerPage) << character;
+  const int lastPage = static_cast<int>((many.size() + RowsPerPage - 1) / RowsPerPage);
+  const std::string target = SearchTarget(character);
+  EXPECT_EQ(ParseSearchResultsPage(PageText(target)), (CatalogueListing{lastPage, ExpectedRows(many, 1)}));
+  EXPECT_EQ(ParseSearchResultsPage(PageText(target + "&page=2")), (CatalogueListing{lastPage, ExpectedRows(many, 2)}));
+  const CatalogueListing last = ParseSearchResultsPage(PageText(target + "&page=" + std::to_string(lastPage)));
+  EXPECT_EQ(last, (CatalogueListing{lastPage, ExpectedRows(many, lastPage)}));
+  EXPECT_NE(PageText(target).find("href=\"" + Absolute(target) + "&page=2\""), std::string::npos);
+}
+
+TEST(DemoSiteSearch, AuthorsWithSearchtypeAuthor) {
+  const std::string author = BookOf(*FindCategory(2), 9).author;
+  const std::vector<Book> books = BooksHolding(author, true);
+  ASSERT_FALSE(books.empty());
+  const CatalogueListing listing = ParseSearchResultsPage(PageText(SearchTarget(author, "author")));
+  EXPECT_EQ(listing.rows, ExpectedRows(books, 1));
+  for (const CatalogueRow& row : listing.rows) EXPECT_NE(GbkToUtf8(row.author).find(author), std::string::npos);
+}
+
+TEST(DemoSiteSearch, WordsNoBookHasGiveAPageWithoutRows) {
+  for (const std::string& target : {SearchTarget("没有这本书"), SearchTarget(""), SearchTarget("x", "author")}) {
+    EXPECT_EQ(ParseSearchResultsPage(PageText(target)), (CatalogueListing{0, {}})) << target;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // to a book, its chapter index, a chapter and its TXT download.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "pages/ChapterText.h"
 #include "text/GbkText.h"
 #include "site/PageFetcher.h"
+#include "site/SearchAddress.h"
 #include "site/SiteAddress.h"
 
 namespace quillmere::demo {
@@ -106,6 +108,23 @@ TEST_F(DemoSiteWalk, FromCategoryListToChapterTextAndTxtAddress) {
   EXPECT_NE(missing.errorText.find("404"), std::string::npos) << missing.errorText;
 
   EXPECT_EQ(site.Stop(), 0) << "the demo site should end cleanly on SIGTERM";
+}
+
+// The site's search as the reader sends it: the title as percent-encoded
+// GBK in the built-in search address; the book found opens like one from a
+// category.
+TEST_F(DemoSiteWalk, SearchFindsABookByItsTitle) {
+  const Book expected = BookOf(*FindCategory(4), 17);
+  const std::string address = SearchAddress(DefaultSearchAddress(site.Base()), Utf8ToGbkExactly(expected.title).gbk);
+  const CatalogueListing results = ParseSearchResultsPage(Fetch(address));
+  const auto found = std::find_if(results.rows.begin(), results.rows.end(), [&](const CatalogueRow& row) {
+    return row.bookAddress == site.Base() + BookPath(expected.id);
+  });
+  ASSERT_NE(found, results.rows.end());
+  const CatalogueRow& row = *found;
+  EXPECT_EQ(GbkToUtf8(row.title), expected.title);
+  EXPECT_EQ(GbkToUtf8(row.author), expected.author);
+  EXPECT_EQ(FindIndexAddress(Fetch(row.bookAddress)), site.Base() + IndexPath(expected.id));
 }
 
 }  // namespace

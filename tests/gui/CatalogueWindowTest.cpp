@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, StartStateCommand,
                                            StartStateCase{"PreviousPage", 1019, -1, nullptr},
                                            StartStateCase{"LastPage", 1020, 0, nullptr},
                                            StartStateCase{"GoWithTheZeroShown", 1022, 0, "请输入页码"},
-                                           StartStateCase{"Search", 1002, 0, nullptr}),
+                                           StartStateCase{"SearchWithNoWords", 1002, 0, "请输入书名"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the ten categories -----------------------------------------------------------
@@ -636,7 +636,7 @@ TEST_F(CatalogueWindowTest, EnterWithLettersInThePageEditSaysSoAndTheWindowStays
 }
 
 TEST_F(CatalogueWindowTest, EnterElsewhereDoesNothingAndTheWindowStays) {
-  ControlOf<wxTextCtrl>(Window(), catalogue::SearchEdit).SetFocus();
+  List().SetFocus();
   LetWindowsSettle();
   PressKey(Window(), WXK_RETURN);
   EXPECT_FALSE(IsClosed(window_.get()));

@@ -44,11 +44,28 @@ TEST_F(StartUpSettingsTest, OptionsOverrideTheFileWhichOverridesTheDefaults) {
   EXPECT_EQ(choice.settings.contactNumber, "42");
 }
 
+// Unset, the search follows the effective site base; the option overrides
+// the file, and an empty value turns search off.
+TEST_F(StartUpSettingsTest, SearchAddressComesFromTheFileOrTheOptionAndEmptyTurnsItOff) {
+  const auto file = File("SearchAddress=http://file.example/s?q={key}\n");
+  EXPECT_EQ(ChooseStartUpSettings({}, NoFile()).settings.searchAddress, std::nullopt);
+  EXPECT_EQ(ChooseStartUpSettings({}, file).settings.searchAddress, "http://file.example/s?q={key}");
+
+  StartUpSettings choice = ChooseStartUpSettings({"--search-address=https://s.example/find/{key}"}, file);
+  ASSERT_EQ(choice.outcome, Outcome::Run) << choice.text;
+  EXPECT_EQ(choice.settings.searchAddress, "https://s.example/find/{key}");
+
+  choice = ChooseStartUpSettings({"--search-address="}, file);
+  ASSERT_EQ(choice.outcome, Outcome::Run) << choice.text;
+  EXPECT_EQ(choice.settings.searchAddress, "");
+}
+
 TEST_F(StartUpSettingsTest, HelpAndVersionAnswerAndRunNothing) {
   StartUpSettings choice = ChooseStartUpSettings({"--help"}, NoFile());
   EXPECT_EQ(choice.outcome, Outcome::ShowHelp);
   EXPECT_THAT(choice.text, HasSubstr("--site-base"));
   EXPECT_THAT(choice.text, HasSubstr("--ad-base"));
+  EXPECT_THAT(choice.text, HasSubstr("--search-address"));
   choice = ChooseStartUpSettings({"--version"}, NoFile());
   EXPECT_EQ(choice.outcome, Outcome::ShowVersion);
   EXPECT_THAT(choice.text, HasSubstr("Quillmere 1.0"));
@@ -111,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
     Mistakes, Refusal,
     ::testing::Values(RefusalCase{"SiteBaseOption", {"--site-base=novels.example"}, nullptr, {"--site-base", "novels.example"}},
                       RefusalCase{"AdBaseOption", {"--ad-base=http://a/b"}, nullptr, {"--ad-base", "http://a/b"}},
+                      RefusalCase{"SearchOptionWithoutKey", {"--search-address=http://s.example/?q="}, nullptr,
+                                  {"--search-address", "{key}", "http://s.example/?q="}},
+                      RefusalCase{"SearchOptionWithoutBase", {"--search-address=/search?q={key}"}, nullptr,
+                                  {"--search-address", "/search?q={key}"}},
                       RefusalCase{"UnknownOption", {"--site=http://a"}, nullptr, {"--site=http://a"}},
                       RefusalCase{"StrayArgument", {"http://a"}, nullptr, {"http://a"}},
                       RefusalCase{"ExportWithoutAddress", {"--export-epub=书.epub"}, nullptr,

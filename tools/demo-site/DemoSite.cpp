@@ -10,6 +10,7 @@
 #include "PageBuilders.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
+#include "text/GbkText.h"
 
 namespace quillmere::demo {
 namespace {
@@ -77,6 +78,47 @@ DemoPage CatalogueList(std::string_view query, std::string_view siteBase, int ex
   return Html(CataloguePage(siteBase, *category, page, lastPage, books));
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A query value as a browser's form sends it: %XX for a byte, '+' for a
+// blank. A '%' without two hex digits after it stays as it is.
+std::string FormDecoded(std::string_view value) {
+  std::string decoded;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '+') {
+      decoded += ' ';
+    } else if (value[i] == '%' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 && HexDigit(value[i + 2]) >= 0) {
+      decoded += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
+      i += 2;
+    } else {
+      decoded += value[i];
+    }
+  }
+  return decoded;
+}
+
+// The site's search: the words (GBK) in titles, or in authors with
+// searchtype=author, one list page of results at a time.
+DemoPage Search(std::string_view query, std::string_view siteBase, int extraChapters) {
+  const std::string_view type = QueryValue(query, "searchtype").value_or("articlename");
+  const std::string_view key = QueryValue(query, "searchkey").value_or("");
+  const std::string words = GbkToUtf8(FormDecoded(key));
+  const std::vector<int> ids = FindBooksHolding(words, type == "author");
+  const int lastPage = static_cast<int>((ids.size() + RowsPerPage - 1) / RowsPerPage);
+  const int page = std::max(1, PageNumber(QueryValue(query, "page").value_or("1")));
+  std::vector<Book> books;
+  for (std::size_t i = static_cast<std::size_t>(page - 1) * RowsPerPage;
+       page <= lastPage && i < ids.size() && i < static_cast<std::size_t>(page) * RowsPerPage; ++i)
+    books.push_back(*GrownBook(ids[i], extraChapters));
+  const std::string pagePrefix = std::string(siteBase) + SearchPath(type, key) + "&page=";
+  return Html(SearchResultsPage(siteBase, words, pagePrefix, page, lastPage, books));
+}
+
 DemoPage Txt(std::string_view query) {
   const std::optional<int> id = PathNumber(QueryValue(query, "id").value_or(""));
   const std::optional<Book> book = id ? FindBook(*id) : std::nullopt;
@@ -125,6 +167,7 @@ DemoPage RenderDemoPage(std::string_view target, std::string_view siteBase, int 
   if (path == "/") return Html(HomePage(siteBase));
   if (path == "/modules/article/articlelist.php") return CatalogueList(query, siteBase, extraChapters);
   if (path == "/modules/article/txtarticle.php") return Txt(query);
+  if (path == "/modules/article/search.php") return Search(query, siteBase, extraChapters);
   if (path.starts_with("/book/")) return BookInfo(path.substr(6), siteBase, extraChapters);
   if (path.starts_with("/html/")) return IndexOrChapter(path, siteBase, extraChapters);
   if (path.starts_with("/rjgg/")) return Ad(path.substr(6));

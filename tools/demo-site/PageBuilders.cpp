@@ -80,8 +80,10 @@ std::string LatestAddress(std::string_view siteBase, const Book& book) {
   return std::string(siteBase) + BookDirectory(book.id) + ChapterFileName(book.chapterCount);
 }
 
-void Pager(PageWriter& page, std::string_view siteBase, const Category& category, int current, int lastPage) {
-  auto address = [&](int number) { return std::string(siteBase) + ListPath(category, number); };
+// pagePrefix: a list address without its page number, which the pager's
+// links end in.
+void Pager(PageWriter& page, std::string_view pagePrefix, int current, int lastPage) {
+  auto address = [&](int number) { return std::string(pagePrefix) + std::to_string(number); };
   page.Line("<div class=\"pages\"><div class=\"pagelink\" id=\"pagelink\">");
   page.Line("<em id=\"pagestats\">", current, "/", lastPage, "</em>");
   page.Line("<a href=\"", address(1), "\" class=\"first\">1</a>");
@@ -95,9 +97,34 @@ void Pager(PageWriter& page, std::string_view siteBase, const Category& category
   if (current < lastPage) page.Line("<a href=\"", address(current + 1), "\" class=\"next\">&gt;</a>");
   page.Line("<a href=\"", address(lastPage), "\" class=\"last\">", lastPage, "</a>");
   page.Line("<kbd><input name=\"page\" type=\"text\" size=\"4\" maxlength=\"6\" onkeydown=\"if(event.keyCode==13){window.location='",
-            siteBase, ListPath(category, 1).substr(0, ListPath(category, 1).size() - 1),
-            "'+this.value;return false;}\" /></kbd>");
+            pagePrefix, "'+this.value;return false;}\" /></kbd>");
   page.Line("</div></div>");
+}
+
+// The book table of a list page, headed by caption, one row per book.
+void BookTable(PageWriter& out, std::string_view siteBase, std::string_view caption, std::span<const Book> books) {
+  out.Line("<table class=\"grid\" width=\"100%\" align=\"center\">");
+  out.Line("<caption>", caption, "</caption>");
+  out.Line("<tr align=\"center\">");
+  out.Line("  <th width=\"22%\">文章名称</th>");
+  out.Line("  <th width=\"36%\">最新章节</th>");
+  out.Line("  <th width=\"14%\">作者</th>");
+  out.Line("  <th width=\"8%\">字数</th>");
+  out.Line("  <th width=\"10%\">更新</th>");
+  out.Line("  <th width=\"6%\">状态</th>");
+  out.Line("</tr>");
+  for (const Book& book : books) {
+    out.Line("<tr>");
+    out.Line("  <td class=\"odd\"><a href=\"", BookAddress(siteBase, book), "\">", book.title, "</a></td>");
+    out.Line("  <td class=\"even\"><a href=\"", LatestAddress(siteBase, book), "\" target=\"_blank\">",
+             LatestChapter(book), "</a></td>");
+    out.Line("  <td class=\"odd\">", book.author, "</td>");
+    out.Line("  <td class=\"even\">", WordsInThousands(book), "K</td>");
+    out.Line("  <td class=\"odd\" align=\"center\">", book.updateTime, "</td>");
+    out.Line("  <td class=\"even\" align=\"center\">", book.finished ? "完成" : "连载", "</td>");
+    out.Line("</tr>");
+  }
+  out.Line("</table>");
 }
 
 // Chapter titles carry the two entities the site writes; the TXT file holds
@@ -126,29 +153,23 @@ std::string CataloguePage(std::string_view siteBase, const Category& category, i
   Head(out, std::string(category.name) + " - 文章列表 - " + std::string(SiteName));
   SiteHeader(out, siteBase);
   out.Line("<div id=\"content\">");
-  out.Line("<table class=\"grid\" width=\"100%\" align=\"center\">");
-  out.Line("<caption>", category.name, "</caption>");
-  out.Line("<tr align=\"center\">");
-  out.Line("  <th width=\"22%\">文章名称</th>");
-  out.Line("  <th width=\"36%\">最新章节</th>");
-  out.Line("  <th width=\"14%\">作者</th>");
-  out.Line("  <th width=\"8%\">字数</th>");
-  out.Line("  <th width=\"10%\">更新</th>");
-  out.Line("  <th width=\"6%\">状态</th>");
-  out.Line("</tr>");
-  for (const Book& book : books) {
-    out.Line("<tr>");
-    out.Line("  <td class=\"odd\"><a href=\"", BookAddress(siteBase, book), "\">", book.title, "</a></td>");
-    out.Line("  <td class=\"even\"><a href=\"", LatestAddress(siteBase, book), "\" target=\"_blank\">",
-             LatestChapter(book), "</a></td>");
-    out.Line("  <td class=\"odd\">", book.author, "</td>");
-    out.Line("  <td class=\"even\">", WordsInThousands(book), "K</td>");
-    out.Line("  <td class=\"odd\" align=\"center\">", book.updateTime, "</td>");
-    out.Line("  <td class=\"even\" align=\"center\">", book.finished ? "完成" : "连载", "</td>");
-    out.Line("</tr>");
-  }
-  out.Line("</table>");
-  Pager(out, siteBase, category, page, lastPage);
+  BookTable(out, siteBase, category.name, books);
+  const std::string firstPage = ListPath(category, 1);
+  Pager(out, std::string(siteBase) + firstPage.substr(0, firstPage.size() - 1), page, lastPage);
+  out.Line("</div>");
+  Foot(out);
+  return out.Gbk();
+}
+
+std::string SearchResultsPage(std::string_view siteBase, std::string_view words, std::string_view pagePrefix, int page,
+                              int lastPage, std::span<const Book> books) {
+  PageWriter out;
+  Head(out, "搜索结果 - " + std::string(SiteName));
+  SiteHeader(out, siteBase);
+  out.Line("<div id=\"content\">");
+  BookTable(out, siteBase, "搜索“" + std::string(words) + "”的结果", books);
+  if (lastPage > 1) Pager(out, pagePrefix, page, lastPage);
+  if (lastPage == 0) out.Line("<div class=\"notice\">没有找到与“", words, "”相关的书。</div>");
   out.Line("</div>");
   Foot(out);
   return out.Gbk();

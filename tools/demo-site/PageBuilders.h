@@ -19,6 +19,11 @@ namespace quillmere::demo {
 // books: the rows of this page, in order.
 std::string CataloguePage(std::string_view siteBase, const Category& category, int page, int lastPage,
                           std::span<const Book> books);
+// The results of a search for words (UTF-8) in the list page's layout; the
+// pager, whose links are pagePrefix followed by a page number, only when
+// there is more than one page, and a notice instead when lastPage is 0.
+std::string SearchResultsPage(std::string_view siteBase, std::string_view words, std::string_view pagePrefix, int page,
+                              int lastPage, std::span<const Book> books);
 std::string BookPage(std::string_view siteBase, const Book& book, const std::vector<std::string>& introduction);
 std::string ChapterIndexPage(std::string_view siteBase, const Book& book);
 std::string ChapterPage(std::string_view siteBase, const Book& book, int chapter,

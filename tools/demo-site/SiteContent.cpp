@@ -104,6 +104,40 @@ std::optional<Book> FindBook(int id) {
   return BookOf(*category, ordinal);
 }
 
+namespace {
+
+struct Entry {
+  int id;
+  std::string title, author;
+};
+
+// Every book's title and author, worked out once for all searches: some
+// 25,000 books.
+const std::vector<Entry>& AllBooks() {
+  static const std::vector<Entry> entries = [] {
+    std::vector<Entry> all;
+    for (const Category& category : CategoryTable) {
+      for (int ordinal = 1; ordinal <= category.bookCount; ++ordinal) {
+        Book book = BookOf(category, ordinal);
+        all.push_back({book.id, std::move(book.title), std::move(book.author)});
+      }
+    }
+    return all;
+  }();
+  return entries;
+}
+
+}  // namespace
+
+std::vector<int> FindBooksHolding(std::string_view words, bool byAuthor) {
+  std::vector<int> ids;
+  if (words.empty()) return ids;
+  for (const Entry& entry : AllBooks()) {
+    if ((byAuthor ? entry.author : entry.title).find(words) != std::string::npos) ids.push_back(entry.id);
+  }
+  return ids;
+}
+
 Book SizedBook(int chapters) {
   Book book = BookOf(CategoryTable[0], 1);
   book.chapterCount = chapters;

@@ -59,6 +59,9 @@ struct Book {
 Book BookOf(const Category& category, int ordinal);
 // nullopt for an id no list page links to.
 std::optional<Book> FindBook(int id);
+// The ids of the books whose title (or, byAuthor, author) holds words
+// (UTF-8), in list order, category by category; none for empty words.
+std::vector<int> FindBooksHolding(std::string_view words, bool byAuthor);
 // A book like BookOf(category 1, 1) with the given number of chapters.
 Book SizedBook(int chapters);
 

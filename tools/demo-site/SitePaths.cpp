@@ -6,6 +6,10 @@ std::string ListPath(const Category& category, int page) {
   return "/modules/article/articlelist.php?class=" + std::string(category.classId) + "&page=" + std::to_string(page);
 }
 
+std::string SearchPath(std::string_view searchType, std::string_view key) {
+  return "/modules/article/search.php?searchtype=" + std::string(searchType) + "&searchkey=" + std::string(key);
+}
+
 std::string BookPath(int bookId) { return "/book/" + std::to_string(bookId) + ".html"; }
 
 std::string BookDirectory(int bookId) {

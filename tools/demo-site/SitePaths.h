@@ -11,6 +11,9 @@ namespace quillmere::demo {
 
 // The reader's list address: "?class=" is empty for category 10.
 std::string ListPath(const Category& category, int page);
+// The search for key (percent-encoded GBK) by searchType ("articlename" or
+// "author"), without a page number.
+std::string SearchPath(std::string_view searchType, std::string_view key);
 std::string BookPath(int bookId);
 // The chapter index and the chapters share one directory, ending in '/';
 // the index's file name is 10 bytes long, which the reader relies on.
