@@ -51,6 +51,7 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
   // The program ends with the catalogue window, even while a help window is
   // still open.
   steps.runCatalogueWindow = [&settings] {
+    HostBudget::Shared().SetLimits(settings.politeness);
     ReadingHistory history(HistoryFolder());
     TextSize textSize(SettingsFilePath(), settings.textSize);
     auto* window = new CatalogueWindow(settings, history, textSize);

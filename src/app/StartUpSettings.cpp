@@ -13,9 +13,11 @@ constexpr const char* Version = "Quillmere 1.0.0.1";
 // Written here rather than taken from the parser, which would decode these
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
-    "用法：Quillmere [--site-base=URL] [--ad-base=URL]\n"
+    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--download-connections=N] [--download-pause-ms=MS]\n"
     "  --site-base=URL  小说网站，http:// 或 https:// 加主机名（可带端口）\n"
     "  --ad-base=URL    广告服务器，格式同上\n"
+    "  --download-connections=N  后台读取（下载、预读、刷新书架）同时使用的连接数，1 到 8，默认 2\n"
+    "  --download-pause-ms=MS    每个连接两次请求之间的间隔（毫秒），默认 100\n"
     "  -h, --help       显示这些选项后退出\n"
     "  --version        显示版本后退出\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail）先于选项读入。\n";
@@ -26,6 +28,8 @@ const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_OPTION, nullptr, "site-base", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "ad-base", nullptr, wxCMD_LINE_VAL_STRING,
      0},
+    {wxCMD_LINE_OPTION, nullptr, "download-connections", nullptr, wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "download-pause-ms", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
@@ -42,6 +46,18 @@ bool TakeBaseOption(const wxCmdLineParser& parser, const char* name, std::string
   choice.outcome = StartUpSettings::Outcome::Refuse;
   choice.text = std::string("命令行选项 --") + name + "：必须是 http:// 或 https:// 加主机名（可带端口），而不是“" +
                 text + "”";
+  return false;
+}
+
+// Reads one option that stands for the settings file's key; false, with the
+// message in choice, when its value would be refused there.
+bool TakeSettingOption(const wxCmdLineParser& parser, const char* name, const char* key, StartUpSettings& choice) {
+  wxString value;
+  if (!parser.Found(name, &value)) return true;
+  const std::optional<std::string> problem = ApplySetting(key, value.utf8_string(), choice.settings);
+  if (!problem) return true;
+  choice.outcome = StartUpSettings::Outcome::Refuse;
+  choice.text = std::string("命令行选项 --") + name + "：" + *problem;
   return false;
 }
 
@@ -89,7 +105,9 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
     return choice;
   }
   if (!TakeBaseOption(parser, "site-base", choice.settings.siteBase, choice)) return choice;
-  TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice);
+  if (!TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice)) return choice;
+  if (!TakeSettingOption(parser, "download-connections", "DownloadConnections", choice)) return choice;
+  TakeSettingOption(parser, "download-pause-ms", "DownloadPauseMs", choice);
   return choice;
 }
 

@@ -105,7 +105,9 @@ void PageLoader::EndNote() {
   }
 }
 
-QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows()) {}
+// Read-ahead is not what the user asked for this moment: it waits its turn
+// in the site's politeness budget with the downloads.
+QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows(), &HostBudget::Shared()) {}
 
 void QuietPageLoader::Load(const std::string& address, PageLoader::PageArrived done) {
   fetcher_.Start(address, Agent(), [done = std::move(done)](FetchResult result) {

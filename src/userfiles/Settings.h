@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "site/HostBudget.h"
 #include "userfiles/TextSize.h"
 
 namespace quillmere {
@@ -17,6 +18,9 @@ struct Settings {
   std::string contactNumber;  // decimal digits
   std::string contactMail;
   int textSize = DefaultTextSize;  // points of the chapter text
+  // DownloadConnections and DownloadPauseMs: how hard the background
+  // fetches (downloads, read-ahead, the shelf's refresh) may press the site.
+  Politeness politeness = {};
   bool operator==(const Settings&) const = default;
 };
 
@@ -28,6 +32,10 @@ Settings BuiltInSettings();
 // anything else: a path, a query, blanks or an empty host would all make
 // the list addresses point somewhere the user never meant.
 std::optional<std::string> NormaliseBase(std::string_view text);
+
+inline constexpr int FewestDownloadConnections = 1;
+inline constexpr int MostDownloadConnections = 8;
+inline constexpr int LongestDownloadPauseMs = 60000;
 
 // Decimal digits only, at least one.
 bool IsContactNumber(std::string_view text);
