@@ -8,6 +8,7 @@
 #include <wx/app.h>
 
 #include "adpane/AdPane.h"
+#include "site/HostBudget.h"
 #include "ui/MessageBoxes.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"

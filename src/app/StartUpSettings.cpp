@@ -20,7 +20,8 @@ constexpr const char* Usage =
     "  --download-pause-ms=MS    每个连接两次请求之间的间隔（毫秒），默认 100\n"
     "  -h, --help       显示这些选项后退出\n"
     "  --version        显示版本后退出\n"
-    "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail）先于选项读入。\n";
+    "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、DownloadConnections、\n"
+    "DownloadPauseMs）先于选项读入。\n";
 
 const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, "h", "help", nullptr, wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
