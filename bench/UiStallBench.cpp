@@ -43,7 +43,8 @@
 #include "site/PageFetcher.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Resources.h"
-#include "userfiles/ReadingHistory.h"
+#include "library/Library.h"
+#include "ui/PageLoader.h"
 #include "userfiles/TextSize.h"
 #include "windows/CatalogueControls.h"
 #include "windows/CatalogueWindow.h"
@@ -244,10 +245,11 @@ std::pair<int, std::size_t> LargestChapter(const demo::Book& book) {
 }
 
 // What the windows remember between runs, kept in a scratch folder of the
-// benchmark's own so that no run touches the user's history or settings.
+// benchmark's own so that no run touches the user's library or settings.
 struct RememberedState {
   std::filesystem::path folder = MakeScratchFolder();
-  quillmere::ReadingHistory history{folder / "state"};
+  quillmere::Library library{folder / "data" / quillmere::LibraryFileName, folder / "state" / "history",
+                             quillmere::PostToWindows(), [](const std::string&) {}};
   quillmere::TextSize textSize{folder / "settings.ini", quillmere::DefaultTextSize};
 
   static std::filesystem::path MakeScratchFolder() {
@@ -266,7 +268,7 @@ Line ListPageLine(const Settings& settings) {
   const demo::Category& category = *demo::FindCategory(1);
   const int last = demo::LastPage(category);
   Line row{"catalogue list, category 1, page " + std::to_string(last), {}, {}, {}};
-  auto* window = new CatalogueWindow(settings, Remembered().history, Remembered().textSize);
+  auto* window = new CatalogueWindow(settings, Remembered().library, Remembered().textSize);
   window->ShowCentred();
   Settle();
   Click(*window, catalogue::CategoryButtons[0]);
@@ -292,7 +294,7 @@ Line IndexLine(const Settings& settings, const demo::Book& book) {
   HandOff(book, settings.siteBase);
   const std::string bookAddress = settings.siteBase + demo::BookPath(book.id);
   for (int run = 0; run <= Runs; ++run) {
-    auto* window = new ReadingWindow(settings, Remembered().history, Remembered().textSize);
+    auto* window = new ReadingWindow(settings, Remembered().library, Remembered().textSize);
     window->Show();
     Settle();
     const Measured measured = ClickUntilShown(
@@ -316,7 +318,7 @@ Line IndexLine(const Settings& settings, const demo::Book& book) {
 Line ChapterLine(const Settings& settings, const demo::Book& book, int chapter, const std::string& page) {
   Line row{page, {}, {}, {}};
   HandOff(book, settings.siteBase);
-  auto* window = new ReadingWindow(settings, Remembered().history, Remembered().textSize);
+  auto* window = new ReadingWindow(settings, Remembered().library, Remembered().textSize);
   window->Show();
   Settle();
   Click(*window, reading::ViewIndexButton);
@@ -369,6 +371,7 @@ int RunBench() {
   SetMessageBoxSink([&boxes](const ShownBox& box) {
     ++boxes;
     std::fprintf(stderr, "box: %s\n", box.text.utf8_string().c_str());
+    return false;
   });
   // The hand-off files go into a folder of the bench's own.
   std::string folder = (std::filesystem::temp_directory_path() / "quillmere-stall-XXXXXX").string();

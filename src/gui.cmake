@@ -30,6 +30,8 @@ add_library(quillmere_windows STATIC
   windows/CatalogueWindow.cpp
   windows/ChapterList.cpp
   windows/ReadingWindow.cpp
+  windows/ShelfList.cpp
+  windows/ShelfWindow.cpp
   app/Application.cpp
   app/StartUp.cpp
   app/StartUpSettings.cpp)

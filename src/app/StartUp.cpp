@@ -12,22 +12,23 @@
 #include "ui/MessageBoxes.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"
-#include "userfiles/ReadingHistory.h"
+#include "library/Library.h"
+#include "ui/PageLoader.h"
 #include "userfiles/UserFolders.h"
 #include "windows/CatalogueWindow.h"
 
 namespace quillmere {
 namespace {
 
-// Where the reading history lives. Without a home folder there is no state
-// folder either; the history then lasts as long as the user's session, in a
-// private folder under the temporary one, and the reader carries on.
-std::filesystem::path HistoryFolder() {
+// Where a per-user folder is. Without a home folder there is none; the
+// library then lasts as long as the user's session, in a private folder
+// under the temporary one, and the reader carries on.
+std::filesystem::path FolderOrTemporary(std::filesystem::path (*folder)(), const char* name) {
   try {
-    return StateFolder();
+    return folder();
   } catch (const UserFolderError& error) {
     std::fprintf(stderr, "Quillmere: %s\n", error.what());
-    return std::filesystem::temp_directory_path() / ("quillmere-state-" + std::to_string(getuid()));
+    return std::filesystem::temp_directory_path() / (std::string("quillmere-") + name + "-" + std::to_string(getuid()));
   }
 }
 
@@ -53,9 +54,11 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
   // still open.
   steps.runCatalogueWindow = [&settings] {
     HostBudget::Shared().SetLimits(settings.politeness);
-    ReadingHistory history(HistoryFolder());
+    Library library(FolderOrTemporary(DataFolder, "data") / LibraryFileName,
+                    FolderOrTemporary(StateFolder, "state") / HistoryFileName, PostToWindows(),
+                    [](const std::string& text) { ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation); });
     TextSize textSize(SettingsFilePath(), settings.textSize);
-    auto* window = new CatalogueWindow(settings, history, textSize);
+    auto* window = new CatalogueWindow(settings, library, textSize);
     wxTheApp->SetTopWindow(window);
     window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
       if (event.GetWindow() == window) wxTheApp->ExitMainLoop();

@@ -102,6 +102,8 @@ void CatalogueCommands::OpenBook() {
   view_.RunReadingWindow();
 }
 
+void CatalogueCommands::OpenShelf() { view_.RunShelfWindow(); }
+
 void CatalogueCommands::ShowContact() {
   view_.Message(ContactMessage(settings_));
 }

@@ -42,6 +42,8 @@ class CatalogueView {
 
   // Runs the reading window modally over the catalogue window.
   virtual void RunReadingWindow() = 0;
+  // Runs the bookshelf window modally over the catalogue window.
+  virtual void RunShelfWindow() = 0;
 };
 
 class CatalogueCommands {
@@ -57,6 +59,7 @@ class CatalogueCommands {
   void OpenBook();
   void ShowContact();
   void ShowAdvertisingContact();
+  void OpenShelf();  // "书架"
 
   // Reads the page edit into the current page. When the edit holds no
   // integer the user is told, the focus goes back into the edit with its

@@ -23,12 +23,22 @@ void ReadingCommands::CollapseToToggleButton() {
 
 void ReadingCommands::ReadFacts() {
   BookFacts facts;
+  bool read = true;
   try {
     facts = ReadBookFacts();
   } catch (const HandOffError& error) {
     view_.Message(std::string("无法读取这本书的资料：") + error.what(), BoxIcon::Exclamation);
+    read = false;
   }
   view_.ShowBookFacts("<<" + facts.title + ">>", facts.latestChapter, facts.author + AuthorSuffix, facts.updateTime);
+  // The book goes on the shelf as it opens. An address that cannot be read
+  // is said by the first command that needs it, not here.
+  try {
+    ChooseBook(ReadBookAddress());
+  } catch (const HandOffError&) {
+    return;
+  }
+  if (read) record_.AddBook({facts.title, facts.latestChapter, facts.author, facts.updateTime, record_.Book()});
 }
 
 void ReadingCommands::ViewIndex() {
@@ -119,7 +129,9 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<v
   view_.Fetch(indexAddress, LoadPlace::ChapterList,
               [this, indexAddress, then = std::move(then)](std::optional<std::string> indexPage) {
                 if (indexPage) {
-                  view_.AppendRows(ParseChapterIndex(indexAddress, *indexPage));
+                  std::vector<ChapterRow> rows = ParseChapterIndex(indexAddress, *indexPage);
+                  view_.AppendRows(rows);
+                  record_.RecordIndex(indexAddress, std::move(rows));
                   MarkLastRead();
                 }
                 then();
@@ -147,18 +159,19 @@ void ReadingCommands::LoadChapter(int row) {
 void ReadingCommands::ShowChapter(int row, const std::string& page) {
   view_.ShowChapterText(ExtractChapterText(page));
   currentChapter_ = row;
-  history_.RecordOpened(bookAddress_, view_.Row(row).address);
+  record_.RecordOpened(view_.Row(row));
   view_.RedrawRow(row);
   ReadAheadAfter(row);
 }
 
 // Where the reader left this book: its row selected and in view, nothing
-// opened until the user says so.
+// opened until the user says so. Whichever comes last, the index or the
+// book's history from the library, marks it.
 void ReadingCommands::MarkLastRead() {
-  const std::optional<std::string> last = history_.LastChapter(bookAddress_);
-  if (!last) return;
+  const std::string& last = record_.LastChapter();
+  if (last.empty()) return;
   for (int row = 0; row < view_.RowCount(); ++row) {
-    if (view_.Row(row).address == *last) {
+    if (view_.Row(row).address == last) {
       view_.MarkRow(row);
       return;
     }
@@ -204,8 +217,15 @@ void ReadingCommands::FetchBookPage(ReadingView::PageArrived done) {
     view_.Message(std::string("无法读取这本书的地址：") + error.what(), BoxIcon::Exclamation);
     return;
   }
-  bookAddress_ = address;
+  ChooseBook(address);
   view_.Fetch(address, LoadPlace::ChapterList, std::move(done));
+}
+
+void ReadingCommands::ChooseBook(const std::string& address) {
+  record_.Choose(address, [this] {
+    view_.RedrawAllRows();
+    MarkLastRead();
+  });
 }
 
 }  // namespace quillmere

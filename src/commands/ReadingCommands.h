@@ -9,7 +9,7 @@
 
 #include "commands/BoxIcon.h"
 #include "pages/BookPage.h"
-#include "userfiles/ReadingHistory.h"
+#include "library/ReadingRecord.h"
 
 namespace quillmere {
 
@@ -51,6 +51,8 @@ class ReadingView {
   virtual void MarkRow(int row) = 0;
   // Draws row again: it has just been opened.
   virtual void RedrawRow(int row) = 0;
+  // Draws every row again: which were opened before has become known.
+  virtual void RedrawAllRows() = 0;
 
   // The whole window's rectangle, and the pane toggle button's.
   virtual ScreenRect WindowRect() const = 0;
@@ -84,8 +86,9 @@ inline constexpr int CollapsedWidth = 660;
 
 class ReadingCommands {
  public:
-  // history remembers, for each book, the chapters opened and the last one.
-  ReadingCommands(ReadingView& view, ReadingHistory& history) : view_(view), history_(history) {}
+  // The library keeps the book on the shelf and remembers the chapters
+  // opened and the last one.
+  ReadingCommands(ReadingView& view, Library& library) : view_(view), record_(library) {}
 
   // The start of the window, before it is shown: the first collapse, then
   // the book facts from in.txt (a box naming the file and the reason when it
@@ -105,7 +108,7 @@ class ReadingCommands {
   bool Collapsed() const { return collapsed_; }
   // Whether the chapter at row was opened before, in this run or an
   // earlier one: the list draws it quieter.
-  bool WasOpened(const ChapterRow& row) const { return history_.WasOpened(bookAddress_, row.address); }
+  bool WasOpened(const ChapterRow& row) const { return record_.WasOpened(row.address); }
 
  private:
   // then runs once the index load has ended, well or not; not at all when
@@ -115,6 +118,9 @@ class ReadingCommands {
   void LoadChapter(int row);
   void ShowChapter(int row, const std::string& page);
   void MarkLastRead();
+  // The book whose history is shown and recorded: the one Address.txt
+  // named for the last book page.
+  void ChooseBook(const std::string& address);
   void ReadAheadAfter(int row);
   void ExpandPane();
   void SetWidth(int width);
@@ -123,9 +129,7 @@ class ReadingCommands {
   void FetchBookPage(ReadingView::PageArrived done);
 
   ReadingView& view_;
-  ReadingHistory& history_;
-  // The book's address as Address.txt gave it for the last book page.
-  std::string bookAddress_;
+  ReadingRecord record_;
   // -1 until a chapter has been read: "上一页" then says it is the first
   // chapter, and "下一页" reads row 0.
   int currentChapter_ = -1;

@@ -29,6 +29,12 @@ void ShowMessage(wxWindow* owner, const wxString& text, BoxIcon icon) {
   wxMessageBox(box.text, box.caption, style, owner);
 }
 
+bool AskYesNo(wxWindow* owner, const wxString& text) {
+  ShownBox box{owner, text, Name(), BoxIcon::None, true};
+  if (Sink()) return Sink()(box);
+  return wxMessageBox(box.text, box.caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, owner) == wxYES;
+}
+
 void SetMessageBoxSink(MessageBoxSink sink) { Sink() = std::move(sink); }
 
 void SetApplicationName(const wxString& name) { Name() = name; }

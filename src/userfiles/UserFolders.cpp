@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,8 @@ fs::path SettingsFilePath() { return ConfigFolder() / "settings.ini"; }
 
 fs::path StateFolder() { return XdgFolder("XDG_STATE_HOME", fs::path(".local") / "state"); }
 
+fs::path DataFolder() { return XdgFolder("XDG_DATA_HOME", fs::path(".local") / "share"); }
+
 fs::path HandOffFolder() {
   if (const char* chosen = std::getenv("QUILLMERE_HANDOFF_DIR"); chosen != nullptr && *chosen != '\0') return chosen;
   if (std::optional<fs::path> runtime = AbsoluteVariable("XDG_RUNTIME_DIR")) return *runtime / ProgramFolderName;
@@ -141,6 +144,14 @@ void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
   if (error != 0) {
     unlink(temporary.c_str());
     Fail("无法写入文件" + Quoted(file), error);
+  }
+}
+
+fs::path RenameWithoutOverwriting(const fs::path& from, const fs::path& to) {
+  for (int number = 1;; ++number) {
+    const fs::path target = number == 1 ? to : fs::path(to.string() + "-" + std::to_string(number));
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+    if (errno != EEXIST) Fail("无法把" + Quoted(from) + "改名为" + Quoted(target), errno);
   }
 }
 

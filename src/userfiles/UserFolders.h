@@ -27,6 +27,8 @@ std::filesystem::path ConfigFolder();
 std::filesystem::path SettingsFilePath();
 // $XDG_STATE_HOME/quillmere, else $HOME/.local/state/quillmere.
 std::filesystem::path StateFolder();
+// $XDG_DATA_HOME/quillmere, else $HOME/.local/share/quillmere: the library.
+std::filesystem::path DataFolder();
 // Where the catalogue window leaves the chosen book for the reading window:
 // $QUILLMERE_HANDOFF_DIR as given when it is set and not empty, else
 // $XDG_RUNTIME_DIR/quillmere, else $XDG_CACHE_HOME/quillmere, else
@@ -44,6 +46,11 @@ void PreparePrivateFolder(const std::filesystem::path& folder);
 // the new, never a part. A symbolic link at the target's name is replaced,
 // not followed.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+// Renames from to "to", or when that name is taken to "to-2", "to-3" and
+// so on, never replacing what is there; the name it took. Throws
+// UserFolderError naming the file when it cannot be renamed.
+std::filesystem::path RenameWithoutOverwriting(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The whole content of a regular file, however long. Follows no symbolic
 // link, neither at the file's name nor at its folder's.

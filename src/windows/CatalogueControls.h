@@ -37,6 +37,7 @@ inline constexpr std::array<int, 10> CategoryButtons = {1003, 1005, 1006, 1007, 
 inline constexpr int MenuBar = 130;
 inline constexpr int CloseCommand = 32771;
 inline constexpr int AdvertisingCommand = 32772;
+inline constexpr int ShelfCommand = 32773;  // 书架, Ctrl+B
 inline constexpr int HelpCommand = 57670;
 inline constexpr int AboutCommand = 16;
 

@@ -16,6 +16,7 @@
 #include "windows/AboutBox.h"
 #include "windows/CatalogueControls.h"
 #include "windows/ReadingWindow.h"
+#include "windows/ShelfWindow.h"
 
 namespace quillmere {
 namespace {
@@ -25,8 +26,8 @@ constexpr int AboutMenuIndex = 1;
 
 }  // namespace
 
-CatalogueWindow::CatalogueWindow(const Settings& settings, ReadingHistory& history, TextSize& textSize)
-    : settings_(settings), history_(history), textSize_(textSize) {
+CatalogueWindow::CatalogueWindow(const Settings& settings, Library& library, TextSize& textSize)
+    : settings_(settings), library_(library), textSize_(textSize) {
   wxXmlResource& resources = *wxXmlResource::Get();
   resources.LoadFrame(this, nullptr, wxString::Format("%d", catalogue::Layout));
   panel_ = XRCCTRL(*this, "panel", wxPanel);
@@ -65,6 +66,7 @@ void CatalogueWindow::BindCommands() {
                       {catalogue::ContactButton, &CatalogueCommands::ShowContact}});
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { commands_.ShowAdvertisingContact(); }, MenuItemId(catalogue::AdvertisingCommand));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowHelpFor(catalogue::Layout, this); }, MenuItemId(catalogue::HelpCommand));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { commands_.OpenShelf(); }, MenuItemId(catalogue::ShelfCommand));
   Bind(wxEVT_MENU, &CatalogueWindow::ShowAboutBox, this, 0x0010, 0x001F);
 
   list_->Bind(wxEVT_LIST_ITEM_SELECTED, &CatalogueWindow::KeepSelectionMark, this);
@@ -146,9 +148,16 @@ void CatalogueWindow::Message(const std::string& text, BoxIcon icon) { ShowMessa
 // runs modally the catalogue window takes no input. It opens over the
 // catalogue window, wherever that is now.
 void CatalogueWindow::RunReadingWindow() {
-  ReadingWindow book(settings_, history_, textSize_);
+  ReadingWindow book(settings_, library_, textSize_);
   book.CentreOver(*this);
   book.ShowModal();
+}
+
+// The shelf, like the reading window, runs modally over this window.
+void CatalogueWindow::RunShelfWindow() {
+  ShelfWindow shelf(settings_, library_, textSize_, this);
+  shelf.CentreOnParent();
+  shelf.ShowModal();
 }
 
 // Bound to every number from 0x10 to 0x1F: the About command is recognised

@@ -12,7 +12,7 @@
 #include "adpane/AdPane.h"
 #include "commands/CatalogueCommands.h"
 #include "ui/PageLoader.h"
-#include "userfiles/ReadingHistory.h"
+#include "library/Library.h"
 #include "userfiles/Settings.h"
 #include "userfiles/TextSize.h"
 
@@ -20,9 +20,9 @@ namespace quillmere {
 
 class CatalogueWindow : public wxFrame, private CatalogueView {
  public:
-  // settings, history and textSize must outlive the window; the reading
+  // settings, library and textSize must outlive the window; the reading
   // windows it opens get them too.
-  CatalogueWindow(const Settings& settings, ReadingHistory& history, TextSize& textSize);
+  CatalogueWindow(const Settings& settings, Library& library, TextSize& textSize);
   ~CatalogueWindow() override;
 
   // Shown centred on the screen, as a window without an owner opens.
@@ -44,6 +44,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void SelectPageEdit() override;
   void Message(const std::string& text, BoxIcon icon) override;
   void RunReadingWindow() override;
+  void RunShelfWindow() override;
 
   void BindCommands();
   void KeepSelectionMark(wxListEvent& event);
@@ -53,7 +54,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void SendPointerAwayFromGuard(wxMouseEvent& event);
 
   const Settings& settings_;
-  ReadingHistory& history_;
+  Library& library_;
   TextSize& textSize_;
   wxPanel* panel_ = nullptr;
   wxListCtrl* list_ = nullptr;

@@ -47,8 +47,8 @@ ScreenRect ToScreenRect(const wxRect& rect) { return {rect.x, rect.y, rect.width
 
 }  // namespace
 
-ReadingWindow::ReadingWindow(const Settings& settings, ReadingHistory& history, TextSize& textSize, wxWindow* parent)
-    : settings_(settings), textSize_(textSize), commands_(*this, history) {
+ReadingWindow::ReadingWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent)
+    : settings_(settings), textSize_(textSize), commands_(*this, library) {
   AddToolWindowStyle();
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", reading::Layout));
   auto* panel = XRCCTRL(*this, "panel", wxPanel);
@@ -206,6 +206,8 @@ void ReadingWindow::MarkRow(int row) {
 }
 
 void ReadingWindow::RedrawRow(int row) { chapterList_->RefreshItem(row); }
+
+void ReadingWindow::RedrawAllRows() { chapterList_->Refresh(); }
 
 ScreenRect ReadingWindow::WindowRect() const { return ToScreenRect(GetScreenRect()); }
 

@@ -23,8 +23,8 @@ class ChapterListCtrl;
 class ReadingWindow : public wxDialog, private ReadingView {
  public:
   // Only builds the window from its layout: nothing is read or fetched
-  // until it is shown. settings and history must outlive the window.
-  ReadingWindow(const Settings& settings, ReadingHistory& history, TextSize& textSize, wxWindow* parent = nullptr);
+  // until it is shown. settings, library and textSize must outlive the window.
+  ReadingWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent = nullptr);
 
   // The first Show (ShowModal included) runs the window's start first, so
   // that the collapse and the translucency are in place before it appears.
@@ -56,6 +56,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   void ShowChapterText(const std::string& text) override;
   void MarkRow(int row) override;
   void RedrawRow(int row) override;
+  void RedrawAllRows() override;
   ScreenRect WindowRect() const override;
   ScreenRect ToggleButtonRect() const override;
   void MoveWindow(const ScreenRect& rect) override;

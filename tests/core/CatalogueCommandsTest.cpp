@@ -43,6 +43,7 @@ class RecordingView : public CatalogueView {
     icons.push_back(icon);
   }
   void RunReadingWindow() override { ++readingWindows; }
+  void RunShelfWindow() override {}
 
   std::map<std::string, std::string> pages;
   std::vector<CatalogueRow> rows;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/TempDirectory.h"
+#include "core/LibraryFixture.h"
 #include "commands/ReadingCommands.h"
 #include "text/GbkText.h"
 
@@ -39,6 +39,8 @@ class RecordingView : public ReadingView {
   void ShowChapterText(const std::string& text) override { shownTexts.push_back(text); }
   void MarkRow(int row) override { marked.push_back(row); }
   void RedrawRow(int) override {}
+  void RedrawAllRows() override { ++allRedrawn; }
+  int allRedrawn = 0;
   ScreenRect WindowRect() const override { return window; }
   ScreenRect ToggleButtonRect() const override { return toggle; }
   void MoveWindow(const ScreenRect& rect) override {
@@ -83,14 +85,13 @@ struct TxtCase {
   bool opened;
 };
 
-class TxtDownload : public InTempDirectory, public ::testing::WithParamInterface<TxtCase> {};
+class TxtDownload : public InTempLibrary, public ::testing::WithParamInterface<TxtCase> {};
 
 TEST_P(TxtDownload, HandsOnlyWebAddressesToTheBrowser) {
   std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
   RecordingView view;
   view.bookPage = BookPageWithTxt(GetParam().target);
-  ReadingHistory history(Directory() / "state");
-  ReadingCommands commands(view, history);
+  ReadingCommands commands(view, TheLibrary());
   commands.DownloadTxt();
   EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/book/1.html"});
   EXPECT_EQ(view.opened, GetParam().opened ? std::vector<std::string>{GetParam().target} : std::vector<std::string>{});
@@ -103,15 +104,14 @@ TEST_P(TxtDownload, HandsOnlyWebAddressesToTheBrowser) {
   }
 }
 
-class TxtDownloadWithoutBrowser : public InTempDirectory {};
+class TxtDownloadWithoutBrowser : public InTempLibrary {};
 
 TEST_F(TxtDownloadWithoutBrowser, SaysSoAndShowsTheAddressAsTheBrowserWouldGetIt) {
   std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
   RecordingView view;
   view.browserStarts = false;
   view.bookPage = BookPageWithTxt("http://h/" + Utf8ToGbk("全文") + ".txt");
-  ReadingHistory history(Directory() / "state");
-  ReadingCommands commands(view, history);
+  ReadingCommands commands(view, TheLibrary());
   commands.DownloadTxt();
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_NE(view.messages[0].find("无法启动浏览器"), std::string::npos);
@@ -138,14 +138,13 @@ std::string ChapterPage(const std::string& text) {
 
 // Once a chapter is shown the next one is fetched ahead; 下一页 then shows it
 // without a fetch of its own, and the one after is fetched ahead in turn.
-class ReadAhead : public InTempDirectory {};
+class ReadAhead : public InTempLibrary {};
 
 TEST_F(ReadAhead, NextChapterIsTheOneFetchedAhead) {
   RecordingView view;
   view.rows = {{"http://h/1.html", "1"}, {"http://h/2.html", "2"}, {"http://h/3.html", "3"}};
   for (const ChapterRow& row : view.rows) view.pages[row.address] = ChapterPage("text " + row.title);
-  ReadingHistory history(Directory() / "state");
-  ReadingCommands commands(view, history);
+  ReadingCommands commands(view, TheLibrary());
   view.mark = 0;
   commands.OpenSelectedChapter();
   EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/1.html"});
@@ -170,19 +169,19 @@ TEST_F(ReadAhead, NextChapterIsTheOneFetchedAhead) {
 // widths are fixed. Left, top and height are never touched.
 // Where the reader left off: a later window over the same book marks the
 // chapter last opened, opens nothing, and knows which chapters were read.
-class PickingUp : public InTempDirectory {};
+class PickingUp : public InTempLibrary {};
 
 TEST_F(PickingUp, TheIndexShownAgainMarksTheChapterLastOpened) {
   std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
-  ReadingHistory history(Directory() / "state");
   RecordingView view;
   view.bookPage = "<li><a class=\"btnlink\" href=\"http://h/i/index.html\">a</a></li>";
   view.pages["http://h/i/index.html"] =
       "<table><td class=\"ccss\"><a href=\"1.html\">one</a></td><td class=\"ccss\"><a href=\"2.html\">two</a></td>"
       "<td class=\"ccss\"><a href=\"3.html\">three</a></td>";
   {
-    ReadingCommands commands(view, history);
+    ReadingCommands commands(view, TheLibrary());
     commands.ViewIndex();
+    Settle();
     ASSERT_EQ(view.RowCount(), 3);
     EXPECT_TRUE(view.marked.empty()) << "a book never read marks nothing";
     view.mark = 1;
@@ -192,21 +191,23 @@ TEST_F(PickingUp, TheIndexShownAgainMarksTheChapterLastOpened) {
   }
   view.rows.clear();
   view.fetched.clear();
-  ReadingHistory later(Directory() / "state");
-  ReadingCommands commands(view, later);
+  ReopenLibrary();  // as after a restart: all of it from the file
+  ReadingCommands commands(view, TheLibrary());
   commands.ViewIndex();
+  EXPECT_TRUE(view.marked.empty()) << "the history is still on its way: nothing waits for it";
+  Settle();
   EXPECT_EQ(view.marked, std::vector<int>{1});
+  EXPECT_GT(view.allRedrawn, 0) << "rows drawn before the history came are drawn again";
   EXPECT_EQ(commands.CurrentChapter(), -1) << "nothing is opened until the user says so";
   EXPECT_EQ(view.fetched.size(), 2u) << "the book page and the index, no chapter";
   EXPECT_TRUE(commands.WasOpened(view.Row(1)));
 }
 
-class ReadingGeometry : public InTempDirectory {};
+class ReadingGeometry : public InTempLibrary {};
 
 TEST_F(ReadingGeometry, CollapseEndsAtTheToggleButtonThenWidthsAreFixed) {
   RecordingView view;
-  ReadingHistory history(Directory() / "state");
-  ReadingCommands commands(view, history);
+  ReadingCommands commands(view, TheLibrary());
   commands.CollapseToToggleButton();
   EXPECT_EQ(view.window, (ScreenRect{100, 50, 580, 700}));
   EXPECT_TRUE(commands.Collapsed());

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                   StateFolder,
                   {{"HOME", "/home/u"}, {"XDG_STATE_HOME", "./state"}},
                   "/home/u/.local/state/quillmere"},
+        WhereCase{"DataFromXdg", DataFolder, {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/x/data"}}, "/x/data/quillmere"},
+        WhereCase{"DataUnset", DataFolder, {{"HOME", "/home/u"}}, "/home/u/.local/share/quillmere"},
         WhereCase{"HandOffChosenBeatsRuntime",
                   HandOffFolder,
                   {{"HOME", "/home/u"}, {"QUILLMERE_HANDOFF_DIR", "/h/here"}, {"XDG_RUNTIME_DIR", "/run/user/7"}},

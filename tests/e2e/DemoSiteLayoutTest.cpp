@@ -151,6 +151,29 @@ TEST(DemoSiteBook, ChapterIndexesListEveryChapterOnce) {
   EXPECT_EQ(BookOf(*FindCategory(1), static_cast<int>(Awkward::ManyChapters)).chapterCount, 3000);
 }
 
+// A site that has gone on publishing: every book with chapters has the extra
+// ones at the end of its index, in its list row and on its chapter pages,
+// and every earlier chapter keeps its address and title.
+TEST(DemoSiteBook, AGrownSiteHasTheExtraChaptersAtTheEnd) {
+  constexpr int Extra = 2;
+  for (const Awkward awkward : {Awkward::ManyChapters, Awkward::EntityTitles, Awkward::NoChapters}) {
+    const Book book = BookOf(*FindCategory(1), static_cast<int>(awkward));
+    SCOPED_TRACE(book.id);
+    Book grown = book;
+    if (grown.chapterCount > 0) grown.chapterCount += Extra;
+    const DemoPage index = RenderDemoPage(IndexPath(book.id), Base, Extra);
+    const std::vector<ChapterRow> chapters = ParseChapterIndex(Absolute(IndexPath(book.id)), AsPageText(index.body));
+    EXPECT_EQ(chapters, ExpectedChapters(grown));
+    const std::vector<ChapterRow> before = ExpectedChapters(book);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), chapters.begin()));
+    const CatalogueListing list = ParseCataloguePage(AsPageText(RenderDemoPage(ListTarget(1, 1), Base, Extra).body));
+    EXPECT_EQ(list.rows.at(static_cast<std::size_t>(awkward) - 1), ExpectedRow(grown));
+    const int last = grown.chapterCount;
+    EXPECT_EQ(RenderDemoPage(BookDirectory(book.id) + ChapterFileName(last + 1), Base, Extra).status, 404);
+    if (last > 0) EXPECT_EQ(RenderDemoPage(BookDirectory(book.id) + ChapterFileName(last), Base, Extra).status, 200);
+  }
+}
+
 TEST(DemoSiteBook, ChapterTitlesKeepTheirEntities) {
   const Book book = BookOf(*FindCategory(1), static_cast<int>(Awkward::EntityTitles));
   const std::vector<ChapterRow> chapters = ParseChapterIndex(Absolute(IndexPath(book.id)), PageText(IndexPath(book.id)));

@@ -20,7 +20,7 @@ class CatalogueWindowTest : public WindowTest {
     SetNavigationObserver([this](wxWindowID pane, const std::string& address) {
       navigations_.emplace_back(pane, address);
     });
-    window_ = new CatalogueWindow(settings_, History(), TextSizeSetting());
+    window_ = new CatalogueWindow(settings_, TheLibrary(), TextSizeSetting());
     window_->ShowCentred();
     LetWindowsSettle();
   }

@@ -9,6 +9,7 @@
 #include "DemoSite.h"
 #include "FakeBrowser.h"
 #include "ReadingFixture.h"
+#include "core/SqliteShell.h"
 #include "text/HtmlEntities.h"
 #include "userfiles/SettingsFile.h"
 #include "userfiles/TextSize.h"
@@ -442,8 +443,9 @@ TEST_F(ReadingWindowOpen, BookWithoutDownloadLinkSaysSo) {
 
 // --- picking up where the reader left off ---------------------------------------------
 
-// After the book's second chapter was read, a new window over the same book
-// (as after a restart: the history is read again from its file) shows the
+// After the book's second chapter was read, the library file holds the book
+// and the chapter (as the sqlite3 shell reads them), and a new window over
+// the same book (as after a restart: the library is opened again) shows the
 // index with that chapter selected and in view, and draws it quieter.
 TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
   HandOff(book_);
@@ -451,12 +453,18 @@ TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
   ClickButton(Window(), ViewIndex);
   DoubleClickChapter(1);
   ASSERT_EQ(Commands().CurrentChapter(), 1);
+  const ChapterRow read = List().Row(1);
   DestroyWindow(window_);
 
-  history_.emplace(Directory() / "state");
+  ReopenLibrary();
+  const std::string query = "SELECT hex(b.address), hex(b.last_chapter_title), b.opened_count, hex(o.address) "
+                            "FROM books b JOIN opened o ON o.book = b.id";
+  EXPECT_EQ(SqliteShell(Directory() / "data" / LibraryFileName, query),
+            HexOf(BookAddress(book_)) + "|" + HexOf(read.title) + "|1|" + HexOf(read.address) + "\n");
   OpenWindow();
   site_.ClearRequests();
   ClickButton(Window(), ViewIndex);
+  SettleLibrary();
   EXPECT_EQ(List().SelectionMark(), 1);
   EXPECT_EQ(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
   EXPECT_EQ(Commands().CurrentChapter(), -1) << "nothing else changes until a chapter is opened";
@@ -493,7 +501,7 @@ TEST_F(ReadingWindowOpen, CtrlKeysSizeTheTextWithinLimitsAndTheSizeIsKept) {
   EXPECT_EQ(read.textSize, SmallestTextSize + 1);
   DestroyWindow(window_);
   TextSize later(Directory() / "settings.ini", read.textSize);
-  window_ = new ReadingWindow(settings_, History(), later);
+  window_ = new ReadingWindow(settings_, TheLibrary(), later);
   window_->Show();
   EXPECT_EQ(points(), SmallestTextSize + 1);
   PressKey(Window(), '0', wxMOD_CONTROL);
@@ -562,7 +570,7 @@ class ReadingWindowEnds : public ReadingWindowTest, public ::testing::WithParamI
 
 TEST_P(ReadingWindowEnds, WithTheResultOfTheWayOut) {
   HandOff(DemoBook(demo::Awkward::EntityTitles));
-  window_ = new ReadingWindow(settings_, History(), TextSizeSetting());
+  window_ = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());
   window_->CallAfter([this] {
     GetParam().act(*window_);
     window_->CallAfter([this] {

@@ -16,7 +16,10 @@ using ::testing::ElementsAre;
 class StartUpTest : public ::testing::Test {
  protected:
   StartUpTest() {
-    SetMessageBoxSink([this](const ShownBox& box) { boxes_.push_back(box); });
+    SetMessageBoxSink([this](const ShownBox& box) {
+      boxes_.push_back(box);
+      return false;
+    });
     SetApplicationName("Quillmere");
   }
   ~StartUpTest() override { SetMessageBoxSink({}); }

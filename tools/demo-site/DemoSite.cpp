@@ -37,6 +37,18 @@ int PageNumber(std::string_view text) {
   return static_cast<int>(std::clamp(value, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX)));
 }
 
+// A book as it stands once extra chapters have come out.
+Book Grown(Book book, int extraChapters) {
+  if (book.chapterCount > 0) book.chapterCount += extraChapters;
+  return book;
+}
+
+std::optional<Book> GrownBook(int id, int extraChapters) {
+  std::optional<Book> book = FindBook(id);
+  if (book) book = Grown(*book, extraChapters);
+  return book;
+}
+
 std::optional<std::string_view> QueryValue(std::string_view query, std::string_view key) {
   while (!query.empty()) {
     const std::size_t end = std::min(query.find('&'), query.size());
@@ -48,7 +60,7 @@ std::optional<std::string_view> QueryValue(std::string_view query, std::string_v
   return std::nullopt;
 }
 
-DemoPage CatalogueList(std::string_view query, std::string_view siteBase) {
+DemoPage CatalogueList(std::string_view query, std::string_view siteBase, int extraChapters) {
   // A missing class is read as the empty one, like PHP's unset parameter.
   const Category* category = CategoryByClass(QueryValue(query, "class").value_or(""));
   if (category == nullptr) return NotFound();
@@ -59,7 +71,8 @@ DemoPage CatalogueList(std::string_view query, std::string_view siteBase) {
   if (page <= lastPage) {
     const int first = (page - 1) * RowsPerPage + 1;
     const int last = std::min(category->bookCount, page * RowsPerPage);
-    for (int ordinal = first; ordinal <= last; ++ordinal) books.push_back(BookOf(*category, ordinal));
+    for (int ordinal = first; ordinal <= last; ++ordinal)
+      books.push_back(Grown(BookOf(*category, ordinal), extraChapters));
   }
   return Html(CataloguePage(siteBase, *category, page, lastPage, books));
 }
@@ -72,22 +85,22 @@ DemoPage Txt(std::string_view query) {
 }
 
 // "/book/ID.html"
-DemoPage BookInfo(std::string_view rest, std::string_view siteBase) {
+DemoPage BookInfo(std::string_view rest, std::string_view siteBase, int extraChapters) {
   if (!rest.ends_with(".html")) return NotFound();
   const std::optional<int> id = PathNumber(rest.substr(0, rest.size() - 5));
-  const std::optional<Book> book = id ? FindBook(*id) : std::nullopt;
+  const std::optional<Book> book = id ? GrownBook(*id, extraChapters) : std::nullopt;
   if (!book) return NotFound();
   return Html(BookPage(siteBase, *book, Introduction(*book)));
 }
 
 // "/html/DIR/ID/index.html" or "/html/DIR/ID/CHAPTER.html"
-DemoPage IndexOrChapter(std::string_view path, std::string_view siteBase) {
+DemoPage IndexOrChapter(std::string_view path, std::string_view siteBase, int extraChapters) {
   const std::size_t slash = path.rfind('/');
   const std::string_view directory = path.substr(0, slash + 1);
   const std::string_view file = path.substr(slash + 1);
   const std::size_t idStart = directory.rfind('/', directory.size() - 2) + 1;
   const std::optional<int> id = PathNumber(directory.substr(idStart, directory.size() - 1 - idStart));
-  const std::optional<Book> book = id ? FindBook(*id) : std::nullopt;
+  const std::optional<Book> book = id ? GrownBook(*id, extraChapters) : std::nullopt;
   if (!book || directory != BookDirectory(book->id)) return NotFound();
   if (file == IndexFileName) return Html(ChapterIndexPage(siteBase, *book));
   if (!file.ends_with(".html")) return NotFound();
@@ -104,16 +117,16 @@ DemoPage Ad(std::string_view name) {
 
 }  // namespace
 
-DemoPage RenderDemoPage(std::string_view target, std::string_view siteBase) {
+DemoPage RenderDemoPage(std::string_view target, std::string_view siteBase, int extraChapters) {
   const std::size_t mark = target.find('?');
   const std::string_view path = target.substr(0, mark);
   const std::string_view query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
 
   if (path == "/") return Html(HomePage(siteBase));
-  if (path == "/modules/article/articlelist.php") return CatalogueList(query, siteBase);
+  if (path == "/modules/article/articlelist.php") return CatalogueList(query, siteBase, extraChapters);
   if (path == "/modules/article/txtarticle.php") return Txt(query);
-  if (path.starts_with("/book/")) return BookInfo(path.substr(6), siteBase);
-  if (path.starts_with("/html/")) return IndexOrChapter(path, siteBase);
+  if (path.starts_with("/book/")) return BookInfo(path.substr(6), siteBase, extraChapters);
+  if (path.starts_with("/html/")) return IndexOrChapter(path, siteBase, extraChapters);
   if (path.starts_with("/rjgg/")) return Ad(path.substr(6));
   return NotFound();
 }

@@ -17,7 +17,10 @@ struct DemoPage {
 
 // target: the path plus "?query" as requested. siteBase: where the site is
 // served ("http://127.0.0.1:PORT"), put in front of its absolute links.
-// Unknown targets give a 404 page.
-DemoPage RenderDemoPage(std::string_view target, std::string_view siteBase);
+// Unknown targets give a 404 page. extraChapters: every book that has
+// chapters has this many more, as if the site had gone on publishing, so a
+// reader's check for new chapters finds them (list, book page and index
+// alike).
+DemoPage RenderDemoPage(std::string_view target, std::string_view siteBase, int extraChapters = 0);
 
 }  // namespace quillmere::demo

@@ -41,7 +41,7 @@ std::string BaseOf(const std::string& line) {
 
 }  // namespace
 
-DemoSiteProcess::DemoSiteProcess() {
+DemoSiteProcess::DemoSiteProcess(std::vector<std::string> options) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error(std::string("demo site: pipe: ") + std::strerror(errno));
   posix_spawn_file_actions_t actions;
@@ -52,8 +52,10 @@ DemoSiteProcess::DemoSiteProcess() {
   char program[] = QUILLMERE_DEMO_SITE_PROGRAM;
   char portOption[] = "--port";
   char anyPort[] = "0";
-  char* argv[] = {program, portOption, anyPort, nullptr};
-  const int spawned = posix_spawn(&pid_, program, &actions, nullptr, argv, environ);
+  std::vector<char*> argv = {program, portOption, anyPort};
+  for (std::string& option : options) argv.push_back(option.data());
+  argv.push_back(nullptr);
+  const int spawned = posix_spawn(&pid_, program, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
   output_ = pipeEnds[0];

@@ -4,14 +4,16 @@
 // which want the site exactly as a user starts it.
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace quillmere::demo {
 
 class DemoSiteProcess {
  public:
-  // Starts the program with "--port 0" and waits for its ready line. Throws
-  // std::runtime_error when it cannot be started or says nothing in time.
-  DemoSiteProcess();
+  // Starts the program with "--port 0" and the options and waits for its
+  // ready line. Throws std::runtime_error when it cannot be started or says
+  // nothing in time.
+  explicit DemoSiteProcess(std::vector<std::string> options = {});
   ~DemoSiteProcess();  // stops the program if Stop() was not called
   DemoSiteProcess(const DemoSiteProcess&) = delete;
   DemoSiteProcess& operator=(const DemoSiteProcess&) = delete;

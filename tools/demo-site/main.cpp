@@ -1,5 +1,7 @@
-// quillmere-demo-site [--port N]: serves the demo site on 127.0.0.1 until
-// SIGINT or SIGTERM. Port 0 takes any free port; the ready line says which.
+// quillmere-demo-site [--port N] [--grow N]: serves the demo site on
+// 127.0.0.1 until SIGINT or SIGTERM. Port 0 takes any free port; the ready
+// line says which. --grow N gives every book with chapters N more, as the
+// same site would have a while later.
 #include <httplib.h>
 #include <pthread.h>
 #include <netinet/in.h>
@@ -25,19 +27,21 @@ namespace {
 constexpr const char* Program = "quillmere-demo-site";
 
 int Usage() {
-  std::fprintf(stderr, "usage: %s [--port N]   (N from 0 to 65535, default %d; 0 takes any free port)\n", Program,
-               quillmere::demo::DefaultPort);
+  std::fprintf(stderr,
+               "usage: %s [--port N] [--grow N]   (port from 0 to 65535, default %d; 0 takes any free port;\n"
+               "       --grow: every book has N more chapters, 0 to 65535)\n",
+               Program, quillmere::demo::DefaultPort);
   return 2;
 }
 
-bool ReadPort(std::string_view text, int& port) {
+bool ReadNumber(std::string_view text, int& number) {
   if (text.empty() || text.size() > 5) return false;
-  port = 0;
+  number = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
-    port = port * 10 + (c - '0');
+    number = number * 10 + (c - '0');
   }
-  return port <= 65535;
+  return number <= 65535;
 }
 
 // Only SO_REUSEADDR: with httplib's default SO_REUSEPORT a second demo site
@@ -56,12 +60,17 @@ void ListeningSocketOptions(socket_t sock) {
 
 int main(int argc, char** argv) {
   int port = quillmere::demo::DefaultPort;
+  int grow = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
-      if (!ReadPort(argv[++i], port)) return Usage();
+      if (!ReadNumber(argv[++i], port)) return Usage();
     } else if (arg.starts_with("--port=")) {
-      if (!ReadPort(arg.substr(7), port)) return Usage();
+      if (!ReadNumber(arg.substr(7), port)) return Usage();
+    } else if (arg == "--grow" && i + 1 < argc) {
+      if (!ReadNumber(argv[++i], grow)) return Usage();
+    } else if (arg.starts_with("--grow=")) {
+      if (!ReadNumber(arg.substr(7), grow)) return Usage();
     } else {
       return Usage();
     }
@@ -97,8 +106,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string siteBase = "http://127.0.0.1:" + std::to_string(port);
-  server.Get(".*", [&siteBase](const httplib::Request& request, httplib::Response& response) {
-    quillmere::demo::DemoPage page = quillmere::demo::RenderDemoPage(request.target, siteBase);
+  server.Get(".*", [&siteBase, grow](const httplib::Request& request, httplib::Response& response) {
+    quillmere::demo::DemoPage page = quillmere::demo::RenderDemoPage(request.target, siteBase, grow);
     auto body = std::make_shared<std::string>(std::move(page.body));
     response.status = page.status;
     response.set_header("Vary", "Accept-Encoding");

@@ -3,7 +3,10 @@
 namespace quillmere::testing {
 
 MessageRecorder::MessageRecorder() {
-  SetMessageBoxSink([this](const ShownBox& box) { boxes_.push_back(box); });
+  SetMessageBoxSink([this](const ShownBox& box) {
+    boxes_.push_back(box);
+    return yes_;
+  });
 }
 
 MessageRecorder::~MessageRecorder() { SetMessageBoxSink({}); }

@@ -19,9 +19,12 @@ class MessageRecorder {
   // The texts alone, UTF-8.
   std::vector<std::string> Texts() const;
   void Clear() { boxes_.clear(); }
+  // What every later yes/no box is answered; no until said otherwise.
+  void AnswerQuestions(bool yes) { yes_ = yes; }
 
  private:
   std::vector<ShownBox> boxes_;
+  bool yes_ = false;
 };
 
 }  // namespace quillmere::testing

@@ -115,6 +115,16 @@ void FinishPageLoads() {
   LetWindowsSettle();
 }
 
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition() && std::chrono::steady_clock::now() < giveUp) {
+    wxTheApp->ProcessPendingEvents();
+    wxMilliSleep(1);
+  }
+  LetWindowsSettle();
+  return condition();
+}
+
 bool IsClosed(const wxWindow* window) {
   return !window || window->IsBeingDeleted() || wxPendingDelete.Member(const_cast<wxWindow*>(window));
 }

@@ -52,6 +52,10 @@ void LetWindowsSettle();
 // most a minute), then settles.
 void FinishPageLoads();
 
+// Lets the toolkit run until condition holds (at most a minute), then
+// settles; whether it held.
+bool WaitFor(const std::function<bool()>& condition);
+
 // Whether a top-level window has been closed: gone, or waiting to be deleted.
 bool IsClosed(const wxWindow* window);
 

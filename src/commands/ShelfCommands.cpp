@@ -1,0 +1,138 @@
+#include "commands/ShelfCommands.h"
+
+#include "text/GbkText.h"
+#include "userfiles/HandOff.h"
+
+namespace quillmere {
+
+const std::string& ShelfTitle(const ShelfBook& book) { return book.title.empty() ? book.address : book.title; }
+
+std::string NewChaptersMark(std::int64_t count) {
+  return count > 0 ? "有 " + std::to_string(count) + " 章更新" : std::string();
+}
+
+void ShelfCommands::Open() {
+  view_.ShowProgress("正在读取书架…");
+  library_.LoadShelf([this](std::vector<ShelfBook> books) {
+    Show(std::move(books));
+    CheckAll();
+  });
+}
+
+void ShelfCommands::Show(std::vector<ShelfBook> books) {
+  books_ = std::move(books);
+  rows_.clear();
+  for (std::size_t row = 0; row < books_.size(); ++row) rows_.emplace(books_[row].address, row);
+  view_.ShowBooks(books_);
+  for (std::size_t row = 0; row < books_.size(); ++row) {
+    const auto found = marks_.find(books_[row].address);
+    const std::string& mark = found != marks_.end() ? found->second : NewChaptersMark(books_[row].newChapters);
+    if (!mark.empty()) view_.ShowRow(row, books_[row], mark);
+  }
+  if (books_.empty()) view_.ShowProgress("书架是空的：在阅读窗口打开的书会放到书架上");
+}
+
+void ShelfCommands::CheckAll() {
+  if (books_.empty()) return;
+  std::vector<std::string> addresses;
+  for (const ShelfBook& book : books_) addresses.push_back(book.address);
+  total_ = addresses.size();
+  done_ = failed_ = withNew_ = recording_ = 0;
+  stopped_ = false;
+  ++round_;
+  ShowProgress();
+  check_.Start(std::move(addresses), [this](const std::string& book, std::optional<SiteIndex> index) {
+    Checked(book, std::move(index));
+  });
+}
+
+void ShelfCommands::StopCheck() {
+  if (!Checking()) return;
+  check_.Cancel();
+  ++round_;
+  recording_ = 0;
+  stopped_ = true;
+  ShowProgress();
+}
+
+void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> index) {
+  if (!index) {
+    ++done_;
+    if (SetMark(book, CheckFailedMark)) ++failed_;
+    ShowProgress();
+    return;
+  }
+  ++recording_;
+  const std::string latest = index->chapters.empty() ? std::string() : index->chapters.back().title;
+  library_.RecordCheck(book, index->indexAddress, std::move(index->chapters),
+                       [this, book, latest, round = round_](std::int64_t count) {
+                         if (round != round_) return;
+                         --recording_;
+                         ++done_;
+                         if (count > 0) ++withNew_;
+                         // -1: not recorded, or removed from the shelf meanwhile.
+                         const bool listed =
+                             SetMark(book, count >= 0 ? NewChaptersMark(count) : std::string(CheckFailedMark),
+                                     count >= 0 ? latest : std::string());
+                         if (count < 0 && listed) ++failed_;
+                         ShowProgress();
+                       });
+}
+
+bool ShelfCommands::SetMark(const std::string& book, std::string mark, const std::string& latest) {
+  const auto found = rows_.find(book);
+  if (found == rows_.end()) return false;
+  ShelfBook& listed = books_[found->second];
+  if (!latest.empty()) listed.latestChapter = latest;
+  view_.ShowRow(found->second, listed, mark);
+  marks_[book] = std::move(mark);
+  return true;
+}
+
+void ShelfCommands::ShowProgress() {
+  const std::string counts = std::to_string(done_) + "/" + std::to_string(total_);
+  if (stopped_) {
+    view_.ShowProgress("已停止检查更新（" + counts + "）");
+  } else if (Checking()) {
+    view_.ShowProgress("正在检查更新：" + counts + "（Esc 停止）");
+  } else {
+    std::string text = "检查完毕：" + std::to_string(total_) + " 本书中 " + std::to_string(withNew_) + " 本有更新";
+    if (failed_ > 0) text += "，" + std::to_string(failed_) + " 本无法更新";
+    view_.ShowProgress(text);
+  }
+}
+
+void ShelfCommands::OpenSelectedBook() {
+  const int row = view_.SelectedRow();
+  if (row < 0 || row >= static_cast<int>(books_.size())) return;
+  const ShelfBook& book = books_[static_cast<std::size_t>(row)];
+  const CatalogueRow handed{book.title, book.latestChapter, book.author, book.updateTime, book.address};
+  try {
+    WriteHandOffFiles(handed);
+  } catch (const HandOffError& error) {
+    view_.Message(std::string("无法打开这本书：") + error.what(), BoxIcon::Exclamation);
+    return;
+  }
+  if (handed.latestChapter.empty()) {
+    view_.Message("没有文章列表");
+    return;
+  }
+  view_.RunReadingWindow();
+  // Read just now, it comes first; what the reading window saw of its
+  // index is the new mark.
+  marks_.erase(handed.bookAddress);
+  library_.LoadShelf([this](std::vector<ShelfBook> books) { Show(std::move(books)); });
+}
+
+void ShelfCommands::RemoveSelectedBook() {
+  const int row = view_.SelectedRow();
+  if (row < 0 || row >= static_cast<int>(books_.size())) return;
+  const ShelfBook book = books_[static_cast<std::size_t>(row)];
+  if (!view_.Confirm("确定要把《" + GbkToUtf8(ShelfTitle(book)) + "》从书架上删除吗？阅读记录也会一起删除。")) return;
+  library_.RemoveBook(book.address);
+  marks_.erase(book.address);
+  books_.erase(books_.begin() + row);
+  Show(std::move(books_));
+}
+
+}  // namespace quillmere

@@ -1,0 +1,91 @@
+#pragma once
+// Every command of the bookshelf window, apart from the window: the window
+// hands the commands its controls through ShelfView. The shelf lists the
+// library's books, most recently read first; as it opens it checks the site
+// for new chapters in the background.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "commands/BoxIcon.h"
+#include "commands/ShelfCheck.h"
+#include "library/Library.h"
+
+namespace quillmere {
+
+class ShelfView {
+ public:
+  virtual ~ShelfView() = default;
+
+  // Replaces every row: 书名, 作者, 读到, 最新章节 from each book (GBK
+  // bytes), and the mark column empty.
+  virtual void ShowBooks(const std::vector<ShelfBook>& books) = 0;
+  // One row again: the book as it now is, and the mark column (UTF-8): the
+  // new chapters, or why there are none to tell.
+  virtual void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) = 0;
+  // The line under the list (UTF-8): how far the check has come.
+  virtual void ShowProgress(const std::string& text) = 0;
+  // The row selected, -1 when none is.
+  virtual int SelectedRow() const = 0;
+  // A yes/no box owned by the window; text in UTF-8. True for yes.
+  virtual bool Confirm(const std::string& text) = 0;
+  virtual void Message(const std::string& text, BoxIcon icon = BoxIcon::None) = 0;
+  // Runs the reading window modally over the shelf, for the book in the
+  // hand-off files.
+  virtual void RunReadingWindow() = 0;
+};
+
+// The title a book goes by (GBK): its title, or its address for a book
+// known only by that (one from an earlier version's history).
+const std::string& ShelfTitle(const ShelfBook& book);
+
+// The mark of a book: "有 N 章更新", nothing when there are none.
+std::string NewChaptersMark(std::int64_t count);
+inline constexpr const char* CheckFailedMark = "无法更新";
+
+class ShelfCommands {
+ public:
+  ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check) : view_(view), library_(library), check_(check) {}
+
+  // Loads the shelf in the background, shows it, then checks every book.
+  void Open();
+  // Enter or a double-click: the selected book in the reading window, as
+  // the catalogue window opens one; the shelf is shown afresh afterwards.
+  void OpenSelectedBook();
+  // Delete: the selected book off the shelf, once the user has confirmed.
+  void RemoveSelectedBook();
+  // Checks every book again.
+  void CheckAll();
+  // Esc while checking: stops the check, keeping what it found.
+  void StopCheck();
+  bool Checking() const { return check_.Busy() || recording_ > 0; }
+
+  const std::vector<ShelfBook>& Books() const { return books_; }
+
+ private:
+  void Show(std::vector<ShelfBook> books);
+  void Checked(const std::string& book, std::optional<SiteIndex> index);
+  // latest: the site's latest chapter, when the check found one. False
+  // when the book is no longer listed.
+  bool SetMark(const std::string& book, std::string mark, const std::string& latest = {});
+  void ShowProgress();
+
+  ShelfView& view_;
+  Library& library_;
+  ShelfCheck& check_;
+  std::vector<ShelfBook> books_;
+  // Each listed book's row, by address: a check's answers find their row at
+  // once on a long shelf.
+  std::unordered_map<std::string, std::size_t> rows_;
+  // Marks by book address, kept across showings of the shelf.
+  std::unordered_map<std::string, std::string> marks_;
+  std::size_t total_ = 0, done_ = 0, failed_ = 0, withNew_ = 0;
+  std::size_t recording_ = 0;  // checks fetched and not yet counted by the library
+  bool stopped_ = false;
+  // Answers for an earlier check find it changed.
+  std::uint64_t round_ = 0;
+};
+
+}  // namespace quillmere

@@ -1,0 +1,114 @@
+#include "commands/ShelfListing.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <unordered_set>
+
+#include "commands/ShelfCheck.h"
+#include "commands/ShelfCommands.h"
+#include "text/GbkText.h"
+#include "text/HtmlEntities.h"
+
+namespace quillmere {
+namespace {
+
+// This thread's stand-in for an event loop: tasks posted from the library's
+// and the fetchers' threads run here, in order, while it waits.
+class TaskLoop {
+ public:
+  Library::Post Poster() {
+    return [this](std::function<void()> task) {
+      {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+      }
+      posted_.notify_one();
+    };
+  }
+
+  void RunUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        posted_.wait(lock, [this] { return !tasks_.empty(); });
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+std::string Shown(const std::string& gbk) {
+  std::string text = DecodeHtmlEntities(GbkToUtf8(gbk));
+  // One line per book, its fields apart, whatever the site wrote.
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+std::vector<ShelfBook> LoadShelf(Library& library, TaskLoop& loop) {
+  std::vector<ShelfBook> books;
+  bool loaded = false;
+  library.LoadShelf([&](std::vector<ShelfBook> shelf) {
+    books = std::move(shelf);
+    loaded = true;
+  });
+  loop.RunUntil([&] { return loaded; });
+  return books;
+}
+
+}  // namespace
+
+int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::path& oldHistory,
+              const ShelfListingRequest& request, std::FILE* out) {
+  TaskLoop loop;
+  bool libraryFailed = false;
+  // The library has said it on standard error already.
+  Library library(libraryFile, oldHistory, loop.Poster(), [&libraryFailed](const std::string&) { libraryFailed = true; });
+  std::vector<ShelfBook> books = LoadShelf(library, loop);
+
+  std::unordered_set<std::string> failed;
+  if (request.refresh && !books.empty()) {
+    std::vector<std::string> addresses;
+    for (const ShelfBook& book : books) addresses.push_back(book.address);
+    std::size_t done = 0;
+    const auto ended = [&](const std::string& book, bool ok) {
+      if (!ok) failed.insert(book);
+      ++done;
+      if (request.progress) {
+        std::fprintf(request.progress, "\r检查更新：%zu/%zu", done, books.size());
+        if (done == books.size()) std::fputc('\n', request.progress);
+        std::fflush(request.progress);
+      }
+    };
+    ShelfCheck check(loop.Poster(), request.agent);
+    check.Start(std::move(addresses), [&](const std::string& book, std::optional<SiteIndex> index) {
+      if (!index) {
+        ended(book, false);
+        return;
+      }
+      library.RecordCheck(book, index->indexAddress, std::move(index->chapters),
+                          [&ended, book](std::int64_t count) { ended(book, count >= 0); });
+    });
+    loop.RunUntil([&] { return done == books.size(); });
+    books = LoadShelf(library, loop);
+  }
+
+  for (const ShelfBook& book : books) {
+    const std::string fresh = failed.contains(book.address) ? std::string(CheckFailedMark) : std::to_string(book.newChapters);
+    std::fprintf(out, "%s\t%s\t%lld\t%s\n", Shown(ShelfTitle(book)).c_str(), Shown(book.author).c_str(),
+                 static_cast<long long>(book.openedChapters), fresh.c_str());
+  }
+  std::fflush(out);
+  return failed.empty() && !libraryFailed ? 0 : 1;
+}
+
+}  // namespace quillmere

@@ -1,0 +1,179 @@
+#include "library/Library.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "library/HistoryImport.h"
+#include "userfiles/UserFolders.h"
+
+namespace quillmere {
+namespace {
+
+std::string Quoted(const std::filesystem::path& path) { return "“" + path.string() + "”"; }
+
+}  // namespace
+
+Library::Library(std::filesystem::path file, std::filesystem::path oldHistory, Post post, Report report)
+    : file_(std::move(file)), oldHistory_(std::move(oldHistory)), post_(std::move(post)), report_(std::move(report)),
+      worker_([this] { Work(); }) {}
+
+Library::~Library() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+  *alive_ = false;
+}
+
+template <typename T>
+void Library::Answer(std::function<void(T)> done, T value) {
+  post_([alive = std::weak_ptr<bool>(alive_), done = std::move(done), value = std::move(value)]() mutable {
+    if (const auto living = alive.lock(); living && *living) done(std::move(value));
+  });
+}
+
+void Library::Queue(Job job) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void Library::Work() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // stopping, with everything done
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    Run(job);
+  }
+}
+
+// A job gets the store, or nullptr when the library cannot be used now; a
+// reading job then answers with nothing recorded.
+void Library::Run(const Job& job) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      if (!store_) OpenStore();
+      job(store_.get());
+      failing_ = false;
+      return;
+    } catch (const LibraryError& error) {
+      if (!error.Damaged() || attempt == 1) {
+        store_.reset();
+        Fail(error.what());
+        break;
+      }
+      try {
+        SetAside(error.what());
+      } catch (const UserFolderError& cannot) {
+        Fail(cannot.what());
+        break;
+      }
+    } catch (const UserFolderError& error) {
+      Fail(error.what());
+      break;
+    }
+  }
+  job(nullptr);
+}
+
+void Library::OpenStore() {
+  PreparePrivateFolder(file_.parent_path());
+  try {
+    store_ = std::make_unique<LibraryStore>(file_);
+  } catch (const LibraryError& error) {
+    if (!error.Damaged()) throw;
+    SetAside(error.what());
+    store_ = std::make_unique<LibraryStore>(file_);
+  }
+  if (!imported_) {
+    if (const auto told = ImportHistoryFile(*store_, oldHistory_)) {
+      std::string line = *told;
+      std::replace(line.begin(), line.end(), '\n', ' ');
+      std::fprintf(stderr, "Quillmere: %s\n", line.c_str());
+    }
+    imported_ = true;
+  }
+}
+
+// The damaged file keeps its write-ahead log beside it, so that it can be
+// looked at as it was; a new library must not start from that log.
+void Library::SetAside(const std::string& why) {
+  store_.reset();
+  const std::filesystem::path aside = RenameWithoutOverwriting(file_, file_.string() + ".damaged");
+  std::error_code ignored;
+  if (std::filesystem::exists(file_.string() + "-wal", ignored))
+    std::filesystem::rename(file_.string() + "-wal", aside.string() + "-wal", ignored);
+  std::filesystem::remove(file_.string() + "-shm", ignored);
+  Tell("书库" + Quoted(file_) + "已损坏（" + why + "），已改名为" + Quoted(aside) + "，书架和阅读记录从空白开始");
+}
+
+void Library::Fail(const std::string& why) {
+  if (failing_) return;
+  failing_ = true;
+  Tell("无法读写书库" + Quoted(file_) + "：" + why + "。阅读可以继续，但在书库恢复之前，书架和阅读记录不会保存");
+}
+
+void Library::Tell(const std::string& text) {
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::fprintf(stderr, "Quillmere: %s\n", line.c_str());
+  Answer<std::string>([report = report_](std::string shown) { report(shown); }, text);
+}
+
+void Library::AddBook(const CatalogueRow& book) {
+  const std::int64_t now = LibraryNow();
+  Queue([book, now](LibraryStore* store) {
+    if (store) store->AddBook(book, now);
+  });
+}
+
+void Library::RecordIndex(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters) {
+  Queue([book, indexAddress, chapters = std::move(chapters)](LibraryStore* store) {
+    if (store) store->RecordIndex(book, indexAddress, chapters);
+  });
+}
+
+void Library::RecordOpened(const std::string& book, const ChapterRow& chapter) {
+  const std::int64_t now = LibraryNow();
+  Queue([book, chapter, now](LibraryStore* store) {
+    if (store) store->RecordOpened(book, chapter, now);
+  });
+}
+
+void Library::RemoveBook(const std::string& book) {
+  Queue([book](LibraryStore* store) {
+    if (store) store->RemoveBook(book);
+  });
+}
+
+void Library::LoadHistory(const std::string& book, std::function<void(BookHistory)> done) {
+  Queue([this, book, done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? store->History(book) : BookHistory{});
+  });
+}
+
+void Library::LoadShelf(std::function<void(std::vector<ShelfBook>)> done) {
+  Queue([this, done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? store->Shelf() : std::vector<ShelfBook>{});
+  });
+}
+
+void Library::RecordCheck(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters,
+                          std::function<void(std::int64_t)> done) {
+  Queue([this, book, indexAddress, chapters = std::move(chapters), done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? store->RecordCheck(book, indexAddress, chapters) : std::int64_t{-1});
+  });
+}
+
+}  // namespace quillmere

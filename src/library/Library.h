@@ -1,0 +1,89 @@
+#pragma once
+// The user's library as the windows use it: every read and write of the
+// library file runs on a thread of its own, in the order asked, so that no
+// window waits for the disk or for another program holding the file. Reads
+// answer through a task posted to the user-interface thread.
+//
+// A failed read or write is said once (on standard error at once, and
+// through report on the user-interface thread) until one succeeds again; the
+// reader goes on without it: a read answers as if nothing were recorded, a
+// write is dropped. Only a file that SQLite finds damaged, or that is no
+// database, is set aside under a new name and a fresh library started (also
+// said); the write that found it is made again in the new one.
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/LibraryStore.h"
+
+namespace quillmere {
+
+class Library {
+ public:
+  // Runs a task on the user-interface thread later, as BackgroundFetcher's.
+  using Post = std::function<void(std::function<void()>)>;
+  // Shows a problem to the user (text in UTF-8); runs on the posting thread.
+  using Report = std::function<void(const std::string& text)>;
+
+  // file: the library file, its folder made private when missing.
+  // oldHistory: an earlier version's history file, imported once if it is
+  // there. Both are opened on the library's thread, not here.
+  Library(std::filesystem::path file, std::filesystem::path oldHistory, Post post, Report report);
+  // Finishes everything asked so far (nothing is lost on the way out), then
+  // ends the thread. Answers still to come are not delivered.
+  ~Library();
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  void AddBook(const CatalogueRow& book);
+  void RecordIndex(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters);
+  void RecordOpened(const std::string& book, const ChapterRow& chapter);
+  void RemoveBook(const std::string& book);
+  void LoadHistory(const std::string& book, std::function<void(BookHistory)> done);
+  void LoadShelf(std::function<void(std::vector<ShelfBook>)> done);
+  // done hears the count of new chapters, -1 when the book is gone or the
+  // library could not be written.
+  void RecordCheck(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters,
+                   std::function<void(std::int64_t)> done);
+
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  using Job = std::function<void(LibraryStore*)>;
+
+  void Queue(Job job);
+  void Work();
+  void Run(const Job& job);
+  void OpenStore();
+  void SetAside(const std::string& why);
+  void Fail(const std::string& why);
+  void Tell(const std::string& text);
+  // Runs done(value) on the user-interface thread, unless this library is
+  // gone by then.
+  template <typename T>
+  void Answer(std::function<void(T)> done, T value);
+
+  const std::filesystem::path file_, oldHistory_;
+  Post post_;
+  Report report_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read and reset on the posting thread only
+
+  // The worker's own.
+  std::unique_ptr<LibraryStore> store_;
+  bool failing_ = false;
+  bool imported_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool stopping_ = false;
+  std::thread worker_;  // last: starts once everything it uses exists
+};
+
+}  // namespace quillmere

@@ -1,0 +1,178 @@
+#include "library/LibraryStore.h"
+
+#include <chrono>
+
+#include "library/Migrations.h"
+
+namespace quillmere {
+namespace {
+
+// Adds an opened chapter unless it is there; true when it was added.
+bool AddOpened(Database& db, std::int64_t book, const std::string& address, std::int64_t when) {
+  Statement add(db, "INSERT OR IGNORE INTO opened (book, address, opened_at) VALUES (?, ?, ?)");
+  add.Bind(1, book).Bind(2, address).Bind(3, when).Run();
+  return db.Changes() > 0;
+}
+
+}  // namespace
+
+std::int64_t LibraryNow() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+LibraryStore::LibraryStore(const std::filesystem::path& file) : db_(file) { Migrate(db_); }
+
+std::int64_t LibraryStore::BookId(const std::string& book, std::int64_t now) {
+  Statement upsert(db_,
+                   "INSERT INTO books (address, added, last_opened) VALUES (?1, ?2, ?2) "
+                   "ON CONFLICT (address) DO UPDATE SET address = excluded.address RETURNING id");
+  upsert.Bind(1, book).Bind(2, now);
+  upsert.Step();
+  const std::int64_t id = upsert.Integer(0);
+  upsert.Run();
+  return id;
+}
+
+void LibraryStore::AddBook(const CatalogueRow& book, std::int64_t now) {
+  Transaction transaction(db_);
+  const std::int64_t id = BookId(book.bookAddress, now);
+  Statement update(db_,
+                   "UPDATE books SET title = ?2, latest_chapter = ?3, author = ?4, update_time = ?5, last_opened = ?6 "
+                   "WHERE id = ?1");
+  update.Bind(1, id).Bind(2, book.title).Bind(3, book.latestChapter).Bind(4, book.author).Bind(5, book.updateTime);
+  update.Bind(6, now).Run();
+  transaction.Commit();
+}
+
+void LibraryStore::RecordIndex(const std::string& book, const std::string& indexAddress,
+                               const std::vector<ChapterRow>& chapters) {
+  Transaction transaction(db_);
+  const std::int64_t id = BookId(book, LibraryNow());
+  Statement update(db_,
+                   "UPDATE books SET index_address = ?2, new_chapters = 0, "
+                   "latest_chapter = CASE WHEN ?3 THEN ?4 ELSE latest_chapter END WHERE id = ?1");
+  update.Bind(1, id).Bind(2, indexAddress).Bind(3, std::int64_t{!chapters.empty()});
+  update.Bind(4, chapters.empty() ? std::string() : chapters.back().title).Run();
+  Statement(db_, "DELETE FROM chapters WHERE book = ?").Bind(1, id).Run();
+  Statement insert(db_, "INSERT INTO chapters (book, position, title, address) VALUES (?, ?, ?, ?)");
+  for (std::size_t position = 0; position < chapters.size(); ++position) {
+    insert.Reset();
+    insert.Bind(1, id).Bind(2, static_cast<std::int64_t>(position));
+    insert.Bind(3, chapters[position].title).Bind(4, chapters[position].address).Run();
+  }
+  transaction.Commit();
+}
+
+void LibraryStore::RecordOpened(const std::string& book, const ChapterRow& chapter, std::int64_t now) {
+  Transaction transaction(db_);
+  const std::int64_t id = BookId(book, now);
+  const bool added = AddOpened(db_, id, chapter.address, now);
+  if (!added) Statement(db_, "UPDATE opened SET opened_at = ?3 WHERE book = ?1 AND address = ?2")
+      .Bind(1, id).Bind(2, chapter.address).Bind(3, now).Run();
+  Statement update(db_,
+                   "UPDATE books SET last_opened = ?2, last_chapter_address = ?3, last_chapter_title = ?4, "
+                   "opened_count = opened_count + ?5 WHERE id = ?1");
+  update.Bind(1, id).Bind(2, now).Bind(3, chapter.address).Bind(4, chapter.title);
+  update.Bind(5, std::int64_t{added}).Run();
+  transaction.Commit();
+}
+
+BookHistory LibraryStore::History(const std::string& book) {
+  BookHistory history;
+  Statement last(db_, "SELECT last_chapter_address FROM books WHERE address = ?");
+  if (last.Bind(1, book).Step()) history.lastChapter = last.Bytes(0);
+  Statement opened(db_, "SELECT o.address FROM opened o JOIN books b ON o.book = b.id WHERE b.address = ?");
+  opened.Bind(1, book);
+  while (opened.Step()) history.opened.insert(opened.Bytes(0));
+  return history;
+}
+
+std::vector<ShelfBook> LibraryStore::Shelf() {
+  std::vector<ShelfBook> shelf;
+  Statement books(db_,
+                  "SELECT address, title, latest_chapter, author, update_time, index_address, last_chapter_address, "
+                  "last_chapter_title, opened_count, new_chapters, last_opened FROM books "
+                  "ORDER BY last_opened DESC, id DESC");
+  while (books.Step()) {
+    ShelfBook& book = shelf.emplace_back();
+    book.address = books.Bytes(0);
+    book.title = books.Bytes(1);
+    book.latestChapter = books.Bytes(2);
+    book.author = books.Bytes(3);
+    book.updateTime = books.Bytes(4);
+    book.indexAddress = books.Bytes(5);
+    book.lastChapterAddress = books.Bytes(6);
+    book.lastChapterTitle = books.Bytes(7);
+    book.openedChapters = books.Integer(8);
+    book.newChapters = books.Integer(9);
+    book.lastOpened = books.Integer(10);
+  }
+  return shelf;
+}
+
+std::int64_t LibraryStore::RecordCheck(const std::string& book, const std::string& indexAddress,
+                                       const std::vector<ChapterRow>& chapters) {
+  Transaction transaction(db_);
+  Statement find(db_, "SELECT id FROM books WHERE address = ?");
+  if (!find.Bind(1, book).Step()) return -1;
+  const std::int64_t id = find.Integer(0);
+  std::vector<std::string> seen;
+  Statement read(db_, "SELECT address FROM chapters WHERE book = ? ORDER BY position");
+  read.Bind(1, id);
+  while (read.Step()) seen.push_back(read.Bytes(0));
+  if (seen.empty()) {
+    transaction.Commit();
+    RecordIndex(book, indexAddress, chapters);
+    return 0;
+  }
+  std::int64_t fresh = 0;
+  std::size_t last = chapters.size();
+  for (std::size_t k = chapters.size(); k-- > 0;) {
+    if (chapters[k].address == seen.back()) {
+      last = k;
+      break;
+    }
+  }
+  if (last < chapters.size()) {
+    fresh = static_cast<std::int64_t>(chapters.size() - 1 - last);
+  } else {
+    // The chapter last seen is gone from the index (the site renumbered
+    // it): every chapter the user has not seen counts.
+    const std::unordered_set<std::string> known(seen.begin(), seen.end());
+    for (const ChapterRow& chapter : chapters) fresh += known.contains(chapter.address) ? 0 : 1;
+  }
+  Statement update(db_,
+                   "UPDATE books SET new_chapters = ?2, index_address = ?3, "
+                   "latest_chapter = CASE WHEN ?4 THEN ?5 ELSE latest_chapter END WHERE id = ?1");
+  update.Bind(1, id).Bind(2, fresh).Bind(3, indexAddress).Bind(4, std::int64_t{!chapters.empty()});
+  update.Bind(5, chapters.empty() ? std::string() : chapters.back().title).Run();
+  transaction.Commit();
+  return fresh;
+}
+
+void LibraryStore::RemoveBook(const std::string& book) {
+  Transaction transaction(db_);
+  Statement(db_, "DELETE FROM books WHERE address = ?").Bind(1, book).Run();
+  transaction.Commit();
+}
+
+void LibraryStore::Import(const std::vector<HistoryBook>& books, std::int64_t now) {
+  Transaction transaction(db_);
+  for (std::size_t k = 0; k < books.size(); ++k) {
+    // In the file's order, each a millisecond after the one before.
+    const std::int64_t when = now - static_cast<std::int64_t>(books.size() - k);
+    Statement exists(db_, "SELECT 1 FROM books WHERE address = ?");
+    const bool known = exists.Bind(1, books[k].address).Step();
+    const std::int64_t id = BookId(books[k].address, when);
+    std::int64_t added = 0;
+    for (const std::string& chapter : books[k].chapters) added += AddOpened(db_, id, chapter, when) ? 1 : 0;
+    Statement update(db_,
+                     "UPDATE books SET opened_count = opened_count + ?2, "
+                     "last_chapter_address = CASE WHEN ?3 THEN last_chapter_address ELSE ?4 END WHERE id = ?1");
+    update.Bind(1, id).Bind(2, added).Bind(3, std::int64_t{known}).Bind(4, books[k].chapters.back()).Run();
+  }
+  transaction.Commit();
+}
+
+}  // namespace quillmere

@@ -1,0 +1,78 @@
+#pragma once
+// The library file itself: the books on the shelf, each book's chapter index
+// as the user last saw it, and the chapters opened. Every call is one
+// transaction, and throws LibraryError when the file cannot be read or
+// written. It blocks while it works, so the windows reach it only through
+// Library's thread; the command line uses it directly.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "library/Database.h"
+#include "pages/BookPage.h"
+#include "pages/CataloguePage.h"
+#include "userfiles/HistoryFile.h"
+
+namespace quillmere {
+
+inline constexpr const char* LibraryFileName = "library.sqlite3";
+
+// One book of the shelf; texts are the site's GBK bytes.
+struct ShelfBook {
+  std::string address, title, latestChapter, author, updateTime, indexAddress;
+  // The chapter last opened; empty when none was.
+  std::string lastChapterAddress, lastChapterTitle;
+  std::int64_t openedChapters = 0;
+  // After the chapter index last seen, as the last check found them.
+  std::int64_t newChapters = 0;
+  std::int64_t lastOpened = 0;
+  bool operator==(const ShelfBook&) const = default;
+};
+
+// What the reading window needs of one book.
+struct BookHistory {
+  std::unordered_set<std::string> opened;
+  std::string lastChapter;  // empty when none was opened
+};
+
+// Milliseconds since 1970, the library's time.
+std::int64_t LibraryNow();
+
+class LibraryStore {
+ public:
+  // Opens the file, creating it, and brings it to the newest schema.
+  explicit LibraryStore(const std::filesystem::path& file);
+
+  // The book as the catalogue list showed it, opened now.
+  void AddBook(const CatalogueRow& book, std::int64_t now);
+  // The chapter index the user was shown; it becomes the one new chapters
+  // are counted after.
+  void RecordIndex(const std::string& book, const std::string& indexAddress, const std::vector<ChapterRow>& chapters);
+  // The chapter opened now, which becomes the book's last.
+  void RecordOpened(const std::string& book, const ChapterRow& chapter, std::int64_t now);
+  BookHistory History(const std::string& book);
+  // Most recently opened first.
+  std::vector<ShelfBook> Shelf();
+  // The index the site has now: the count of its chapters after the last
+  // chapter of the index last seen, which is kept for the book. A book
+  // whose index was never seen takes this one as seen, with none new.
+  // -1 when the book is no longer on the shelf.
+  std::int64_t RecordCheck(const std::string& book, const std::string& indexAddress,
+                           const std::vector<ChapterRow>& chapters);
+  void RemoveBook(const std::string& book);
+  // The books of an earlier version's history file, least recently used
+  // first, opened before now; chapters already recorded stay as they are.
+  void Import(const std::vector<HistoryBook>& books, std::int64_t now);
+
+  Database& Db() { return db_; }
+
+ private:
+  // The book's id, adding the book with nothing known of it when missing.
+  std::int64_t BookId(const std::string& book, std::int64_t now);
+
+  Database db_;
+};
+
+}  // namespace quillmere

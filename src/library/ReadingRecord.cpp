@@ -1,0 +1,32 @@
+#include "library/ReadingRecord.h"
+
+namespace quillmere {
+
+void ReadingRecord::Choose(const std::string& book, std::function<void()> loaded) {
+  if (token_ && book == book_) return;
+  book_ = book;
+  loaded_ = false;
+  opened_.clear();
+  lastChapter_.clear();
+  token_ = std::make_shared<int>();
+  library_.LoadHistory(book, [this, token = std::weak_ptr<int>(token_), loaded = std::move(loaded)](BookHistory history) {
+    if (token.expired()) return;
+    // Chapters opened while the history was on its way count too.
+    opened_.merge(history.opened);
+    if (lastChapter_.empty()) lastChapter_ = std::move(history.lastChapter);
+    loaded_ = true;
+    loaded();
+  });
+}
+
+void ReadingRecord::RecordIndex(const std::string& indexAddress, std::vector<ChapterRow> chapters) {
+  library_.RecordIndex(book_, indexAddress, std::move(chapters));
+}
+
+void ReadingRecord::RecordOpened(const ChapterRow& chapter) {
+  opened_.insert(chapter.address);
+  lastChapter_ = chapter.address;
+  library_.RecordOpened(book_, chapter);
+}
+
+}  // namespace quillmere

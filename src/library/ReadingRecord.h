@@ -1,0 +1,46 @@
+#pragma once
+// One reading window's view of the library: the book it shows, the chapters
+// of it opened before (loaded in the background when the book is chosen, and
+// kept up to date here as chapters are opened) and what it records. Used on
+// the user-interface thread only; nothing here waits for the library.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "library/Library.h"
+
+namespace quillmere {
+
+class ReadingRecord {
+ public:
+  explicit ReadingRecord(Library& library) : library_(library) {}
+
+  // Makes book the one recorded, and loads what was recorded of it before;
+  // loaded runs once that has arrived (never after this object is gone).
+  // The same book again changes nothing.
+  void Choose(const std::string& book, std::function<void()> loaded);
+  const std::string& Book() const { return book_; }
+  bool Loaded() const { return loaded_; }
+
+  bool WasOpened(const std::string& chapterAddress) const { return opened_.contains(chapterAddress); }
+  // Empty when no chapter of the book was opened (or it has not loaded yet).
+  const std::string& LastChapter() const { return lastChapter_; }
+
+  // The chosen book, as the catalogue list showed it.
+  void AddBook(const CatalogueRow& book) { library_.AddBook(book); }
+  void RecordIndex(const std::string& indexAddress, std::vector<ChapterRow> chapters);
+  void RecordOpened(const ChapterRow& chapter);
+
+ private:
+  Library& library_;
+  std::string book_;
+  bool loaded_ = false;
+  std::unordered_set<std::string> opened_;
+  std::string lastChapter_;
+  // Answers for an earlier book, or for a record that is gone, find it expired.
+  std::shared_ptr<int> token_;
+};
+
+}  // namespace quillmere

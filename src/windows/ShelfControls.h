@@ -1,0 +1,20 @@
+#pragma once
+// The bookshelf window's layout (res/ShelfWindow.xrc) names its controls by
+// these numbers; the window, its tests and the layout file share them.
+namespace quillmere::shelf {
+
+// The layout's own name, also the number of its help topic.
+inline constexpr int Layout = 140;
+
+enum Control {
+  OpenButton = 1101,
+  RemoveButton = 1102,
+  CheckButton = 1103,
+  BookList = 1110,
+  ProgressText = 1111,
+};
+
+// The list's columns, in order.
+enum Column { TitleColumn, AuthorColumn, ReadToColumn, LatestColumn, MarkColumn };
+
+}  // namespace quillmere::shelf

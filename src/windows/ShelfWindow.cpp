@@ -1,0 +1,91 @@
+#include "windows/ShelfWindow.h"
+
+#include <wx/stattext.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ui/ButtonCommands.h"
+#include "ui/DialogKeys.h"
+#include "ui/ListStyle.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PageLoader.h"
+#include "ui/Resources.h"
+#include "ui/Utf8Text.h"
+#include "windows/ReadingWindow.h"
+#include "windows/ShelfControls.h"
+#include "windows/ShelfList.h"
+
+namespace quillmere {
+
+ShelfWindow::ShelfWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent)
+    : settings_(settings), library_(library), textSize_(textSize),
+      check_(PostToWindows(), ApplicationName().utf8_string()), commands_(*this, library, check_) {
+  wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
+  list_ = XRCCTRL(*this, "1110", ShelfListCtrl);
+  StyleReportList(*list_, {{"书名", 150}, {"作者", 80}, {"读到", 170}, {"最新章节", 170}, {"更新", 80}});
+  SetIcons(ProgramIcons());
+  BindCommands();
+  Fit();
+}
+
+bool ShelfWindow::Show(bool show) {
+  if (show && !started_) {
+    started_ = true;
+    commands_.Open();
+  }
+  return wxDialog::Show(show);
+}
+
+void ShelfWindow::BindCommands() {
+  BindButtonCommands(*this, commands_,
+                     {{shelf::OpenButton, &ShelfCommands::OpenSelectedBook},
+                      {shelf::RemoveButton, &ShelfCommands::RemoveSelectedBook},
+                      {shelf::CheckButton, &ShelfCommands::CheckAll}});
+  OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
+  // Esc stops a check under way; with none, it closes the window.
+  const auto escape = [this] {
+    if (commands_.Checking()) commands_.StopCheck();
+    else EndModal(wxID_CANCEL);
+  };
+  const auto enter = [this](wxWindow* focus) {
+    if (focus == list_ || (focus && focus->GetParent() == list_)) {
+      commands_.OpenSelectedBook();
+      return true;
+    }
+    return false;
+  };
+  BindDialogKeys(*this, {shelf::Layout, escape, enter,
+                         [this](const wxKeyEvent& key, wxWindow* focus) { return TakeKey(key, focus); }});
+}
+
+// Delete on the list removes the selected book, after a yes.
+bool ShelfWindow::TakeKey(const wxKeyEvent& key, wxWindow* focus) {
+  if (key.HasAnyModifiers() || key.GetKeyCode() != WXK_DELETE) return false;
+  if (focus != list_ && !(focus && focus->GetParent() == list_)) return false;
+  commands_.RemoveSelectedBook();
+  return true;
+}
+
+void ShelfWindow::ShowBooks(const std::vector<ShelfBook>& books) { list_->ShowBooks(books); }
+
+void ShelfWindow::ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) {
+  list_->ShowRow(row, book, mark);
+}
+
+void ShelfWindow::ShowProgress(const std::string& text) {
+  XRCCTRL(*this, "1111", wxStaticText)->SetLabelText(Utf8Text(text));
+}
+
+int ShelfWindow::SelectedRow() const { return list_->SelectedRow(); }
+
+bool ShelfWindow::Confirm(const std::string& text) { return AskYesNo(this, Utf8Text(text)); }
+
+void ShelfWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
+
+void ShelfWindow::RunReadingWindow() {
+  ReadingWindow book(settings_, library_, textSize_);
+  book.CentreOver(*this);
+  book.ShowModal();
+}
+
+}  // namespace quillmere

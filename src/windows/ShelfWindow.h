@@ -1,0 +1,51 @@
+#pragma once
+// The bookshelf window, "我的书架": the library's books, most recently read
+// first, checked for new chapters as the window opens. It binds the controls
+// and shows; the commands themselves are ShelfCommands'.
+#include <wx/dialog.h>
+
+#include "commands/ShelfCheck.h"
+#include "commands/ShelfCommands.h"
+#include "library/Library.h"
+#include "userfiles/Settings.h"
+#include "userfiles/TextSize.h"
+
+namespace quillmere {
+
+class ShelfListCtrl;
+
+class ShelfWindow : public wxDialog, private ShelfView {
+ public:
+  // settings, library and textSize must outlive the window; the reading
+  // windows it opens get them too. The shelf loads when the window is
+  // first shown.
+  ShelfWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent);
+
+  bool Show(bool show = true) override;
+
+  const ShelfCommands& Commands() const { return commands_; }
+  ShelfListCtrl* BookList() const { return list_; }
+
+ private:
+  // ShelfView
+  void ShowBooks(const std::vector<ShelfBook>& books) override;
+  void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) override;
+  void ShowProgress(const std::string& text) override;
+  int SelectedRow() const override;
+  bool Confirm(const std::string& text) override;
+  void Message(const std::string& text, BoxIcon icon) override;
+  void RunReadingWindow() override;
+
+  void BindCommands();
+  bool TakeKey(const wxKeyEvent& key, wxWindow* focus);
+
+  const Settings& settings_;
+  Library& library_;
+  TextSize& textSize_;
+  bool started_ = false;
+  ShelfListCtrl* list_ = nullptr;
+  ShelfCheck check_;
+  ShelfCommands commands_;
+};
+
+}  // namespace quillmere

@@ -1,0 +1,189 @@
+// The library file: its schema steps from every earlier version, and what
+// the store keeps and counts, in real SQLite files.
+#include "library/LibraryStore.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SqliteShell.h"
+#include "TempDirectory.h"
+#include "library/Migrations.h"
+
+namespace quillmere {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+class Store : public InTempDirectory {
+ protected:
+  fs::path File() const { return Directory() / LibraryFileName; }
+};
+
+std::vector<ChapterRow> Chapters(int first, int last) {
+  std::vector<ChapterRow> rows;
+  for (int k = first; k <= last; ++k) rows.push_back({std::to_string(k) + ".html", "\xB5\xDA" + std::to_string(k)});
+  return rows;
+}
+
+// --- the schema steps ------------------------------------------------------------------
+
+TEST(Migrations, AreNumberedFromOneWithoutGaps) {
+  int expected = 1;
+  for (const Migration& step : Migrations()) EXPECT_EQ(step.version, expected++);
+  EXPECT_EQ(NewestSchemaVersion(), expected - 1);
+}
+
+class FromEarlierVersion : public Store, public ::testing::WithParamInterface<int> {};
+
+// A file left at each earlier version, with a book in it once there are
+// books, opens at the newest version with the book still there and the
+// file sound.
+TEST_P(FromEarlierVersion, OpensAtTheNewestVersionKeepingWhatWasThere) {
+  const int from = GetParam();
+  {
+    Database db(File());
+    MigrateTo(db, from);
+    if (from >= 1) db.Execute("INSERT INTO books (address, title, added, last_opened) VALUES (x'41', x'B5DA', 1, 2)");
+  }
+  LibraryStore store(File());
+  EXPECT_EQ(SqliteShell(File(), "PRAGMA user_version"), std::to_string(NewestSchemaVersion()) + "\n");
+  EXPECT_EQ(SqliteShell(File(), "PRAGMA integrity_check"), "ok\n");
+  EXPECT_EQ(SqliteShell(File(), "PRAGMA foreign_key_check"), "");
+  EXPECT_EQ(SqliteShell(File(), "PRAGMA journal_mode"), "wal\n");
+  if (from >= 1) {
+    const std::vector<ShelfBook> shelf = store.Shelf();
+    ASSERT_EQ(shelf.size(), 1u);
+    EXPECT_EQ(shelf[0].title, "\xB5\xDA");
+  }
+  // The schema is the one a new file gets.
+  const std::string query = "SELECT type, name, sql FROM sqlite_master ORDER BY name";
+  const std::string migrated = SqliteShell(File(), query);
+  LibraryStore fresh(Directory() / "fresh.sqlite3");
+  EXPECT_EQ(SqliteShell(Directory() / "fresh.sqlite3", query), migrated);
+}
+
+std::vector<int> EarlierVersions() {
+  std::vector<int> versions;
+  for (int version = 0; version < NewestSchemaVersion(); ++version) versions.push_back(version);
+  return versions;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, FromEarlierVersion, ::testing::ValuesIn(EarlierVersions()),
+                         [](const auto& info) { return "Version" + std::to_string(info.param); });
+
+TEST_F(Store, AFileOfANewerProgramIsRefusedAndLeftAsItIs) {
+  { LibraryStore store(File()); }
+  SqliteShell(File(), "PRAGMA user_version=" + std::to_string(NewestSchemaVersion() + 1));
+  try {
+    LibraryStore store(File());
+    FAIL() << "opened";
+  } catch (const LibraryError& error) {
+    EXPECT_FALSE(error.Damaged());
+    EXPECT_NE(std::string(error.what()).find("更新版本"), std::string::npos);
+  }
+  EXPECT_EQ(SqliteShell(File(), "PRAGMA user_version"), std::to_string(NewestSchemaVersion() + 1) + "\n");
+}
+
+TEST_F(Store, AFileThatIsNoDatabaseIsReportedDamaged) {
+  std::ofstream(File(), std::ios::binary) << std::string(8192, 'x');
+  try {
+    LibraryStore store(File());
+    FAIL() << "opened";
+  } catch (const LibraryError& error) {
+    EXPECT_TRUE(error.Damaged()) << error.what();
+  }
+}
+
+// --- what it keeps ---------------------------------------------------------------------
+
+TEST_F(Store, KeepsTheSitesBytesAsTheyCame) {
+  LibraryStore store(File());
+  // GBK, a zero byte, bytes that are no UTF-8, and an empty field.
+  const CatalogueRow book{"\xB5\xDA\xD2\xBB", std::string("a\0b", 3), "\xFF\xFE", "", "http://h/book/1.html"};
+  store.AddBook(book, 10);
+  store.RecordOpened(book.bookAddress, {"1.html", "\x81\x40"}, 20);
+  const std::vector<ShelfBook> shelf = store.Shelf();
+  ASSERT_EQ(shelf.size(), 1u);
+  EXPECT_EQ(shelf[0].title, book.title);
+  EXPECT_EQ(shelf[0].latestChapter, book.latestChapter);
+  EXPECT_EQ(shelf[0].author, book.author);
+  EXPECT_EQ(shelf[0].updateTime, "");
+  EXPECT_EQ(shelf[0].lastChapterTitle, "\x81\x40");
+  EXPECT_EQ(SqliteShell(File(), "SELECT typeof(title), typeof(update_time) FROM books"), "blob|blob\n");
+}
+
+TEST_F(Store, ListsTheShelfMostRecentlyReadFirstWithChaptersReadCounted) {
+  LibraryStore store(File());
+  store.AddBook({"A", "", "", "", "a"}, 10);
+  store.AddBook({"B", "", "", "", "b"}, 20);
+  store.RecordOpened("a", {"1", "one"}, 30);
+  store.RecordOpened("a", {"2", "two"}, 31);
+  store.RecordOpened("a", {"1", "one"}, 32);
+  std::vector<ShelfBook> shelf = store.Shelf();
+  ASSERT_EQ(shelf.size(), 2u);
+  EXPECT_EQ(shelf[0].address, "a");
+  EXPECT_EQ(shelf[0].openedChapters, 2) << "a chapter opened twice counts once";
+  EXPECT_EQ(shelf[0].lastChapterAddress, "1");
+  EXPECT_EQ(shelf[0].lastChapterTitle, "one");
+  EXPECT_EQ(store.History("a").opened, (std::unordered_set<std::string>{"1", "2"}));
+  EXPECT_EQ(store.History("a").lastChapter, "1");
+  EXPECT_TRUE(store.History("nobody").opened.empty());
+
+  store.AddBook({"B", "", "", "", "b"}, 40);
+  EXPECT_EQ(store.Shelf()[0].address, "b") << "opened again, first again";
+  store.RemoveBook("a");
+  shelf = store.Shelf();
+  ASSERT_EQ(shelf.size(), 1u);
+  EXPECT_EQ(SqliteShell(File(), "SELECT count(*) FROM opened"), "0\n") << "its chapters go with it";
+}
+
+struct CheckCase {
+  const char* name;
+  std::vector<ChapterRow> seen;   // the index the user was shown
+  std::vector<ChapterRow> site;   // the index the check found
+  std::int64_t fresh;
+};
+
+class Check : public Store, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(Check, CountsTheChaptersAfterTheLastOneSeen) {
+  LibraryStore store(File());
+  store.AddBook({"T", "L", "A", "U", "b"}, 10);
+  if (!GetParam().seen.empty()) store.RecordIndex("b", "b/index.html", GetParam().seen);
+  EXPECT_EQ(store.RecordCheck("b", "b/index.html", GetParam().site), GetParam().fresh);
+  const ShelfBook book = store.Shelf().at(0);
+  EXPECT_EQ(book.newChapters, GetParam().fresh);
+  if (!GetParam().site.empty()) EXPECT_EQ(book.latestChapter, GetParam().site.back().title);
+  // Seeing the index clears the count.
+  store.RecordIndex("b", "b/index.html", GetParam().site);
+  EXPECT_EQ(store.Shelf().at(0).newChapters, 0);
+}
+
+std::vector<ChapterRow> Without(std::vector<ChapterRow> rows, std::size_t index) {
+  rows.erase(rows.begin() + static_cast<long>(index));
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Check,
+    ::testing::Values(CheckCase{"TwoMore", Chapters(1, 10), Chapters(1, 12), 2},
+                      CheckCase{"NoneMore", Chapters(1, 10), Chapters(1, 10), 0},
+                      CheckCase{"EarlierChapterWithdrawn", Chapters(1, 10), Without(Chapters(1, 13), 4), 3},
+                      CheckCase{"LastSeenWithdrawn", Chapters(1, 10), Without(Chapters(1, 12), 9), 2},
+                      CheckCase{"NeverSeenTakesThisOneAsSeen", {}, Chapters(1, 40), 0},
+                      CheckCase{"EmptyIndexNow", Chapters(1, 3), {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Store, ACheckOfABookNoLongerOnTheShelfIsNotRecorded) {
+  LibraryStore store(File());
+  EXPECT_EQ(store.RecordCheck("gone", "i", Chapters(1, 3)), -1);
+  EXPECT_TRUE(store.Shelf().empty());
+}
+
+}  // namespace
+}  // namespace quillmere

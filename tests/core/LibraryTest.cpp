@@ -1,0 +1,154 @@
+// The library as the windows use it: on its own thread, answering through
+// posted tasks; what it says when its file cannot be used; and two programs
+// writing one library at once.
+#include "library/Library.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FileChecks.h"
+#include "LibraryFixture.h"
+#include "userfiles/UserFolders.h"
+
+namespace quillmere {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+template <typename Action>
+std::string StandardError(Action action) {
+  ::testing::internal::CaptureStderr();
+  action();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+class LibraryThread : public InTempLibrary {
+ protected:
+  BookHistory History(const std::string& book) {
+    BookHistory history;
+    bool done = false;
+    TheLibrary().LoadHistory(book, [&](BookHistory loaded) {
+      history = std::move(loaded);
+      done = true;
+    });
+    EXPECT_TRUE(tasks_.RunUntil([&done] { return done; }));
+    return history;
+  }
+};
+
+TEST_F(LibraryThread, RecordsInTheOrderAskedAndAnswersOnThePostingThread) {
+  TheLibrary().AddBook({"T", "L", "A", "U", "b"});
+  TheLibrary().RecordIndex("b", "b/index.html", {{"1.html", "one"}, {"2.html", "two"}});
+  TheLibrary().RecordOpened("b", {"2.html", "two"});
+  const BookHistory history = History("b");
+  EXPECT_EQ(history.opened, (std::unordered_set<std::string>{"2.html"}));
+  EXPECT_EQ(history.lastChapter, "2.html");
+  const std::vector<ShelfBook> shelf = Shelf();
+  ASSERT_EQ(shelf.size(), 1u);
+  EXPECT_EQ(shelf[0].title, "T");
+  EXPECT_EQ(shelf[0].indexAddress, "b/index.html");
+  EXPECT_EQ(Mode(LibraryFile().parent_path()), 0700u);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(LibraryThread, WritesAskedJustBeforeClosingAreKept) {
+  for (int k = 0; k < 200; ++k) TheLibrary().RecordOpened("b", {std::to_string(k), ""});
+  ReopenLibrary();
+  EXPECT_EQ(History("b").opened.size(), 200u);
+}
+
+TEST_F(LibraryThread, ImportsTheOldHistoryOnceAtTheStart) {
+  library_.reset();
+  fs::create_directories(OldHistoryFile().parent_path());
+  PutFile(OldHistoryFile(), "quillmere reading history 1\nbook b\nchapter c1\nchapter c2\nend\n");
+  const std::string said = StandardError([&] {
+    ReopenLibrary();
+    Settle();
+  });
+  EXPECT_NE(said.find("已导入"), std::string::npos) << said;
+  EXPECT_EQ(History("b").lastChapter, "c2");
+  EXPECT_TRUE(fs::exists(OldHistoryFile().string() + ".imported"));
+}
+
+// A damaged file is set aside, never over an earlier one, with one box; the
+// write that found it is kept in the new library.
+TEST_F(LibraryThread, ADamagedFileIsSetAsideUnderANewNameAndANewLibraryStarted) {
+  library_.reset();
+  fs::create_directories(LibraryFile().parent_path());
+  PutFile(LibraryFile(), std::string(8192, 'x'));
+  PutFile(LibraryFile().string() + ".damaged", "set aside before");
+  const std::string said = StandardError([&] {
+    ReopenLibrary();
+    TheLibrary().RecordOpened("b", {"1.html", "one"});
+    Settle();
+  });
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("已损坏"), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find(LibraryFile().string() + ".damaged-2"), std::string::npos) << reports_[0];
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(FileContent(LibraryFile().string() + ".damaged"), "set aside before");
+  EXPECT_EQ(FileContent(LibraryFile().string() + ".damaged-2"), std::string(8192, 'x'));
+  EXPECT_EQ(History("b").lastChapter, "1.html");
+}
+
+// A library that cannot be written is said once; the reader reads on, and
+// what it asks is answered as if nothing were recorded. Nothing is set aside.
+TEST_F(LibraryThread, AnUnusableLibraryIsSaidOnceAndReadingGoesOn) {
+  library_.reset();
+  fs::create_directories(LibraryFile().parent_path().parent_path());
+  PutFile(LibraryFile().parent_path(), "a file where the folder should be");
+  const std::string said = StandardError([&] {
+    ReopenLibrary();
+    for (int k = 0; k < 5; ++k) TheLibrary().RecordOpened("b", {std::to_string(k), ""});
+    EXPECT_TRUE(History("b").opened.empty());
+    EXPECT_TRUE(Shelf().empty());
+  });
+  ASSERT_EQ(reports_.size(), 1u) << "said once, not at every chapter";
+  EXPECT_NE(reports_[0].find("阅读可以继续"), std::string::npos) << reports_[0];
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(FileContent(LibraryFile().parent_path()), "a file where the folder should be");
+}
+
+// Two programs reading at once, each with a library of its own on the same
+// file: neither loses a chapter of the other's.
+TEST_F(LibraryThread, TwoProgramsAtOnceBothKeepEverything) {
+  library_.reset();
+  constexpr int Chapters = 300;
+  std::vector<pid_t> programs;
+  for (int program = 0; program < 2; ++program) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      {
+        Library library(LibraryFile(), OldHistoryFile(), [](std::function<void()>) {}, [](const std::string&) {});
+        for (int k = 0; k < Chapters; ++k) {
+          const std::string chapter = std::to_string(program) + "-" + std::to_string(k);
+          library.RecordOpened("shared", {chapter, chapter});
+          library.RecordOpened("own" + std::to_string(program), {chapter, chapter});
+        }
+      }
+      _exit(0);
+    }
+    programs.push_back(pid);
+  }
+  for (const pid_t pid : programs) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ReopenLibrary();
+  EXPECT_EQ(History("shared").opened.size(), 2u * Chapters);
+  EXPECT_EQ(History("own0").opened.size(), static_cast<std::size_t>(Chapters));
+  EXPECT_EQ(History("own1").opened.size(), static_cast<std::size_t>(Chapters));
+  EXPECT_TRUE(reports_.empty());
+}
+
+}  // namespace
+}  // namespace quillmere

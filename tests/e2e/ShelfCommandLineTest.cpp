@@ -1,0 +1,95 @@
+// The shelf end to end: the library records a book of the real demo-site
+// program as the reading window does, and the real Quillmere program,
+// started again with no display against the same site grown by two
+// chapters, reports them with --shelf --refresh.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DemoSiteProcess.h"
+#include "core/LibraryFixture.h"
+#include "pages/BookPage.h"
+#include "pages/CataloguePage.h"
+#include "site/PageFetcher.h"
+#include "text/GbkText.h"
+
+namespace quillmere::testing {
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+};
+
+class ShelfCommandLine : public InTempLibrary {
+ protected:
+  // The program with the test's own folders and no display.
+  ProgramRun Quillmere(const std::string& options) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + (Directory() / "data").string() +
+                                "' XDG_STATE_HOME='" + (Directory() / "state").string() + "' XDG_CONFIG_HOME='" +
+                                (Directory() / "config").string() + "' " + QUILLMERE_PROGRAM + " " + options;
+    ProgramRun run;
+    std::FILE* program = popen(command.c_str(), "r");
+    if (program == nullptr) return run;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, program)) > 0;) run.out.append(buffer, got);
+    const int status = pclose(program);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  // What the reading window records of the first book of category 3's first
+  // list page: the book, its index, its first chapter read.
+  CatalogueRow ReadFirstChapter(const std::string& base) {
+    PageFetcher fetcher;
+    const FetchResult list = fetcher.Fetch(base + "/modules/article/articlelist.php?class=3&page=1", "e2e");
+    EXPECT_TRUE(list.ok) << list.errorText;
+    const CatalogueRow book = ParseCataloguePage(list.pageText).rows.at(0);
+    const FetchResult bookPage = fetcher.Fetch(book.bookAddress, "e2e");
+    const std::string indexAddress = FindIndexAddress(bookPage.pageText);
+    const FetchResult index = fetcher.Fetch(indexAddress, "e2e");
+    const std::vector<ChapterRow> chapters = ParseChapterIndex(indexAddress, index.pageText);
+    EXPECT_FALSE(chapters.empty());
+    TheLibrary().AddBook(book);
+    TheLibrary().RecordIndex(book.bookAddress, indexAddress, chapters);
+    TheLibrary().RecordOpened(book.bookAddress, chapters.at(0));
+    library_.reset();  // all of it written, as when the reader ends
+    return book;
+  }
+};
+
+TEST_F(ShelfCommandLine, AGrownSiteShowsTheNewChaptersAndAStoppedOneAFailure) {
+  std::optional<demo::DemoSiteProcess> site(std::in_place);
+  const CatalogueRow book = ReadFirstChapter(site->Base());
+  const std::string line = GbkToUtf8(book.title) + "\t" + GbkToUtf8(book.author) + "\t1\t";
+
+  ProgramRun run = Quillmere("--shelf");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, line + "0\n");
+
+  // The same site a while later, with two more chapters of every book.
+  const std::string port = site->Base().substr(site->Base().rfind(':') + 1);
+  site.reset();
+  site.emplace(std::vector<std::string>{"--port", port, "--grow", "2"});
+  run = Quillmere("--shelf --refresh");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, line + "2\n");
+  EXPECT_EQ(Quillmere("--shelf").out, line + "2\n") << "kept until the index is seen";
+
+  site.reset();
+  run = Quillmere("--shelf --refresh");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, line + "无法更新\n");
+}
+
+TEST_F(ShelfCommandLine, RefreshAloneIsRefused) {
+  library_.reset();
+  EXPECT_EQ(Quillmere("--refresh 2>/dev/null").status, 2);
+}
+
+}  // namespace
+}  // namespace quillmere::testing

@@ -1,0 +1,180 @@
+// The bookshelf's commands without a window: a real library file, and the
+// demo site's pages from a loopback server whose books can grow, checked
+// through the real background fetchers.
+#include "commands/ShelfCommands.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DemoSite.h"
+#include "SiteContent.h"
+#include "SitePaths.h"
+#include "core/FileChecks.h"
+#include "core/LibraryFixture.h"
+#include "pages/BookPage.h"
+#include "support/LoopbackServer.h"
+#include "text/GbkText.h"
+#include "userfiles/HandOff.h"
+
+namespace quillmere::testing {
+namespace {
+
+class RecordingShelfView : public ShelfView {
+ public:
+  std::vector<ShelfBook> books;
+  std::vector<std::string> marks;
+  std::vector<std::string> progress;
+  std::vector<std::string> questions, messages;
+  int selected = -1;
+  bool answer = false;
+  int readingWindows = 0;
+
+  void ShowBooks(const std::vector<ShelfBook>& shown) override {
+    books = shown;
+    marks.assign(shown.size(), "");
+  }
+  void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) override {
+    books.at(row) = book;
+    marks.at(row) = mark;
+  }
+  void ShowProgress(const std::string& text) override { progress.push_back(text); }
+  int SelectedRow() const override { return selected; }
+  bool Confirm(const std::string& text) override {
+    questions.push_back(text);
+    return answer;
+  }
+  void Message(const std::string& text, BoxIcon) override { messages.push_back(text); }
+  void RunReadingWindow() override { ++readingWindows; }
+};
+
+class Shelf : public InTempLibrary {
+ protected:
+  void SetUp() override {
+    InTempLibrary::SetUp();
+    server_.SetFallback([this](const std::string& target) -> std::optional<ServedPage> {
+      const demo::DemoPage page = demo::RenderDemoPage(target, server_.Base(), extra_);
+      if (page.status != 200) return std::nullopt;
+      ServedPage served;
+      served.body = page.body;
+      if (target == slowTarget_) {
+        served.fault = Fault::DelayHeaders;
+        served.pause = std::chrono::hours(1);
+      }
+      return served;
+    });
+  }
+
+  demo::Book Book(int ordinal) const { return demo::BookOf(*demo::FindCategory(2), ordinal); }
+  std::string Address(const demo::Book& book) const { return server_.Base() + demo::BookPath(book.id); }
+
+  // The book as the reader left it: opened, its index seen as the site
+  // had it then, and a chapter read.
+  void Read(const demo::Book& book) {
+    const std::string address = Address(book);
+    TheLibrary().AddBook({"title", "latest", "author", "time", address});
+    const std::string indexAddress = server_.Base() + demo::IndexPath(book.id);
+    std::vector<ChapterRow> chapters;
+    for (int k = 1; k <= book.chapterCount; ++k)
+      chapters.push_back({server_.Base() + demo::BookDirectory(book.id) + demo::ChapterFileName(k), "t"});
+    TheLibrary().RecordIndex(address, indexAddress, chapters);
+    TheLibrary().RecordOpened(address, chapters.front());
+    Settle();
+  }
+
+  // Until the shelf is shown and its check has ended.
+  void CheckToTheEnd(ShelfCommands& commands) {
+    ASSERT_TRUE(tasks_.RunUntil([&] { return !view_.books.empty() && !commands.Checking(); }));
+  }
+
+  LoopbackServer server_;
+  std::atomic<int> extra_{0};
+  std::string slowTarget_;
+  RecordingShelfView view_;
+  ShelfCheck check_{tasks_.Poster(), "shelf-test"};
+};
+
+TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
+  Read(Book(1));
+  Read(Book(2));
+  TheLibrary().AddBook({"gone", "latest", "", "", server_.Base() + "/book/999999999.html"});
+  extra_ = 2;
+  ShelfCommands commands(view_, TheLibrary(), check_);
+  commands.Open();
+  CheckToTheEnd(commands);
+  ASSERT_EQ(view_.books.size(), 3u);
+  EXPECT_EQ(view_.books[0].title, "gone") << "most recently opened first";
+  EXPECT_EQ(view_.books[1].address, Address(Book(2)));
+  EXPECT_EQ(view_.marks, (std::vector<std::string>{"无法更新", "有 2 章更新", "有 2 章更新"}));
+  EXPECT_EQ(view_.books[1].latestChapter, Utf8ToGbk(demo::ChapterTitle(Book(2), Book(2).chapterCount + 2)))
+      << "the latest chapter as the check found it";
+  EXPECT_EQ(view_.progress.back(), "检查完毕：3 本书中 2 本有更新，1 本无法更新");
+  EXPECT_NE(std::find(view_.progress.begin(), view_.progress.end(), "正在检查更新：1/3（Esc 停止）"), view_.progress.end());
+  EXPECT_TRUE(view_.messages.empty()) << "a failed book is a mark on its row, not a box";
+  EXPECT_LE(server_.ConnectionCount(), static_cast<int>(ShelfCheck::Lanes)) << "two kept-alive connections at most";
+
+  // Kept for the next time the shelf opens, before any check.
+  ReopenLibrary();
+  RecordingShelfView later;
+  ShelfCheck laterCheck(tasks_.Poster(), "shelf-test");
+  ShelfCommands again(later, TheLibrary(), laterCheck);
+  again.Open();
+  ASSERT_TRUE(tasks_.RunUntil([&] { return !later.books.empty(); }));
+  EXPECT_EQ(later.marks[1], "有 2 章更新");
+  again.StopCheck();
+}
+
+TEST_F(Shelf, EscStopsTheCheckAndNothingOfItArrivesLater) {
+  Read(Book(1));
+  Read(Book(2));
+  Read(Book(3));
+  slowTarget_ = demo::BookPath(Book(2).id);
+  extra_ = 1;
+  ShelfCommands commands(view_, TheLibrary(), check_);
+  commands.Open();
+  // Book 3 and book 1 pass; book 2 hangs on its lane.
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.marks.size() == 3 && !view_.marks[0].empty() && !view_.marks[2].empty(); }));
+  EXPECT_TRUE(commands.Checking());
+  commands.StopCheck();
+  EXPECT_FALSE(commands.Checking());
+  EXPECT_EQ(view_.progress.back(), "已停止检查更新（2/3）");
+  tasks_.RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(view_.marks[1], "");
+  EXPECT_EQ(view_.progress.back(), "已停止检查更新（2/3）");
+}
+
+TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes) {
+  const std::string first = server_.Base() + "/book/1.html", second = server_.Base() + "/book/2.html";
+  TheLibrary().AddBook({"T", "L", "A", "U", first});
+  TheLibrary().AddBook({"T2", "", "A2", "U2", second});
+  Settle();
+  ShelfCommands commands(view_, TheLibrary(), check_);
+  commands.Open();
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.books.size() == 2; }));
+  CheckToTheEnd(commands);
+
+  view_.selected = 1;
+  commands.OpenSelectedBook();
+  EXPECT_EQ(view_.readingWindows, 1);
+  EXPECT_EQ(ReadBookFacts(), (BookFacts{"T", "L", "A", "U"}));
+  EXPECT_EQ(ReadBookAddress(), first);
+  view_.selected = 0;
+  commands.OpenSelectedBook();
+  EXPECT_EQ(view_.messages, std::vector<std::string>{"没有文章列表"});
+  EXPECT_EQ(view_.readingWindows, 1);
+
+  commands.RemoveSelectedBook();
+  ASSERT_EQ(view_.questions.size(), 1u);
+  EXPECT_NE(view_.questions[0].find("《T2》"), std::string::npos) << view_.questions[0];
+  EXPECT_EQ(view_.books.size(), 2u) << "no: nothing removed";
+  view_.answer = true;
+  commands.RemoveSelectedBook();
+  ASSERT_EQ(view_.books.size(), 1u);
+  EXPECT_EQ(view_.books[0].title, "T");
+  EXPECT_EQ(InTempLibrary::Shelf().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quillmere::testing
