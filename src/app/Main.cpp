@@ -16,6 +16,7 @@
 #include "app/StartUpSettings.h"
 #include "commands/ProgramNames.h"
 #include "commands/ShelfListing.h"
+#include "site/HostBudget.h"
 #include "userfiles/HistoryFile.h"
 #include "userfiles/UserFolders.h"
 
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
   using quillmere::StartUpSettings;
   const StartUpSettings choice =
       quillmere::ChooseStartUpSettings(std::vector<std::string>(argv + 1, argv + argc), quillmere::SettingsFilePath());
+  // Every background fetch of the run, windows or shelf listing, keeps to
+  // the settings' politeness.
+  quillmere::HostBudget::Shared().SetLimits(choice.settings.politeness);
   switch (choice.outcome) {
     case StartUpSettings::Outcome::ShowHelp:
     case StartUpSettings::Outcome::ShowVersion:

@@ -8,7 +8,6 @@
 #include <wx/app.h>
 
 #include "adpane/AdPane.h"
-#include "site/HostBudget.h"
 #include "ui/MessageBoxes.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"
@@ -53,7 +52,6 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
   // The program ends with the catalogue window, even while a help window is
   // still open.
   steps.runCatalogueWindow = [&settings] {
-    HostBudget::Shared().SetLimits(settings.politeness);
     Library library(FolderOrTemporary(DataFolder, "data") / LibraryFileName,
                     FolderOrTemporary(StateFolder, "state") / HistoryFileName, PostToWindows(),
                     [](const std::string& text) { ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation); });
