@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,9 +19,12 @@
 #include "DemoSiteProcess.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
+#include "download/BookDownload.h"
+#include "pages/BookPage.h"
 #include "pages/CataloguePage.h"
 #include "pages/ChapterText.h"
 #include "site/BackgroundFetcher.h"
+#include "site/HostBudget.h"
 #include "site/PageFetcher.h"
 
 namespace {
@@ -187,5 +191,83 @@ void BM_FreshOverKeptAlive(benchmark::State& state) {
   state.SetLabel(kind == PageKind::List ? "catalogue list page" : "chapter page");
 }
 BENCHMARK(BM_FreshOverKeptAlive)->ArgName("page")->Arg(0)->Arg(1)->UseRealTime();
+
+// Resident memory of this process, from /proc; 0 where it cannot be read.
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      double kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes / 1024;
+    }
+    status.ignore(1 << 10, '\n');
+  }
+  return 0;
+}
+
+// Counts what a download hands it and keeps nothing: the download alone.
+class CountingSink : public ChapterSink {
+ public:
+  std::optional<std::string> StoreText(const ChapterRow&, std::string_view text) override {
+    bytes += text.size();
+    return std::nullopt;
+  }
+  std::optional<std::string> StoreMissing(const ChapterRow&) override { return std::nullopt; }
+  std::size_t bytes = 0;
+};
+
+// The demo site's book of 3,000 chapters, its index fetched and parsed as the
+// shelf does, then every chapter fetched with `connections` workers and a
+// pause of `pause_ms` after each request of one connection.
+void BM_DownloadBook(benchmark::State& state) {
+  if (!SiteRunning(state)) return;
+  const int connections = static_cast<int>(state.range(0));
+  const std::chrono::milliseconds pause(state.range(1));
+  const Book book = BookOf(*FindCategory(1), static_cast<int>(Awkward::ManyChapters));
+  const std::string indexAddress = Site().Base() + IndexPath(book.id);
+  PageFetcher indexFetcher;
+  const std::vector<ChapterRow> chapters =
+      ParseChapterIndex(indexAddress, indexFetcher.Fetch(indexAddress, Agent).pageText);
+  if (chapters.size() != static_cast<std::size_t>(book.chapterCount)) {
+    state.SkipWithError("the demo site's index did not list every chapter");
+    return;
+  }
+  double rssGrowth = 0;
+  DownloadOutcome outcome;
+  for (auto _ : state) {
+    const double rssBefore = ResidentMegabytes();
+    HostBudget budget({connections, pause});
+    CountingSink sink;
+    EventQueue queue;
+    bool ended = false;
+    BookDownload download(chapters, connections, sink, budget, Agent, queue.Poster(),
+                          {{}, [&](const DownloadOutcome& end) {
+                             outcome = end;
+                             ended = true;
+                           }});
+    while (!ended) queue.RunNext();
+    rssGrowth = std::max(rssGrowth, ResidentMegabytes() - rssBefore);
+  }
+  if (outcome.end != DownloadEnd::Finished || outcome.progress.stored != book.chapterCount) {
+    state.SkipWithError(("the download did not fetch every chapter: " + outcome.reason).c_str());
+    return;
+  }
+  const double seconds = std::chrono::duration<double>(outcome.progress.elapsed).count();
+  state.counters["chapters_per_s"] = book.chapterCount / seconds;
+  state.counters["MiB_per_s"] = static_cast<double>(outcome.progress.bytes) / (1 << 20) / seconds;
+  state.counters["rss_growth_MiB"] = rssGrowth;
+  state.SetLabel(std::to_string(book.chapterCount) + " chapters");
+}
+BENCHMARK(BM_DownloadBook)
+    ->ArgNames({"connections", "pause_ms"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({2, 100})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "text/MessageText.h"
 #include "userfiles/HandOff.h"
 #include "commands/SiteCheck.h"
+#include "site/HostBudget.h"
 #include "userfiles/HistoryFile.h"
 #include "userfiles/UserFolders.h"
 
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
     noFolders = error.what();
   }
   const StartUpSettings choice = quillmere::ChooseStartUpSettings(arguments, settingsFile);
+  // Every background fetch of the run, windows or shelf listing, keeps to
+  // the settings' politeness.
+  quillmere::HostBudget::Shared().SetLimits(choice.settings.politeness);
   switch (choice.outcome) {
     case StartUpSettings::Outcome::ShowHelp:
     case StartUpSettings::Outcome::ShowVersion:

@@ -14,12 +14,15 @@ constexpr const char* Version = "Quillmere " QUILLMERE_VERSION;
 // Written here rather than taken from the parser, which would decode these
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
-    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--search-address=URL] [--shelf [--refresh]] [--check-site]\n"
+    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--search-address=URL]\n"
+    "                [--download-connections=N] [--download-pause-ms=MS] [--shelf [--refresh]] [--check-site]\n"
     "      Quillmere [--site-base=URL] --export-epub=文件 书页地址\n"
     "      Quillmere [--site-base=URL] --export-txt=文件 书页地址\n"
     "  --site-base=URL     小说网站，http:// 或 https:// 加主机名（可带端口）\n"
     "  --ad-base=URL       广告服务器，格式同上\n"
     "  --search-address=URL  搜索网址，{key} 处填入搜索的书名；为空则关闭搜索\n"
+    "  --download-connections=N  后台读取（下载、预读、刷新书架）同时使用的连接数，1 到 8，默认 2\n"
+    "  --download-pause-ms=MS    每个连接两次请求之间的间隔（毫秒），默认 100\n"
     "  --shelf             不打开窗口，在标准输出列出书架后退出：每本书一行，以制表符分隔\n"
     "                      书名、作者、已读章节数、新章节数（检查失败时为“无法更新”）\n"
     "  --refresh           与 --shelf 一起使用：先到网站检查更新（有一本无法检查时退出状态为 1）\n"
@@ -29,7 +32,8 @@ constexpr const char* Usage =
     "  --export-txt=文件   同上，写成 UTF-8 的 TXT 文件\n"
     "  -h, --help          显示这些选项后退出\n"
     "  --version           显示版本后退出\n"
-    "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress）先于选项读入。\n";
+    "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、\n"
+    "DownloadConnections、DownloadPauseMs）先于选项读入。\n";
 
 const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, "h", "help", nullptr, wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
@@ -44,6 +48,8 @@ const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_OPTION, nullptr, "export-txt", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "book-address", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, nullptr, "search-address", nullptr, wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "download-connections", nullptr, wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "download-pause-ms", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
@@ -115,6 +121,18 @@ bool TakeSearchOption(const wxCmdLineParser& parser, Settings& settings, StartUp
   return false;
 }
 
+// Reads one option that stands for the settings file's key; false, with the
+// message in choice, when its value would be refused there.
+bool TakeSettingOption(const wxCmdLineParser& parser, const char* name, const char* key, StartUpSettings& choice) {
+  wxString value;
+  if (!parser.Found(name, &value)) return true;
+  const std::optional<std::string> problem = ApplySetting(key, value.utf8_string(), choice.settings);
+  if (!problem) return true;
+  choice.outcome = StartUpSettings::Outcome::Refuse;
+  choice.text = std::string("命令行选项 --") + name + "：" + *problem;
+  return false;
+}
+
 }  // namespace
 
 StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
@@ -162,6 +180,8 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
   if (!TakeBaseOption(parser, "site-base", choice.settings.siteBase, choice)) return choice;
   if (!TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice)) return choice;
   if (!TakeSearchOption(parser, choice.settings, choice)) return choice;
+  if (!TakeSettingOption(parser, "download-connections", "DownloadConnections", choice)) return choice;
+  if (!TakeSettingOption(parser, "download-pause-ms", "DownloadPauseMs", choice)) return choice;
   if (parser.Found("refresh") && !parser.Found("shelf")) {
     choice.outcome = StartUpSettings::Outcome::Refuse;
     choice.text = std::string("命令行选项 --refresh 只能和 --shelf 一起使用\n") + Usage;

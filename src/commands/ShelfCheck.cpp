@@ -4,7 +4,9 @@ namespace quillmere {
 
 ShelfCheck::ShelfCheck(BackgroundFetcher::Post post, std::string agent)
     : post_(std::move(post)), agent_(std::move(agent)) {
-  for (Lane& lane : lanes_) lane = std::make_unique<BackgroundFetcher>(post_);
+  // The check is no fetch the user waits on page by page: it shares the
+  // site's politeness budget with read-ahead and downloads.
+  for (Lane& lane : lanes_) lane = std::make_unique<BackgroundFetcher>(post_, &HostBudget::Shared());
 }
 
 void ShelfCheck::Start(std::vector<std::string> books, Checked checked) {

@@ -10,7 +10,7 @@ namespace {
 // number and is never changed once released: files out there have had it.
 // Text from the site (titles, addresses) is kept as the site's GBK bytes, in
 // BLOB columns. Times are milliseconds since 1970.
-constexpr std::array<Migration, 1> Steps = {{
+constexpr std::array<Migration, 2> Steps = {{
     {1, R"sql(
       -- The books on the shelf: every book opened in the reading window,
       -- with what the catalogue list showed of it.
@@ -45,6 +45,28 @@ constexpr std::array<Migration, 1> Steps = {{
         opened_at INTEGER NOT NULL,
         PRIMARY KEY (book, address)
       ) WITHOUT ROWID;
+    )sql"},
+    // Whole books downloaded for reading offline, and their words found.
+    {2, R"sql(
+      -- The chapters downloaded: the text as the site sent it, or none when
+      -- the site served the chapter's page without one (has_text 0). The
+      -- title and position are the index's when the chapter was fetched.
+      CREATE TABLE chapter_texts (
+        id INTEGER PRIMARY KEY,
+        book INTEGER NOT NULL REFERENCES books (id) ON DELETE CASCADE,
+        address BLOB NOT NULL,
+        position INTEGER NOT NULL,
+        title BLOB NOT NULL,
+        has_text INTEGER NOT NULL,
+        text BLOB NOT NULL,
+        fetched INTEGER NOT NULL,
+        UNIQUE (book, address)
+      );
+      -- The texts decoded to UTF-8, by chapter_texts id, for full-text search.
+      CREATE VIRTUAL TABLE chapter_search USING fts5 (text, tokenize = 'trigram');
+      CREATE TRIGGER chapter_texts_removed AFTER DELETE ON chapter_texts BEGIN
+        DELETE FROM chapter_search WHERE rowid = old.id;
+      END;
     )sql"},
 }};
 

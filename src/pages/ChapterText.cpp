@@ -23,4 +23,9 @@ std::string ExtractChapterText(std::string_view chapterPage) {
   return ReplaceAll(ReplaceAll(text, LineBreak, "\r\n"), IndentRun, "");
 }
 
+bool HoldsChapterText(std::string_view chapterPage) {
+  const long start = Find(chapterPage, TextStart, 0);
+  return start >= 0 && Find(chapterPage, TextEnd, start + static_cast<long>(TextStart.size())) >= 0;
+}
+
 }  // namespace quillmere

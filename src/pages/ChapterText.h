@@ -9,4 +9,9 @@ namespace quillmere {
 // after it gives the rest of the page.
 std::string ExtractChapterText(std::string_view chapterPage);
 
+// Whether the page holds a chapter's text at all: the start marker with a
+// "</div>" after it. A page without them (an error page served with status
+// 200, a page of another layout) holds no chapter, not an empty one.
+bool HoldsChapterText(std::string_view chapterPage);
+
 }  // namespace quillmere

@@ -29,8 +29,8 @@ struct BackgroundFetcher::Delivery {
   std::atomic<std::uint64_t> deliverable{0};
 };
 
-BackgroundFetcher::BackgroundFetcher(Post post)
-    : post_(std::move(post)), delivery_(std::make_shared<Delivery>()), worker_([this] { Work(); }) {}
+BackgroundFetcher::BackgroundFetcher(Post post, HostBudget* budget)
+    : post_(std::move(post)), budget_(budget), delivery_(std::make_shared<Delivery>()), worker_([this] { Work(); }) {}
 
 BackgroundFetcher::~BackgroundFetcher() {
   {
@@ -109,7 +109,8 @@ void BackgroundFetcher::Run(PageFetcher& fetcher, Job& job) {
       });
     };
   }
-  FetchResult result = fetcher.Fetch(job.address, job.agent, options);
+  FetchResult result = budget_ ? budget_->Fetch(fetcher, job.address, job.agent, options)
+                               : fetcher.Fetch(job.address, job.agent, options);
   if (job.cancel) return;
   post_([delivery = delivery_, number = job.number, done = std::move(job.done), result = std::move(result)]() mutable {
     // Claimed before done runs, so that done may start the next fetch.

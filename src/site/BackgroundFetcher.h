@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "site/HostBudget.h"
 #include "site/PageFetcher.h"
 
 namespace quillmere {
@@ -30,7 +31,10 @@ class BackgroundFetcher {
   // wrapper of wxTheApp->CallAfter. It is called from the worker thread.
   using Post = std::function<void(std::function<void()>)>;
 
-  explicit BackgroundFetcher(Post post);
+  // budget, when given, is the politeness budget every fetch waits its turn
+  // in: for fetches the user did not ask for this moment (read-ahead, the
+  // shelf's refresh, downloads). It must outlive this object.
+  explicit BackgroundFetcher(Post post, HostBudget* budget = nullptr);
   // Aborts any transfer and joins the worker, within about 100 ms.
   ~BackgroundFetcher();
   BackgroundFetcher(const BackgroundFetcher&) = delete;
@@ -55,6 +59,7 @@ class BackgroundFetcher {
   void Abandon();  // with mutex_ held
 
   Post post_;
+  HostBudget* const budget_;
   // Shared with every posted task, which checks it on the user-interface
   // thread before it calls anything: it outlives this object.
   std::shared_ptr<Delivery> delivery_;

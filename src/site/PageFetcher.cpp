@@ -27,6 +27,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 
@@ -60,6 +61,7 @@ struct PageFetcher::Session {
   // Per fetch: where the body goes, how much of it has arrived and who
   // wants to hear of it.
   std::string* page = nullptr;
+  std::string* retryAfter = nullptr;
   std::size_t received = 0;
   bool tooLarge = false;
   const std::function<void(std::size_t)>* progress = nullptr;
@@ -100,6 +102,26 @@ struct PageFetcher::Session {
     return length;
   }
 
+  // Keeps the Retry-After of the last answer: a redirect's header lines
+  // come first, and a new status line starts another answer.
+  static std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    Session& session = *static_cast<Session*>(user);
+    const std::size_t length = size * count;
+    const std::string_view line(data, length);
+    constexpr std::string_view Name = "retry-after:";
+    if (line.starts_with("HTTP/")) {
+      session.retryAfter->clear();
+    } else if (line.size() >= Name.size() &&
+               std::equal(Name.begin(), Name.end(), line.begin(),
+                          [](char name, char c) { return name == std::tolower(static_cast<unsigned char>(c)); })) {
+      std::string_view value = line.substr(Name.size());
+      while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.remove_suffix(1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      session.retryAfter->assign(value);
+    }
+    return length;
+  }
+
   CURLcode SetOptions(const std::string& address, const std::string& agent, long timeLimitSeconds) {
     const auto set = [this](CURLoption option, auto value) { return curl_easy_setopt(handle, option, value); };
     for (CURLcode code : {
@@ -111,6 +133,8 @@ struct PageFetcher::Session {
              set(CURLOPT_QUICK_EXIT, 1L),
              set(CURLOPT_WRITEFUNCTION, &TakeBody),
              set(CURLOPT_WRITEDATA, static_cast<void*>(this)),
+             set(CURLOPT_HEADERFUNCTION, &TakeHeader),
+             set(CURLOPT_HEADERDATA, static_cast<void*>(this)),
              set(CURLOPT_PROTOCOLS_STR, "http,https"),
              set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
              set(CURLOPT_FOLLOWLOCATION, 1L),
@@ -203,6 +227,7 @@ FetchResult PageFetcher::Fetch(const std::string& address, const std::string& ag
     curl_easy_reset(session.handle);
     session.errorBuffer[0] = '\0';
     session.page = &result.pageText;
+    session.retryAfter = &result.retryAfter;
     session.received = 0;
     session.tooLarge = false;
     session.progress = &options.progress;
@@ -210,6 +235,7 @@ FetchResult PageFetcher::Fetch(const std::string& address, const std::string& ag
     outcome.code = session.SetOptions(EncodeAddressForFetch(address), agent, outcome.timeLimitSeconds);
     if (outcome.code == CURLE_OK) outcome.code = session.Perform(options.cancel);
     session.page = nullptr;
+    session.retryAfter = nullptr;
     session.progress = nullptr;
 
     if (session.tooLarge) outcome.code = CURLE_FILESIZE_EXCEEDED;

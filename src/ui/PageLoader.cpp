@@ -122,7 +122,9 @@ void PageLoader::EndNote() {
   if (--LoadsUnderWayIn(window_) == 0) window_.SetCursor(wxNullCursor);
 }
 
-QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows()) {}
+// Read-ahead is not what the user asked for this moment: it waits its turn
+// in the site's politeness budget with the downloads.
+QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows(), &HostBudget::Shared()) {}
 
 QuietPageLoader::~QuietPageLoader() { Uncount(); }
 

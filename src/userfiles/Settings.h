@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "site/HostBudget.h"
 #include "userfiles/TextSize.h"
 
 namespace quillmere {
@@ -20,6 +21,9 @@ struct Settings {
   // The search address template (site/SearchAddress.h); nullopt for the
   // site's own search below siteBase, empty for no search at all.
   std::optional<std::string> searchAddress = std::nullopt;
+  // DownloadConnections and DownloadPauseMs: how hard the background
+  // fetches (downloads, read-ahead, the shelf's refresh) may press the site.
+  Politeness politeness = {};
   bool operator==(const Settings&) const = default;
 };
 
@@ -39,6 +43,9 @@ bool IsSearchAddressTemplate(std::string_view text);
 // What a SearchAddress value must be, for the messages that refuse one.
 inline constexpr const char* SearchAddressRule =
     "必须是以 http:// 或 https:// 加主机名开头、含有 {key} 的网址，或者为空（关闭搜索）";
+inline constexpr int FewestDownloadConnections = 1;
+inline constexpr int MostDownloadConnections = 8;
+inline constexpr int LongestDownloadPauseMs = 60000;
 
 // Decimal digits only, at least one.
 bool IsContactNumber(std::string_view text);

@@ -34,6 +34,19 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// A whole number from low to high into target; the message's tail, or
+// nullopt when it was taken.
+std::optional<std::string> TakeWholeNumber(std::string_view key, std::string_view value, int low, int high,
+                                           int& target) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < low || number > high)
+    return std::string(key) + " 必须是 " + std::to_string(low) + " 到 " + std::to_string(high) + " 之间的整数，而不是" +
+           Quoted(value);
+  target = number;
+  return std::nullopt;
+}
+
 // One key=value line; the message's tail, or nullopt when it was applied.
 std::optional<std::string> ApplyLine(std::string_view key, std::string_view value, Settings& settings) {
   if (key == "SiteBase" || key == "AdBase") {
@@ -47,19 +60,19 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     settings.contactNumber = std::string(value);
     return std::nullopt;
   }
-  if (key == "TextSize") {
-    int points = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), points);
-    if (value.empty() || error != std::errc() || end != value.data() + value.size() || points < SmallestTextSize ||
-        points > LargestTextSize)
-      return "TextSize 必须是 " + std::to_string(SmallestTextSize) + " 到 " + std::to_string(LargestTextSize) +
-             " 之间的整数，而不是" + Quoted(value);
-    settings.textSize = points;
+  if (key == "TextSize") return TakeWholeNumber(key, value, SmallestTextSize, LargestTextSize, settings.textSize);
+  if (key == "DownloadConnections")
+    return TakeWholeNumber(key, value, FewestDownloadConnections, MostDownloadConnections,
+                           settings.politeness.connections);
+  if (key == "DownloadPauseMs") {
+    int pause = 0;
+    if (auto problem = TakeWholeNumber(key, value, 0, LongestDownloadPauseMs, pause)) return problem;
+    settings.politeness.pause = std::chrono::milliseconds(pause);
     return std::nullopt;
   }
   if (key == "SearchAddress") {
     if (!value.empty() && !IsSearchAddressTemplate(value))
-      return std::string("SearchAddress ") + SearchAddressRule + "，而不是“" + std::string(value) + "”";
+      return std::string("SearchAddress ") + SearchAddressRule + "，而不是" + Quoted(value);
     settings.searchAddress = std::string(value);
     return std::nullopt;
   }
@@ -67,7 +80,7 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     settings.contactMail = std::string(value);
     return std::nullopt;
   }
-  return "未知的设置项" + Quoted(key) + "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress）";
+  return "未知的设置项" + Quoted(key) + "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、DownloadConnections、DownloadPauseMs）";
 }
 
 
@@ -154,6 +167,10 @@ std::optional<std::string> Rewrite(const std::filesystem::path& file, int fd, co
 }
 
 }  // namespace
+
+std::optional<std::string> ApplySetting(std::string_view key, std::string_view value, Settings& settings) {
+  return ApplyLine(key, value, settings);
+}
 
 std::optional<std::string> ApplySettingsText(std::string_view content, const std::string& fileName,
                                              Settings& settings) {

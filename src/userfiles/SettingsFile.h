@@ -1,7 +1,8 @@
 #pragma once
 // The settings file: plain "key=value" lines with the keys SiteBase, AdBase,
-// ContactNumber, ContactMail, TextSize (8 to 40 points) and SearchAddress (a
-// search address template, empty for no search); blank lines and lines starting with '#' or
+// ContactNumber, ContactMail, TextSize (8 to 40 points), SearchAddress (a
+// search address template, empty for no search), DownloadConnections (1 to 8)
+// and DownloadPauseMs (0 to 60000); blank lines and lines starting with '#' or
 // ';' are comments. Blanks around keys and values are ignored.
 //
 // A mistake is never passed over: a reader pointed at the wrong site by a
@@ -15,6 +16,9 @@
 #include "userfiles/Settings.h"
 
 namespace quillmere {
+
+// Applies one key and its value; what is wrong with them, or nullopt.
+std::optional<std::string> ApplySetting(std::string_view key, std::string_view value, Settings& settings);
 
 // Applies content, read from fileName, on top of settings; the first bad
 // line's message, or nullopt. A UTF-8 byte order mark at the start is

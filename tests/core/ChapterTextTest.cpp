@@ -39,5 +39,22 @@ TEST(ExtractChapterTextTest, Cases) {
   for (const auto& row : table) EXPECT_EQ(ExtractChapterText(row.page), row.expected) << row.name;
 }
 
+// What a download keeps as a chapter, and what as a page without one.
+TEST(HoldsChapterTextTest, NeedsTheStartMarkerAndADivCloseAfterIt) {
+  const struct {
+    const char* name;
+    std::string page;
+    bool holds;
+  } table[] = {
+      {"WholeChapter", Page("a<br />b"), true},
+      {"EmptyChapter", Page(""), true},
+      {"NoStartMarker", "<html><div>" + Gbk("维护中") + "</div></html>", false},
+      {"NoEndAfterStart", "<div>x</div><div id=\"centercont\">abc<br />d", false},
+      {"StartMarkerOnly", "<div id=\"centercont\">", false},
+      {"EmptyPage", "", false},
+  };
+  for (const auto& row : table) EXPECT_EQ(HoldsChapterText(row.page), row.holds) << row.name;
+}
+
 }  // namespace
 }  // namespace quillmere

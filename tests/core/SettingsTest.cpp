@@ -128,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"SearchWithoutKey", "SearchAddress=http://s.example/find?q=\n",
                     {"第 1 行", "SearchAddress", "{key}", "http://s.example/find?q="}},
         BadFileCase{"SearchWithoutWebBase", "\nSearchAddress=s.example/find?q={key}\n",
-                    {"第 2 行", "SearchAddress", "s.example/find?q={key}"}}),
+                    {"第 2 行", "SearchAddress", "s.example/find?q={key}"}},
+        BadFileCase{"NoConnections", "DownloadConnections=0\n", {"第 1 行", "DownloadConnections", "1 到 8"}},
+        BadFileCase{"NineConnections", "DownloadConnections=9\n", {"DownloadConnections", "9"}},
+        BadFileCase{"NegativePause", "DownloadPauseMs=-1\n", {"DownloadPauseMs", "-1"}},
+        BadFileCase{"PauseWithUnit", "DownloadPauseMs=100ms\n", {"DownloadPauseMs", "100ms"}}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsText, SearchAddressIsATemplateOrEmptyForNoSearch) {
@@ -147,6 +151,15 @@ TEST(SettingsText, TextSizeIsTakenFromEightToForty) {
   EXPECT_EQ(ApplySettingsText("TextSize = 40\n", "s.ini", settings), std::nullopt);
   EXPECT_EQ(settings.textSize, 40);
   EXPECT_TRUE(ApplySettingsText("TextSize=41\n", "s.ini", settings).has_value());
+}
+
+TEST(SettingsText, DownloadLimitsAreTakenWithinTheirRanges) {
+  Settings settings = Defaults;
+  EXPECT_EQ(settings.politeness, (Politeness{2, std::chrono::milliseconds(100)}));
+  EXPECT_EQ(ApplySettingsText("DownloadConnections=1\nDownloadPauseMs=0\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings.politeness, (Politeness{1, std::chrono::milliseconds(0)}));
+  EXPECT_EQ(ApplySettingsText("DownloadConnections = 8\nDownloadPauseMs=60000\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings.politeness, (Politeness{8, std::chrono::milliseconds(60000)}));
 }
 
 class SettingsFile : public testing::InTempDirectory {};

@@ -43,6 +43,23 @@ TEST_F(FetchTest, FollowsARedirectToAnotherServer) {
   EXPECT_EQ(other.Requests()[0].userAgent, Agent);
 }
 
+TEST_F(FetchTest, KeepsTheRetryAfterOfTheLastAnswer) {
+  quillmere::testing::ServedPage busy = Page("busy", 429);
+  busy.headers = {{"Retry-After", "Sun, 06 Nov 1994 08:49:37 GMT"}};
+  server.Serve("/busy.html", busy);
+  quillmere::testing::ServedPage moved = Redirect(302, "/plain.html");
+  moved.headers = {{"retry-after", "30"}};
+  server.Serve("/moved.html", moved);
+  server.Serve("/plain.html", Page("plain"));
+
+  const FetchResult answered = Get("/busy.html");
+  EXPECT_FALSE(answered.ok);
+  EXPECT_EQ(answered.status, 429);
+  EXPECT_EQ(answered.retryAfter, "Sun, 06 Nov 1994 08:49:37 GMT");
+  EXPECT_EQ(Get("/moved.html").retryAfter, "") << "the redirect's header is not the page's";
+  EXPECT_EQ(Get("/plain.html").retryAfter, "");
+}
+
 TEST_F(FetchTest, EndlessRedirectsFail) {
   server.Serve("/loop.html", Redirect(302, "/loop.html"));
   const FetchResult result = Get("/loop.html");

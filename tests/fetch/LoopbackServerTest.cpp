@@ -77,6 +77,35 @@ TEST_F(FetchTest, ServerRecordsRequestsUntilCleared) {
   EXPECT_EQ(server.Requests()[0].target, "/a.html");
 }
 
+TEST_F(FetchTest, ServerRecordsWhenAndOverWhichConnectionEachRequestCame) {
+  using namespace std::chrono_literals;
+  server.Serve("/slow.html", Faulty(Fault::DelayHeaders, 30ms, "slow"));
+  const auto before = std::chrono::steady_clock::now();
+  Get("/slow.html");
+  Get("/slow.html");
+  PageFetcher another;
+  another.Fetch(At("/slow.html"), Agent);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_GE(requests[0].received, before);
+  for (const auto& request : requests) EXPECT_GE(request.answered - request.received, 30ms);
+  EXPECT_GE(requests[1].received, requests[0].answered);
+  EXPECT_EQ(requests[0].clientPort, requests[1].clientPort) << "one kept-alive connection";
+  EXPECT_NE(requests[2].clientPort, requests[0].clientPort);
+}
+
+TEST_F(FetchTest, ServerSendsTheHeadersItIsGiven) {
+  ServedPage busy = Page("busy", 503);
+  busy.headers = {{"Retry-After", "120"}, {"X-Extra", "yes"}};
+  server.Serve("/busy.html", busy);
+  httplib::Client client("127.0.0.1", server.Port());
+  const auto response = client.Get("/busy.html");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 503);
+  EXPECT_EQ(response->get_header_value("Retry-After"), "120");
+  EXPECT_EQ(response->get_header_value("X-Extra"), "yes");
+}
+
 TEST(LoopbackServerFaults, GzipBombIsSmallOnTheWireAndHugeInflated) {
   LoopbackServer server;
   server.Serve("/bomb", Faulty(Fault::GzipBomb, std::chrono::milliseconds(0), ""));

@@ -60,6 +60,16 @@ TEST_F(StartUpSettingsTest, SearchAddressComesFromTheFileOrTheOptionAndEmptyTurn
   EXPECT_EQ(choice.settings.searchAddress, "");
 }
 
+TEST_F(StartUpSettingsTest, DownloadLimitsComeFromTheFileAndTheOptions) {
+  const auto file = File("DownloadConnections=4\nDownloadPauseMs=250\n");
+  StartUpSettings choice = ChooseStartUpSettings({}, file);
+  EXPECT_EQ(choice.settings.politeness, (Politeness{4, std::chrono::milliseconds(250)}));
+  choice = ChooseStartUpSettings({"--download-connections=8", "--download-pause-ms=0"}, file);
+  ASSERT_EQ(choice.outcome, Outcome::Run) << choice.text;
+  EXPECT_EQ(choice.settings.politeness, (Politeness{8, std::chrono::milliseconds(0)}));
+  EXPECT_EQ(ChooseStartUpSettings({}, NoFile()).settings.politeness, (Politeness{2, std::chrono::milliseconds(100)}));
+}
+
 TEST_F(StartUpSettingsTest, HelpAndVersionAnswerAndRunNothing) {
   StartUpSettings choice = ChooseStartUpSettings({"--help"}, NoFile());
   EXPECT_EQ(choice.outcome, Outcome::ShowHelp);
@@ -132,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"--search-address", "{key}", "http://s.example/?q="}},
                       RefusalCase{"SearchOptionWithoutBase", {"--search-address=/search?q={key}"}, nullptr,
                                   {"--search-address", "/search?q={key}"}},
+                      RefusalCase{"TooManyConnections", {"--download-connections=9"}, nullptr,
+                                  {"--download-connections", "1 到 8", "9"}},
+                      RefusalCase{"PauseNotANumber", {"--download-pause-ms=soon"}, nullptr,
+                                  {"--download-pause-ms", "soon"}},
                       RefusalCase{"UnknownOption", {"--site=http://a"}, nullptr, {"--site=http://a"}},
                       RefusalCase{"StrayArgument", {"http://a"}, nullptr, {"http://a"}},
                       RefusalCase{"ExportWithoutAddress", {"--export-epub=书.epub"}, nullptr,

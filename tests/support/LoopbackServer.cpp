@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -81,6 +82,7 @@ struct LoopbackServer::Impl {
   std::map<std::string, ServedPage> pages;
   std::function<std::optional<ServedPage>(const std::string&)> fallback;
   std::vector<RecordedRequest> requests;
+  std::uint64_t clearings = 0;  // ClearRequests calls so far
 
   // Set when the server stops: cuts every fault's wait short.
   std::mutex stopMutex;
@@ -124,19 +126,30 @@ struct LoopbackServer::Impl {
   }
 
   void Answer(const httplib::Request& request, httplib::Response& response) {
+    // Recorded at once, so that a test sees a request its answer still
+    // holds back; answered is filled in once the answer is ready.
+    std::size_t index = 0;
+    std::uint64_t clearing = 0;
     {
       std::lock_guard lock(mutex);
-      requests.push_back({request.target, request.get_header_value("User-Agent")});
+      index = requests.size();
+      clearing = clearings;
+      requests.push_back({request.target, request.get_header_value("User-Agent"), std::chrono::steady_clock::now(),
+                          {}, request.remote_port});
     }
     std::optional<ServedPage> page = Lookup(request.target);
     if (!page) {
       response.status = 404;
-      return;
+    } else {
+      response.status = page->status;
+      if (!page->location.empty()) response.set_header("Location", page->location);
+      for (const auto& [name, value] : page->headers) response.set_header(name, value);
+      if (page->fault == Fault::DelayHeaders) Wait(page->pause);
+      SetBody(std::move(*page), response);
     }
-    response.status = page->status;
-    if (!page->location.empty()) response.set_header("Location", page->location);
-    if (page->fault == Fault::DelayHeaders) Wait(page->pause);
-    SetBody(std::move(*page), response);
+    const auto answered = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex);
+    if (clearing == clearings) requests[index].answered = answered;
   }
 
   void SetBody(ServedPage page, httplib::Response& response) {
@@ -232,6 +245,7 @@ std::vector<RecordedRequest> LoopbackServer::Requests() const {
 void LoopbackServer::ClearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->requests.clear();
+  ++impl_->clearings;
 }
 
 int LoopbackServer::ConnectionCount() const { return impl_->connections; }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmere::testing {
@@ -16,6 +17,11 @@ namespace quillmere::testing {
 struct RecordedRequest {
   std::string target;     // path plus "?" and query, as the client sent it
   std::string userAgent;
+  // When the request had been read, and when its answer was ready to send
+  // (after any DelayHeaders wait; the time_point's zero until then): a
+  // politeness limit shows in these.
+  std::chrono::steady_clock::time_point received, answered;
+  int clientPort = 0;  // tells the client's connections apart
 };
 
 // What goes wrong while a page is sent. Every wait is cut short when the
@@ -40,6 +46,7 @@ struct ServedPage {
   std::string location;  // when set, sent as the Location header (redirects)
   Fault fault = Fault::None;
   std::chrono::milliseconds pause{0};  // the wait of DelayHeaders, StallMidBody and Drip
+  std::vector<std::pair<std::string, std::string>> headers;  // more headers, name and value
 };
 
 class LoopbackServer {

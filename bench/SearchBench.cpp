@@ -1,0 +1,133 @@
+// Downloaded chapters in a real library file: how fast a chapter is kept
+// with its words indexed, set beside how fast a download brings them, and
+// how fast words are found among 10,000 of them.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SiteContent.h"
+#include "library/ChapterTexts.h"
+#include "library/LibraryStore.h"
+#include "text/GbkText.h"
+
+namespace {
+
+using namespace quillmere;
+using namespace quillmere::demo;
+
+constexpr int Books = 4;
+constexpr int ChaptersPerBook = 2500;
+
+// A library file in a folder of its own, removed at the end.
+class TempLibrary {
+ public:
+  explicit TempLibrary(const std::string& name)
+      : folder_(std::filesystem::temp_directory_path() /
+                ("quillmere-bench-" + name + "-" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    store_ = std::make_unique<LibraryStore>(folder_ / LibraryFileName);
+  }
+  ~TempLibrary() {
+    store_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+  LibraryStore& Store() { return *store_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::unique_ptr<LibraryStore> store_;
+};
+
+std::string BookAddress(int book) { return "http://127.0.0.1/book/" + std::to_string(book) + ".html"; }
+
+// A chapter as a download keeps it: the demo site's paragraphs in GBK, a
+// blank line between them.
+std::string ChapterText(const Book& book, int chapter) {
+  std::string text;
+  for (const std::string& paragraph : ChapterParagraphs(book, chapter)) text += Utf8ToGbk(paragraph) + "\r\n\r\n";
+  return text;
+}
+
+ChapterRow Chapter(int book, int chapter) {
+  return {"http://127.0.0.1/html/" + std::to_string(book) + "/" + std::to_string(chapter) + ".html",
+          "t" + std::to_string(chapter)};
+}
+
+// Ten thousand chapters of four books, kept once for every search.
+TempLibrary& SearchLibrary() {
+  static TempLibrary library("search");
+  static const bool filled = [] {
+    Database& db = library.Store().Db();
+    // Built for the benchmark only: durability is not what is measured.
+    db.Execute("PRAGMA synchronous=OFF");
+    for (int book = 1; book <= Books; ++book) {
+      library.Store().AddBook(CatalogueRow{"b", "", "", "", BookAddress(book)}, book);
+      const Book content = BookOf(*FindCategory(1 + book), 1);
+      for (int chapter = 1; chapter <= ChaptersPerBook; ++chapter)
+        StoreChapterText(db, BookAddress(book), Chapter(book, chapter), chapter - 1,
+                         ChapterText(content, 1 + (chapter - 1) % content.chapterCount), 0);
+    }
+    db.Execute("PRAGMA synchronous=NORMAL");
+    return true;
+  }();
+  benchmark::DoNotOptimize(filled);
+  return library;
+}
+
+// Words cut out of a chapter in the middle of the library: a rare phrase of
+// eight characters, a word of four and one of two (which the trigram index
+// cannot hold, so every text is read).
+std::string Words(int kind) {
+  const Book content = BookOf(*FindCategory(3), 1);
+  const std::string text = GbkToUtf8(ChapterText(content, 7));
+  const std::size_t middle = text.size() / 2;
+  const std::size_t characters[] = {8, 4, 2};
+  // Steps back to the start of a character.
+  std::size_t from = middle;
+  while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
+  std::size_t to = from;
+  for (std::size_t count = 0; count < characters[kind] && to < text.size(); ++count)
+    do ++to;
+    while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80);
+  return text.substr(from, to - from);
+}
+
+void BM_SearchChapters(benchmark::State& state) {
+  Database& db = SearchLibrary().Store().Db();
+  const std::string words = Words(static_cast<int>(state.range(0)));
+  std::size_t hits = 0;
+  for (auto _ : state) hits = SearchChapters(db, words, 200).size();
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["chapters"] = Books * ChaptersPerBook;
+  state.SetLabel(std::to_string(state.range(0) == 0 ? 8 : state.range(0) == 1 ? 4 : 2) + " characters");
+}
+BENCHMARK(BM_SearchChapters)->ArgName("words")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One chapter kept as a download keeps it: its own transaction, committed
+// to disk, its decoded text indexed.
+void BM_StoreChapter(benchmark::State& state) {
+  TempLibrary library("store");
+  library.Store().AddBook(CatalogueRow{"b", "", "", "", BookAddress(1)}, 1);
+  const Book content = BookOf(*FindCategory(1), 1);
+  std::vector<std::string> texts;
+  for (int chapter = 1; chapter <= 100; ++chapter) texts.push_back(ChapterText(content, chapter));
+  int chapter = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[static_cast<std::size_t>(chapter % 100)];
+    StoreChapterText(library.Store().Db(), BookAddress(1), Chapter(1, chapter), chapter, text, 0);
+    bytes += text.size();
+    ++chapter;
+  }
+  state.SetItemsProcessed(chapter);
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_StoreChapter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "download/BookDownload.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "pages/ChapterText.h"
+
+namespace quillmere {
+namespace {
+
+bool AsksToSlowDown(int status) { return status == 429 || status == 503; }
+
+}  // namespace
+
+// What posted tasks share with the download: whether it may still be
+// delivered. Read and written on the user-interface thread only, apart from
+// progressWaiting, which keeps at most one progress task in the queue.
+struct BookDownload::Delivery {
+  explicit Delivery(Listener given) : listener(std::move(given)) {}
+  Listener listener;
+  bool open = true;
+  std::atomic<bool> progressWaiting{false};
+};
+
+BookDownload::BookDownload(std::vector<ChapterRow> chapters, int connections, ChapterSink& sink, HostBudget& budget,
+                           std::string agent, Post post, Listener listener)
+    : chapters_(std::move(chapters)),
+      sink_(sink),
+      budget_(budget),
+      agent_(std::move(agent)),
+      post_(std::move(post)),
+      started_(std::chrono::steady_clock::now()),
+      delivery_(std::make_shared<Delivery>(std::move(listener))) {
+  for (std::size_t chapter = 0; chapter < chapters_.size(); ++chapter) queue_.push_back({chapter, 0});
+  progress_.toFetch = static_cast<int>(chapters_.size());
+  const int workers = std::clamp(static_cast<int>(chapters_.size()), 1, std::max(1, connections));
+  working_ = workers;
+  for (int worker = 0; worker < workers; ++worker) workers_.emplace_back([this] { Work(); });
+}
+
+BookDownload::~BookDownload() {
+  delivery_->open = false;
+  stop_ = true;
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void BookDownload::Stop() {
+  std::lock_guard lock(mutex_);
+  Halt(DownloadEnd::Stopped, {});
+}
+
+void BookDownload::Halt(DownloadEnd end, std::string reason) {
+  if (stop_) return;  // the first reason to end is the one told
+  end_ = end;
+  reason_ = std::move(reason);
+  stop_ = true;
+}
+
+void BookDownload::Work() {
+  {
+    // Made and destroyed on this thread, the only one that uses it.
+    PageFetcher fetcher;
+    Pending pending;
+    while (Next(pending)) Fetch(fetcher, pending);
+  }
+  std::lock_guard lock(mutex_);
+  if (--working_ > 0) return;
+  DownloadOutcome outcome{end_, reason_, Snapshot()};
+  post_([delivery = delivery_, outcome = std::move(outcome)] {
+    if (!delivery->open) return;
+    delivery->open = false;
+    if (delivery->listener.ended) delivery->listener.ended(outcome);
+  });
+}
+
+bool BookDownload::Next(Pending& next) {
+  std::lock_guard lock(mutex_);
+  if (stop_ || queue_.empty()) return false;
+  next = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+void BookDownload::Fetch(PageFetcher& fetcher, Pending pending) {
+  const ChapterRow& chapter = chapters_[pending.chapter];
+  FetchOptions options;
+  options.cancel = &stop_;
+  for (;;) {
+    FetchResult result = budget_.Fetch(fetcher, chapter.address, agent_, options);
+    if (result.cancelled) return;
+    {
+      std::lock_guard lock(mutex_);
+      progress_.bytes += result.pageText.size();
+    }
+    if (result.ok) {
+      Store(chapter, result.pageText);
+      return;
+    }
+    // The budget holds the next try back for as long as the site asked.
+    if (!AsksToSlowDown(result.status)) {
+      Fail(pending, result.errorText);
+      return;
+    }
+    ReportProgress();
+  }
+}
+
+void BookDownload::Store(const ChapterRow& chapter, const std::string& page) {
+  const bool holdsText = HoldsChapterText(page);
+  std::optional<std::string> problem;
+  {
+    std::lock_guard lock(sinkMutex_);
+    problem = holdsText ? sink_.StoreText(chapter, ExtractChapterText(page)) : sink_.StoreMissing(chapter);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    failuresInRow_ = 0;
+    if (problem) Halt(DownloadEnd::Paused, "无法保存下载的章节，下载已暂停：" + *problem);
+    else ++(holdsText ? progress_.stored : progress_.missing);
+  }
+  ReportProgress();
+}
+
+void BookDownload::Fail(Pending pending, const std::string& reason) {
+  {
+    std::lock_guard lock(mutex_);
+    // Tried again after the rest of the queue: a passing fault has time to
+    // pass, and a chapter the site has lost does not hold up the others.
+    if (pending.retries < RetriesPerChapter) {
+      ++pending.retries;
+      queue_.push_back(pending);
+    } else {
+      ++progress_.failed;
+    }
+    if (++failuresInRow_ >= FailuresBeforePause)
+      Halt(DownloadEnd::Paused,
+           "连续 " + std::to_string(FailuresBeforePause) + " 次读取失败，下载已暂停。最后一次：" + reason);
+  }
+  ReportProgress();
+}
+
+void BookDownload::ReportProgress() {
+  if (delivery_->progressWaiting.exchange(true)) return;
+  // The task reads the counts when it runs, so a burst of chapters is told
+  // once; this object is alive whenever delivery is open.
+  post_([this, delivery = delivery_] {
+    if (!delivery->open) return;
+    delivery->progressWaiting = false;
+    DownloadProgress progress;
+    {
+      std::lock_guard lock(mutex_);
+      progress = Snapshot();
+    }
+    if (delivery->listener.progress) delivery->listener.progress(progress);
+  });
+}
+
+DownloadProgress BookDownload::Snapshot() const {
+  DownloadProgress progress = progress_;
+  progress.elapsed = std::chrono::steady_clock::now() - started_;
+  if (!chapters_.empty()) progress.slowedUntil = budget_.SlowedUntil(chapters_.front().address);
+  return progress;
+}
+
+}  // namespace quillmere

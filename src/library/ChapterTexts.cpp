@@ -1,0 +1,176 @@
+#include "library/ChapterTexts.h"
+
+#include <algorithm>
+
+#include "text/GbkText.h"
+#include "text/HtmlEntities.h"
+
+namespace quillmere {
+namespace {
+
+// Characters of a snippet before and after the word found.
+constexpr int SnippetBefore = 20;
+constexpr int SnippetAfter = 40;
+
+std::int64_t BookIdOf(Database& db, const std::string& book) {
+  Statement find(db, "SELECT id FROM books WHERE address = ?");
+  find.Bind(1, book);
+  if (!find.Step()) throw LibraryError("这本书已不在书架上", 0);
+  return find.Integer(0);
+}
+
+// The text as the index holds it: what a reader sees.
+std::string SearchableText(std::string_view gbk) { return DecodeHtmlEntities(GbkToUtf8(gbk)); }
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t CodePoints(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+// Steps count characters back (negative) or forward from at, within text.
+std::size_t StepCharacters(std::string_view text, std::size_t at, int count) {
+  for (; count < 0 && at > 0; ++count)
+    do --at;
+    while (at > 0 && IsContinuationByte(text[at]));
+  for (; count > 0 && at < text.size(); --count)
+    do ++at;
+    while (at < text.size() && IsContinuationByte(text[at]));
+  return at;
+}
+
+// The words, parted by ASCII blanks and the ideographic space.
+std::vector<std::string> SplitWords(std::string_view words) {
+  std::vector<std::string> result;
+  std::string word;
+  const auto flush = [&] {
+    if (!word.empty()) result.push_back(std::move(word));
+    word.clear();
+  };
+  for (std::size_t at = 0; at < words.size();) {
+    if (words.substr(at).starts_with("\xE3\x80\x80")) {
+      flush();
+      at += 3;
+    } else if (words[at] == ' ' || words[at] == '\t' || words[at] == '\r' || words[at] == '\n') {
+      flush();
+      ++at;
+    } else {
+      word += words[at++];
+    }
+  }
+  flush();
+  return result;
+}
+
+// The text around the first word found, on one line.
+std::string Snippet(std::string_view text, const std::vector<std::string>& words) {
+  std::size_t found = std::string_view::npos;
+  for (const std::string& word : words) found = std::min(found, text.find(word));
+  if (found == std::string_view::npos) found = 0;
+  const std::size_t from = StepCharacters(text, found, -SnippetBefore);
+  const std::size_t to = StepCharacters(text, found, SnippetAfter);
+  std::string snippet = from > 0 ? "…" : "";
+  for (char c : text.substr(from, to - from)) {
+    if (c == '\n') snippet += ' ';
+    else if (c != '\r') snippet += c;
+  }
+  if (to < text.size()) snippet += "…";
+  return snippet;
+}
+
+}  // namespace
+
+void StoreChapterText(Database& db, const std::string& book, const ChapterRow& chapter, std::int64_t position,
+                      std::optional<std::string_view> text, std::int64_t now) {
+  Transaction transaction(db);
+  const std::int64_t bookId = BookIdOf(db, book);
+  Statement keep(db,
+                 "INSERT INTO chapter_texts (book, address, position, title, has_text, text, fetched) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?) "
+                 "ON CONFLICT (book, address) DO UPDATE SET position = excluded.position, title = excluded.title, "
+                 "has_text = excluded.has_text, text = excluded.text, fetched = excluded.fetched "
+                 "RETURNING id");
+  keep.Bind(1, bookId).Bind(2, chapter.address).Bind(3, position).Bind(4, chapter.title);
+  keep.Bind(5, std::int64_t{text.has_value()}).Bind(6, text.value_or(std::string_view())).Bind(7, now);
+  keep.Step();
+  const std::int64_t id = keep.Integer(0);
+  keep.Reset();
+  Statement forget(db, "DELETE FROM chapter_search WHERE rowid = ?");
+  forget.Bind(1, id).Run();
+  if (text) {
+    Statement index(db, "INSERT INTO chapter_search (rowid, text) VALUES (?, CAST(? AS TEXT))");
+    index.Bind(1, id).Bind(2, SearchableText(*text)).Run();
+  }
+  transaction.Commit();
+}
+
+std::optional<std::string> LoadChapterText(Database& db, const std::string& book, const std::string& chapterAddress) {
+  Statement load(db,
+                 "SELECT t.text FROM chapter_texts t JOIN books b ON b.id = t.book "
+                 "WHERE b.address = ? AND t.address = ? AND t.has_text");
+  load.Bind(1, book).Bind(2, chapterAddress);
+  if (!load.Step()) return std::nullopt;
+  return load.Bytes(0);
+}
+
+std::unordered_set<std::string> DownloadedChapters(Database& db, const std::string& book) {
+  Statement list(db,
+                 "SELECT t.address FROM chapter_texts t JOIN books b ON b.id = t.book "
+                 "WHERE b.address = ? AND t.has_text");
+  list.Bind(1, book);
+  std::unordered_set<std::string> addresses;
+  while (list.Step()) addresses.insert(list.Bytes(0));
+  return addresses;
+}
+
+std::vector<ChapterRow> ChaptersToDownload(Database& db, const std::string& book, const std::vector<ChapterRow>& index) {
+  const std::unordered_set<std::string> kept = DownloadedChapters(db, book);
+  std::vector<ChapterRow> missing;
+  for (const ChapterRow& chapter : index)
+    if (!kept.contains(chapter.address)) missing.push_back(chapter);
+  return missing;
+}
+
+std::vector<SearchHit> SearchChapters(Database& db, std::string_view words, int limit) {
+  const std::vector<std::string> split = SplitWords(words);
+  if (split.empty() || limit <= 0) return {};
+  std::string phrases;
+  std::vector<std::string> shortWords;
+  for (const std::string& word : split) {
+    if (CodePoints(word) < 3) {
+      shortWords.push_back(word);
+      continue;
+    }
+    std::string quoted = "\"";
+    for (char c : word) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    phrases += (phrases.empty() ? "" : " ") + quoted + "\"";
+  }
+  // The hits first, without their texts, so that sorting them moves no
+  // text; then the text of each hit kept, for its snippet.
+  std::string sql =
+      "SELECT t.id, b.address, b.title, t.address, t.title, t.position FROM chapter_search s "
+      "JOIN chapter_texts t ON t.id = s.rowid JOIN books b ON b.id = t.book WHERE 1";
+  if (!phrases.empty()) sql += " AND chapter_search MATCH CAST(? AS TEXT)";
+  for (std::size_t count = 0; count < shortWords.size(); ++count) sql += " AND instr(s.text, CAST(? AS TEXT)) > 0";
+  sql += " ORDER BY b.last_opened DESC, b.id, t.position LIMIT ?";
+  Statement find(db, sql.c_str());
+  int parameter = 1;
+  if (!phrases.empty()) find.Bind(parameter++, phrases);
+  for (const std::string& word : shortWords) find.Bind(parameter++, word);
+  find.Bind(parameter, std::int64_t{limit});
+  std::vector<SearchHit> hits;
+  std::vector<std::int64_t> ids;
+  while (find.Step()) {
+    ids.push_back(find.Integer(0));
+    hits.push_back({find.Bytes(1), find.Bytes(2), find.Bytes(3), find.Bytes(4), find.Integer(5), {}});
+  }
+  Statement text(db, "SELECT text FROM chapter_search WHERE rowid = ?");
+  for (std::size_t at = 0; at < hits.size(); ++at) {
+    text.Bind(1, ids[at]);
+    if (text.Step()) hits[at].snippet = Snippet(text.Bytes(0), split);
+    text.Reset();
+  }
+  return hits;
+}
+
+}  // namespace quillmere

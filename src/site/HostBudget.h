@@ -1,0 +1,84 @@
+#pragma once
+// How hard the reader may press one site. Everything that fetches in the
+// background (read-ahead, the shelf's refresh, book downloads) fetches
+// through one HostBudget, so that together they never have more requests
+// under way at one host than the limit allows, never start them faster than
+// its pause allows, and all slow down together when the site asks for it.
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "site/PageFetcher.h"
+
+namespace quillmere {
+
+struct Politeness {
+  int connections = 2;                  // requests under way at once at one host
+  std::chrono::milliseconds pause{100};  // after each request, before its turn is given again
+  bool operator==(const Politeness&) const = default;
+};
+
+// How a host is slowed down after it answered 429 or 503: for as long as its
+// Retry-After says, or else for firstBackoff, doubled after each further
+// such answer up to longestBackoff, and back to firstBackoff once it answers
+// otherwise. One second of Retry-After lasts retryAfterSecond, which the
+// tests shorten.
+struct SlowDownTiming {
+  std::chrono::milliseconds firstBackoff{4000};
+  std::chrono::milliseconds longestBackoff{64000};
+  std::chrono::milliseconds retryAfterSecond{1000};
+};
+
+class HostBudget {
+ public:
+  explicit HostBudget(Politeness limits, SlowDownTiming timing = {});
+  HostBudget(const HostBudget&) = delete;
+  HostBudget& operator=(const HostBudget&) = delete;
+
+  // The one budget of the program, with the default limits until the
+  // settings are applied to it.
+  static HostBudget& Shared();
+
+  // Applies to turns given from now on; turns under way run to their end.
+  void SetLimits(Politeness limits);
+  Politeness Limits() const;
+
+  // Fetches address with fetcher once the host gives a turn: fewer than
+  // `connections` requests under way there, one of its turns free for
+  // `pause` since its last request ended, and any slow-down over. The wait
+  // ends within about 50 ms of options.cancel turning true, and the result
+  // is then a cancelled one. Any thread may call it, each with a fetcher
+  // of its own.
+  FetchResult Fetch(PageFetcher& fetcher, const std::string& address, const std::string& agent,
+                    const FetchOptions& options = {});
+
+  // Until when the host of address is slowed down after a 429 or 503; a
+  // time already past when it is not.
+  std::chrono::steady_clock::time_point SlowedUntil(const std::string& address) const;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Host {
+    int underWay = 0;
+    // When each free turn was last given back.
+    std::vector<Clock::time_point> freeSince;
+    Clock::time_point slowedUntil;
+    int slowDowns = 0;  // 429 or 503 answers in a row
+  };
+
+  // false when cancelled first; otherwise a turn is taken.
+  bool TakeTurn(const std::string& host, const std::atomic<bool>* cancel);
+  void GiveBack(const std::string& host, const FetchResult& result);
+  Clock::duration SlowDownFor(Host& host, const FetchResult& result) const;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  Politeness limits_;
+  const SlowDownTiming timing_;
+  std::map<std::string, Host> hosts_;
+};
+
+}  // namespace quillmere

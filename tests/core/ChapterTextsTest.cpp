@@ -1,0 +1,115 @@
+// Downloaded chapters in a real library file: kept, read back, marked as
+// missing, found by their words, and gone with their book.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/GbkLiterals.h"
+#include "core/TempDirectory.h"
+#include "library/ChapterTexts.h"
+#include "library/LibraryStore.h"
+
+namespace quillmere {
+namespace {
+
+using testing::Gbk;
+using ::testing::ElementsAre;
+using ::testing::Field;
+
+class ChapterTextsTest : public testing::InTempDirectory {
+ protected:
+  void SetUp() override {
+    InTempDirectory::SetUp();
+    store.emplace(Directory() / LibraryFileName);
+    db = &store->Db();
+  }
+  void TearDown() override {
+    store.reset();
+    InTempDirectory::TearDown();
+  }
+
+  void AddBook(const std::string& address, const std::string& title, std::int64_t opened) {
+    store->AddBook(CatalogueRow{title, "", "", "", address}, opened);
+  }
+  static ChapterRow Chapter(int number) {
+    return {"http://site/html/1/1/" + std::to_string(number) + ".html", Gbk("第" + std::to_string(number) + "章")};
+  }
+
+  std::optional<LibraryStore> store;  // made in the test's own folder
+  Database* db = nullptr;
+};
+
+TEST_F(ChapterTextsTest, KeepsTheSitesBytesAndMarksAPageWithoutText) {
+  AddBook("http://site/book/1.html", Gbk("书"), 1);
+  const std::string text = Gbk("第一段&nbsp;文字") + "\r\n" + "\xFF\xFE";  // bytes GBK cannot decode stay too
+  StoreChapterText(*db, "http://site/book/1.html", Chapter(1), 0, text, 10);
+  StoreChapterText(*db, "http://site/book/1.html", Chapter(2), 1, std::nullopt, 10);
+  EXPECT_EQ(LoadChapterText(*db, "http://site/book/1.html", Chapter(1).address), text);
+  EXPECT_EQ(LoadChapterText(*db, "http://site/book/1.html", Chapter(2).address), std::nullopt);
+  EXPECT_EQ(LoadChapterText(*db, "http://site/book/1.html", Chapter(3).address), std::nullopt);
+  EXPECT_EQ(DownloadedChapters(*db, "http://site/book/1.html"), std::unordered_set<std::string>{Chapter(1).address});
+
+  // Fetched again, a chapter replaces what was kept of it.
+  StoreChapterText(*db, "http://site/book/1.html", Chapter(2), 1, Gbk("后来有了"), 20);
+  EXPECT_EQ(LoadChapterText(*db, "http://site/book/1.html", Chapter(2).address), Gbk("后来有了"));
+  EXPECT_EQ(DownloadedChapters(*db, "http://site/book/1.html").size(), 2u);
+}
+
+TEST_F(ChapterTextsTest, ABookNotOnTheShelfKeepsNothing) {
+  EXPECT_THROW(StoreChapterText(*db, "http://site/book/9.html", Chapter(1), 0, "x", 1), LibraryError);
+  EXPECT_TRUE(DownloadedChapters(*db, "http://site/book/9.html").empty());
+}
+
+TEST_F(ChapterTextsTest, FindsWordsInTheDecodedTextWithTheirBookChapterAndSnippet) {
+  AddBook("http://site/book/1.html", Gbk("旧书"), 1);
+  AddBook("http://site/book/2.html", Gbk("新书"), 2);
+  StoreChapterText(*db, "http://site/book/1.html", Chapter(5), 4, Gbk("他在山中修炼三年&amp;终于成功"), 1);
+  StoreChapterText(*db, "http://site/book/2.html", Chapter(2), 1, Gbk("前言") + "\r\n" + Gbk("修炼之道"), 1);
+  StoreChapterText(*db, "http://site/book/2.html", Chapter(1), 0, Gbk("修炼开始，Magic"), 1);
+  StoreChapterText(*db, "http://site/book/2.html", Chapter(3), 2, Gbk("没有这个词"), 1);
+
+  const std::vector<SearchHit> hits = SearchChapters(*db, "修炼", 10);
+  // The book read most recently first, then index order.
+  ASSERT_THAT(hits, ElementsAre(Field(&SearchHit::position, 0), Field(&SearchHit::position, 1),
+                                Field(&SearchHit::position, 4)));
+  EXPECT_EQ(hits[0].bookAddress, "http://site/book/2.html");
+  EXPECT_EQ(hits[0].bookTitle, Gbk("新书"));
+  EXPECT_EQ(hits[0].chapterAddress, Chapter(1).address);
+  EXPECT_EQ(hits[0].chapterTitle, Gbk("第1章"));
+  EXPECT_EQ(hits[1].snippet, "前言 修炼之道");
+  EXPECT_EQ(hits[2].snippet, "他在山中修炼三年&终于成功");
+
+  const struct {
+    const char* words;
+    std::size_t hits;
+  } table[] = {
+      {"修炼三年", 1},     // indexed: three characters or more
+      {"三年&终于", 1},    // the reference decoded
+      {"magic", 1},        // Latin letters in any case
+      {"修炼 成功", 1},    // every word
+      {"修炼　之道", 1},   // parted by an ideographic space
+      {"炼", 3},           // one character
+      {"不存在的词", 0},
+      {"\"", 0},           // a quote is a character like any other
+      {"   ", 0},
+  };
+  for (const auto& row : table) EXPECT_EQ(SearchChapters(*db, row.words, 10).size(), row.hits) << row.words;
+  EXPECT_EQ(SearchChapters(*db, "修炼", 2).size(), 2u);
+}
+
+TEST_F(ChapterTextsTest, ABookRemovedTakesItsChaptersOutOfTheSearch) {
+  AddBook("http://site/book/1.html", Gbk("书"), 1);
+  StoreChapterText(*db, "http://site/book/1.html", Chapter(1), 0, Gbk("修炼之道"), 1);
+  StoreChapterText(*db, "http://site/book/1.html", Chapter(1), 0, Gbk("改过的修炼"), 2);
+  EXPECT_EQ(SearchChapters(*db, "修炼之道", 10).size(), 0u) << "the old text left the index";
+  EXPECT_EQ(SearchChapters(*db, "改过的", 10).size(), 1u);
+  store->RemoveBook("http://site/book/1.html");
+  EXPECT_TRUE(SearchChapters(*db, "改过的", 10).empty());
+  Statement left(*db, "SELECT count(*) FROM chapter_search");
+  left.Step();
+  EXPECT_EQ(left.Integer(0), 0);
+}
+
+}  // namespace
+}  // namespace quillmere

@@ -1,0 +1,299 @@
+// A whole book fetched against a loopback site with real faults: what ends
+// up kept, what is tried again, when the download gives up, and what the
+// server's log says about how hard it was pressed.
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FetchFixture.h"
+#include "PostedTasks.h"
+#include "RequestLog.h"
+#include "download/BookDownload.h"
+#include "pages/ChapterText.h"
+
+namespace quillmere::test {
+namespace {
+
+using namespace std::chrono_literals;
+using quillmere::testing::Fault;
+using quillmere::testing::LoopbackServer;
+using quillmere::testing::ServedPage;
+using ::testing::HasSubstr;
+
+const SlowDownTiming QuickTiming{20ms, 80ms, 30ms};
+
+// A chapter page in the site's layout: "第N章" and two lines of text.
+std::string ChapterPage(int number) {
+  return "<html><body><div id=\"centercont\">&nbsp;&nbsp;&nbsp;&nbsp;\xB5\xDA" + std::to_string(number) +
+         "\xD5\xC2<br />line two</div><div>links</div></body></html>";
+}
+
+const std::string ChapterFolder = "/html/1/1/";
+std::string ChapterTarget(int number) { return ChapterFolder + std::to_string(number) + ".html"; }
+
+// Polls, without running posted tasks, until done() holds; at most ten
+// seconds.
+template <class Condition>
+bool WaitFor(Condition done) {
+  const auto giveUp = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// Keeps what a download hands it, as the library does.
+class KeptChapters : public ChapterSink {
+ public:
+  std::map<std::string, std::string> texts;  // by chapter address
+  std::vector<std::string> missing;
+  std::optional<std::string> refusal;        // given for every chapter when set
+  bool overlapped = false;                   // a call came while another was under way
+
+  std::optional<std::string> StoreText(const ChapterRow& chapter, std::string_view text) override {
+    const Call call(*this);
+    if (refusal) return refusal;
+    texts[chapter.address] = std::string(text);
+    return std::nullopt;
+  }
+  std::optional<std::string> StoreMissing(const ChapterRow& chapter) override {
+    const Call call(*this);
+    if (refusal) return refusal;
+    missing.push_back(chapter.address);
+    return std::nullopt;
+  }
+
+ private:
+  struct Call {
+    explicit Call(KeptChapters& kept) : kept_(kept) {
+      if (kept_.inCall_.exchange(true)) kept_.overlapped = true;
+      std::this_thread::sleep_for(1ms);
+    }
+    ~Call() { kept_.inCall_ = false; }
+    KeptChapters& kept_;
+  };
+  std::atomic<bool> inCall_{false};
+};
+
+class BookDownloadTest : public ::testing::Test {
+ protected:
+  BookDownloadTest() {
+    server.SetFallback([this](const std::string& target) -> std::optional<ServedPage> {
+      {
+        std::lock_guard lock(scriptMutex_);
+        if (auto it = script_.find(target); it != script_.end() && !it->second.empty()) {
+          ServedPage page = it->second.front();
+          it->second.pop_front();
+          return page;
+        }
+      }
+      if (!target.starts_with(ChapterFolder) || !target.ends_with(".html")) return std::nullopt;
+      return Page(ChapterPage(std::stoi(target.substr(ChapterFolder.size()))));
+    });
+  }
+
+  // The next answers for target, before its chapter page.
+  void Script(int chapter, std::vector<ServedPage> answers) {
+    std::lock_guard lock(scriptMutex_);
+    auto& queue = script_[ChapterTarget(chapter)];
+    queue.insert(queue.end(), answers.begin(), answers.end());
+  }
+
+  std::vector<ChapterRow> Chapters(int count, const std::string& base) const {
+    std::vector<ChapterRow> rows;
+    for (int number = 1; number <= count; ++number)
+      rows.push_back({base + ChapterTarget(number), "\xB5\xDA" + std::to_string(number) + "\xD5\xC2"});
+    return rows;
+  }
+
+  void Start(int count, int connections, const std::string& base) {
+    download = std::make_unique<BookDownload>(
+        Chapters(count, base), connections, kept, budget, Agent, tasks.Poster(),
+        BookDownload::Listener{[this](const DownloadProgress& now) { progress.push_back(now); },
+                               [this](const DownloadOutcome& end) { outcome = end; }});
+  }
+  void Start(int count, int connections = 2) { Start(count, connections, server.Base()); }
+
+  bool RunUntilEnded() {
+    return tasks.RunUntil([this] { return outcome.has_value(); }, 60s);
+  }
+
+  int RequestsFor(int chapter) const {
+    int count = 0;
+    for (const auto& request : server.Requests()) count += request.target == ChapterTarget(chapter);
+    return count;
+  }
+
+  LoopbackServer server;
+  PostedTasks tasks;
+  KeptChapters kept;
+  HostBudget budget{{2, 0ms}, QuickTiming};
+  std::vector<DownloadProgress> progress;
+  std::optional<DownloadOutcome> outcome;
+  std::unique_ptr<BookDownload> download;  // last: stopped before what it uses goes
+
+ private:
+  std::mutex scriptMutex_;
+  std::map<std::string, std::deque<ServedPage>> script_;
+};
+
+TEST_F(BookDownloadTest, KeepsEveryChapterFetchedOverKeptAliveConnectionsWithinTheLimits) {
+  budget.SetLimits({2, 20ms});
+  Start(30, 2);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Finished);
+  EXPECT_EQ(outcome->progress.toFetch, 30);
+  EXPECT_EQ(outcome->progress.stored, 30);
+  EXPECT_EQ(outcome->progress.failed + outcome->progress.missing, 0);
+  EXPECT_GT(outcome->progress.bytes, 30u * 50);
+  ASSERT_EQ(kept.texts.size(), 30u);
+  for (int number = 1; number <= 30; ++number)
+    EXPECT_EQ(kept.texts[server.Base() + ChapterTarget(number)], ExtractChapterText(ChapterPage(number)));
+  EXPECT_FALSE(kept.overlapped) << "the sink is called one chapter at a time";
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 30u);
+  std::set<int> connections;
+  for (const auto& request : requests) connections.insert(request.clientPort);
+  EXPECT_EQ(connections.size(), 2u) << "one kept-alive connection per worker";
+  EXPECT_LE(MostAtOnce(requests), 2);
+  EXPECT_GE(ShortestSpacing(requests, 2), 20ms);
+
+  ASSERT_FALSE(progress.empty());
+  for (std::size_t at = 1; at < progress.size(); ++at) EXPECT_GE(progress[at].Ended(), progress[at - 1].Ended());
+}
+
+TEST_F(BookDownloadTest, APageWithoutTheChapterTextIsKeptAsMissingAndAnEmptyTextAsText) {
+  Script(3, {Page("<html><body>\xCE\xAC\xBB\xA4\xD6\xD0</body></html>")});  // "维护中", no text markers
+  Script(4, {Page("<html><div id=\"centercont\"></div></html>")});
+  Start(5);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Finished);
+  EXPECT_EQ(kept.missing, std::vector<std::string>{server.Base() + ChapterTarget(3)});
+  EXPECT_EQ(kept.texts.count(server.Base() + ChapterTarget(3)), 0u);
+  EXPECT_EQ(kept.texts.at(server.Base() + ChapterTarget(4)), "");
+  EXPECT_EQ(outcome->progress.stored, 4);
+  EXPECT_EQ(outcome->progress.missing, 1);
+}
+
+TEST_F(BookDownloadTest, AFailedChapterIsTriedThreeTimesMoreThenCountedAsNotDownloaded) {
+  Script(2, std::vector<ServedPage>(10, Page("", 500)));
+  Script(5, {Page("", 404), Faulty(Fault::CloseMidBody, 0ms, ChapterPage(5))});
+  Start(10);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Finished) << outcome->reason;
+  EXPECT_EQ(outcome->progress.failed, 1);
+  EXPECT_EQ(outcome->progress.stored, 9);
+  EXPECT_EQ(kept.texts.count(server.Base() + ChapterTarget(2)), 0u);
+  EXPECT_EQ(kept.texts.at(server.Base() + ChapterTarget(5)), ExtractChapterText(ChapterPage(5)));
+  EXPECT_EQ(RequestsFor(2), 1 + RetriesPerChapter);
+  EXPECT_EQ(RequestsFor(5), 3);
+}
+
+TEST_F(BookDownloadTest, SlowDownAnswersAreWaitedOutAndNotHeldAgainstTheChapter) {
+  ServedPage busy = Page("", 429);
+  busy.headers = {{"Retry-After", "1"}};
+  // More than its retries and more than the failures that would pause the
+  // download: none of them counts.
+  Script(1, std::vector<ServedPage>(FailuresBeforePause + 1, busy));
+  Start(2, 1);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Finished) << outcome->reason;
+  EXPECT_EQ(outcome->progress.stored, 2);
+  EXPECT_EQ(outcome->progress.failed, 0);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), std::size_t{FailuresBeforePause + 3});
+  for (std::size_t at = 0; at + 2 < requests.size(); ++at)
+    EXPECT_GE(requests[at + 1].received - requests[at].answered, QuickTiming.retryAfterSecond);
+}
+
+TEST_F(BookDownloadTest, FiveFailuresInARowPauseTheDownloadAndSayWhy) {
+  server.SetFallback([](const std::string&) { return Page("", 500); });
+  Start(10, 1);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Paused);
+  EXPECT_THAT(outcome->reason, HasSubstr("连续 5 次"));
+  EXPECT_THAT(outcome->reason, HasSubstr("返回错误 500"));
+  EXPECT_EQ(server.Requests().size(), std::size_t{FailuresBeforePause});
+  EXPECT_TRUE(kept.texts.empty());
+}
+
+TEST_F(BookDownloadTest, ASiteThatStoppedAnsweringPausesTheDownload) {
+  std::string deadBase;
+  {
+    LoopbackServer gone;
+    deadBase = gone.Base();
+  }
+  Start(10, 2, deadBase);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Paused);
+  EXPECT_THAT(outcome->reason, HasSubstr("无法连接"));
+  EXPECT_EQ(outcome->progress.stored, 0);
+}
+
+TEST_F(BookDownloadTest, ASinkThatCannotKeepAChapterPausesTheDownloadWithItsReason) {
+  kept.refusal = "磁盘已满";
+  Start(10, 1);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Paused);
+  EXPECT_THAT(outcome->reason, HasSubstr("磁盘已满"));
+  EXPECT_EQ(outcome->progress.stored, 0);
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(BookDownloadTest, StopEndsRequestsUnderWayAtOnceAndKeepsNothingOfThem) {
+  server.SetFallback([](const std::string&) { return Faulty(Fault::DelayHeaders, 1h, "held"); });
+  Start(10, 2);
+  ASSERT_TRUE(WaitFor([this] { return server.Requests().size() == 2; }));
+  download->Stop();
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Stopped);
+  EXPECT_EQ(outcome->progress.Ended(), 0);
+  EXPECT_TRUE(kept.texts.empty());
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(BookDownloadTest, DestroyedWhileRunningDeliversNothingMore) {
+  server.SetFallback([](const std::string&) { return Faulty(Fault::DelayHeaders, 1h, "held"); });
+  Start(10, 2);
+  ASSERT_TRUE(WaitFor([this] { return !server.Requests().empty(); }));
+  download.reset();
+  tasks.RunFor(100ms);
+  EXPECT_FALSE(outcome.has_value());
+}
+
+// Read-ahead and a download of the same site, each within the budget, are
+// within it together too.
+TEST_F(BookDownloadTest, SharesTheSitesBudgetWithReadAhead) {
+  server.SetFallback([](const std::string& target) { return Faulty(Fault::DelayHeaders, 10ms, ChapterPage(static_cast<int>(target.size())));
+  });
+  budget.SetLimits({2, 10ms});
+  BackgroundFetcher readAhead(tasks.Poster(), &budget);
+  int readAheadPages = 0;
+  std::function<void()> readNext = [&] {
+    readAhead.Start(server.Base() + "/ahead" + std::to_string(readAheadPages) + ".html", Agent, [&](FetchResult) {
+      if (++readAheadPages < 10) readNext();
+    });
+  };
+  readNext();
+  Start(20, 2);
+  ASSERT_TRUE(tasks.RunUntil([&] { return outcome.has_value() && readAheadPages == 10; }, 60s));
+  EXPECT_EQ(outcome->progress.stored, 20);
+  const auto requests = server.Requests();
+  EXPECT_EQ(requests.size(), 30u);
+  EXPECT_LE(MostAtOnce(requests), 2);
+  EXPECT_GE(ShortestSpacing(requests, 2), 10ms);
+}
+
+}  // namespace
+}  // namespace quillmere::test
