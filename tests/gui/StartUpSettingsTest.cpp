@@ -54,6 +54,18 @@ TEST_F(StartUpSettingsTest, HelpAndVersionAnswerAndRunNothing) {
   EXPECT_THAT(choice.text, HasSubstr("Quillmere 1.0"));
 }
 
+TEST_F(StartUpSettingsTest, ShelfListsWithoutAWindowAndRefreshesOnlyWhenAsked) {
+  StartUpSettings choice = ChooseStartUpSettings({"--shelf"}, NoFile());
+  EXPECT_EQ(choice.outcome, Outcome::ListShelf);
+  EXPECT_FALSE(choice.refresh);
+  choice = ChooseStartUpSettings({"--refresh", "--shelf"}, NoFile());
+  EXPECT_EQ(choice.outcome, Outcome::ListShelf);
+  EXPECT_TRUE(choice.refresh);
+  EXPECT_THAT(ChooseStartUpSettings({"--help"}, NoFile()).text, HasSubstr("--shelf"));
+  // A bad setting is refused for the shelf too.
+  EXPECT_EQ(ChooseStartUpSettings({"--shelf"}, File("Colour=red\n")).outcome, Outcome::Refuse);
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -76,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"AdBaseOption", {"--ad-base=http://a/b"}, nullptr, {"--ad-base", "http://a/b"}},
                       RefusalCase{"UnknownOption", {"--site=http://a"}, nullptr, {"--site=http://a"}},
                       RefusalCase{"StrayArgument", {"http://a"}, nullptr, {"http://a"}},
+                      RefusalCase{"RefreshWithoutShelf", {"--refresh"}, nullptr, {"--refresh", "--shelf"}},
                       RefusalCase{"BadFileEvenWithGoodOptions", {"--site-base=http://a"}, "Colour=red\n",
                                   {"settings.ini", "第 1 行", "Colour"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
