@@ -127,10 +127,11 @@ TEST_F(CatalogueWindowTest, ControlsComeInTemplateOrderWhichIsTheTabOrder) {
 TEST_F(CatalogueWindowTest, MenuBarCarriesMenu130AndTheAboutCommandLast) {
   wxMenuBar* bar = Window().GetMenuBar();
   ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(bar->GetMenuCount(), 3u);
+  ASSERT_EQ(bar->GetMenuCount(), 4u);
   EXPECT_EQ(Utf8(bar->GetMenuLabelText(0)), "设置");
   EXPECT_EQ(Utf8(bar->GetMenuLabelText(1)), "关于作者");
   EXPECT_EQ(Utf8(bar->GetMenuLabelText(2)), "广告合作");
+  EXPECT_EQ(Utf8(bar->GetMenuLabelText(3)), "书架");
 
   const wxMenuItemList& settings = bar->GetMenu(0)->GetMenuItems();
   ASSERT_EQ(settings.size(), 1u);
@@ -149,6 +150,11 @@ TEST_F(CatalogueWindowTest, MenuBarCarriesMenu130AndTheAboutCommandLast) {
   ASSERT_EQ(advertising.size(), 1u);
   EXPECT_EQ(advertising[0]->GetId(), MenuItemId(32772));
   EXPECT_EQ(Utf8(advertising[0]->GetItemLabel()), "广告合作");
+
+  const wxMenuItemList& shelf = bar->GetMenu(3)->GetMenuItems();
+  ASSERT_EQ(shelf.size(), 1u);
+  EXPECT_EQ(shelf[0]->GetId(), MenuItemId(catalogue::ShelfCommand));
+  EXPECT_EQ(Utf8(shelf[0]->GetItemLabelText()), "我的书架");
 }
 
 TEST_F(CatalogueWindowTest, OpensCentredOnTheScreen) {

@@ -70,9 +70,6 @@ TEST_F(ShelfWindowTest, TheMenuCommandWithCtrlBOpensMyShelf) {
   ASSERT_NE(item->GetAccel(), nullptr);
   EXPECT_EQ(item->GetAccel()->GetFlags(), wxACCEL_CTRL);
   EXPECT_EQ(item->GetAccel()->GetKeyCode(), 'B');
-  EXPECT_EQ(Window().GetMenuBar()->GetMenuLabelText(static_cast<std::size_t>(
-                Window().GetMenuBar()->FindMenu(wxString::FromUTF8("书架")))),
-            wxString::FromUTF8("书架"));
   wxTEST_DIALOG(ChooseMenuCommand(Window(), MenuItemId(catalogue::ShelfCommand)),
                 wxExpectDismissableModal<ShelfWindow>(wxID_CANCEL));
   ShelfWindow probe(settings_, TheLibrary(), TextSizeSetting(), &Window());

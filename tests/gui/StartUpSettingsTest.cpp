@@ -118,6 +118,18 @@ TEST_F(StartUpSettingsTest, ExportOptionWithABookAddressExportsWithTheSettings) 
             "http://127.0.0.1:9");
 }
 
+TEST_F(StartUpSettingsTest, ShelfListsWithoutAWindowAndRefreshesOnlyWhenAsked) {
+  StartUpSettings choice = ChooseStartUpSettings({"--shelf"}, NoFile());
+  EXPECT_EQ(choice.outcome, Outcome::ListShelf);
+  EXPECT_FALSE(choice.refresh);
+  choice = ChooseStartUpSettings({"--refresh", "--shelf"}, NoFile());
+  EXPECT_EQ(choice.outcome, Outcome::ListShelf);
+  EXPECT_TRUE(choice.refresh);
+  EXPECT_THAT(ChooseStartUpSettings({"--help"}, NoFile()).text, HasSubstr("--shelf"));
+  // A bad setting is refused for the shelf too.
+  EXPECT_EQ(ChooseStartUpSettings({"--shelf"}, File("Colour=red\n")).outcome, Outcome::Refuse);
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -157,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"ExportOfNoAddress", {"--export-epub=a", "a/b"}, nullptr, {"“a/b”"}},
                       RefusalCase{"TwoAddresses", {"--export-epub=a", "http://a/b", "http://a/c"}, nullptr,
                                   {"http://a/c"}},
+                      RefusalCase{"RefreshWithoutShelf", {"--refresh"}, nullptr, {"--refresh", "--shelf"}},
                       RefusalCase{"BadFileEvenWithGoodOptions", {"--site-base=http://a"}, "Colour=red\n",
                                   {"settings.ini", "第 1 行", "Colour"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
