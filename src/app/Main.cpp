@@ -64,6 +64,8 @@ int Refuse(const std::string& reason, int argc, char** argv) {
     wxEntry(argc, argv);
   }
   return 2;
+}
+
 // One book of the shelf to a file; progress on standard error when that is
 // a terminal.
 int ExportBook(const quillmere::ExportRequest& request, const char* programFile) {

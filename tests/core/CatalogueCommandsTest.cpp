@@ -419,7 +419,7 @@ TEST_F(CatalogueCommandsTest, SearchLoadsTheResultsOfTheWordsAsGbk) {
   EXPECT_EQ(commands_.Page(), 1);
   EXPECT_EQ(commands_.LastPage(), 0);
 
-  view_.mark = 0;
+  commands_.MarkRow(0);
   commands_.OpenBook();
   EXPECT_EQ(view_.readingWindows, 1);
   EXPECT_EQ(ReadBookAddress(), Book.bookAddress);

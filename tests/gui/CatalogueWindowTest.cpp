@@ -250,7 +250,9 @@ TEST_F(CatalogueWindowTest, ListPageWithoutTheBookTableGivesTheLayoutBoxNamingTh
   std::string body = demo::RenderDemoPage(target, site_.Base()).body;
   const std::size_t table = body.find("<table");
   body.erase(table, body.find("</table>") + 8 - table);
-  site_.Server().Serve(target, ServedPage{200, body});
+  ServedPage changed;
+  changed.body = body;
+  site_.Server().Serve(target, changed);
   Click(catalogue::CategoryButtons[0]);
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
   EXPECT_EQ(boxes_.Texts()[0], "网站的列表页不是本程序认得的格式：页面中找不到书目表头单元格"

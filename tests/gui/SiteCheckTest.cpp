@@ -33,7 +33,11 @@ class SiteCheckTest : public ::testing::Test {
   void ServeEdited(const std::string& target, const std::function<void(std::string&)>& edit) {
     demo::DemoPage page = demo::RenderDemoPage(target, site_.Base());
     edit(page.body);
-    site_.Server().Serve(target, ServedPage{page.status, page.body, page.contentType});
+    ServedPage served;
+    served.status = page.status;
+    served.body = page.body;
+    served.contentType = page.contentType;
+    site_.Server().Serve(target, served);
   }
 
   // The list page as the demo site makes it, less its book table.
@@ -95,7 +99,13 @@ TEST_F(SiteCheckTest, EachKindOfFailureIsNamedAtItsStep) {
   };
   const Case cases[] = {
       {"BookPageGone", 1,
-       [&] { site_.Server().Serve(TargetOf(good, 1), ServedPage{404, "gone", "text/html"}); },
+       [&] {
+         ServedPage gone;
+         gone.status = 404;
+         gone.body = "gone";
+         gone.contentType = "text/html";
+         site_.Server().Serve(TargetOf(good, 1), gone);
+       },
        StepFailure::HttpStatus},
       {"IndexInUtf8", 2,
        [&] { ServeEdited(TargetOf(good, 2), [](std::string& body) { body = "<meta charset=utf-8>" + GbkToUtf8(body); }); },
