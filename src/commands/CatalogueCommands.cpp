@@ -68,10 +68,12 @@ void CatalogueCommands::PageArrived(std::optional<std::string> page) {
   lastPageKnown_ = true;
   const std::optional<std::string> words = std::move(searchWords_);
   searchWords_.reset();
-  if (page && !SaysLayoutChanged(view_, PageKind::CatalogueList, *page)) {
+  const PageKind kind = searchAddress_.empty() ? PageKind::CatalogueList : PageKind::SearchResults;
+  if (page && !SaysLayoutChanged(view_, kind, *page)) {
     // A single page of results carries no pager; a category's page without
     // one has no rows either.
-    CatalogueListing listing = searchAddress_.empty() ? ParseCataloguePage(*page) : ParseSearchResultsPage(*page);
+    CatalogueListing listing =
+        kind == PageKind::CatalogueList ? ParseCataloguePage(*page) : ParseSearchResultsPage(*page);
     lastPage_ = listing.lastPage;
     rows_ = std::move(listing.rows);
     view_.ShowRows(rows_);

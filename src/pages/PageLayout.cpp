@@ -25,15 +25,18 @@ bool HasBookRows(std::string_view page) {
 }
 
 // A page with book rows must let the scraper read them: it takes rows only
-// from a page with the last-page link, starting at a row cell.
-std::vector<MarkFinding> CatalogueListMarks(std::string_view page) {
+// from a page with the last-page link (a list page's; search results need
+// none), starting at a row cell.
+std::vector<MarkFinding> CatalogueListMarks(std::string_view page, bool pagerNeeded) {
   const bool rows = HasBookRows(page);
   const auto ofRows = [&](const LayoutMark& mark) {
     if (Find(page, mark.bytes, 0) >= 0) return MarkFinding{mark, MarkState::Found};
     return MarkFinding{mark, rows ? MarkState::Missing : MarkState::NotCalledFor};
   };
-  return {{HeaderCellMark, StateOf(Find(page, markers::HeaderCell, 0) >= 0)}, ofRows(RowCellMark),
-          ofRows(LastPageMark)};
+  std::vector<MarkFinding> marks{{HeaderCellMark, StateOf(Find(page, markers::HeaderCell, 0) >= 0)},
+                                  ofRows(RowCellMark)};
+  if (pagerNeeded) marks.push_back(ofRows(LastPageMark));
+  return marks;
 }
 
 }  // namespace
@@ -43,7 +46,9 @@ std::vector<MarkFinding> CatalogueListMarks(std::string_view page) {
 std::vector<MarkFinding> FindLayoutMarks(PageKind kind, std::string_view page) {
   switch (kind) {
     case PageKind::CatalogueList:
-      return CatalogueListMarks(page);
+      return CatalogueListMarks(page, true);
+    case PageKind::SearchResults:
+      return CatalogueListMarks(page, false);
     case PageKind::Book:
       return {{IndexLinkMark, StateOf(!FindIndexAddress(page).empty())}};
     case PageKind::ChapterIndex:
@@ -70,6 +75,8 @@ std::string_view PageKindName(PageKind kind) {
   switch (kind) {
     case PageKind::CatalogueList:
       return "列表页";
+    case PageKind::SearchResults:
+      return "搜索结果页";
     case PageKind::Book:
       return "书页";
     case PageKind::ChapterIndex:

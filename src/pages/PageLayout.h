@@ -10,7 +10,9 @@
 
 namespace quillmere {
 
-enum class PageKind { CatalogueList, Book, ChapterIndex, Chapter };
+// Search results come in the list page's layout, but a single page of them
+// carries no pager.
+enum class PageKind { CatalogueList, SearchResults, Book, ChapterIndex, Chapter };
 
 struct LayoutMark {
   std::string_view name;   // UTF-8: what the mark is, in the user's words
@@ -38,7 +40,7 @@ std::optional<LayoutMark> MissingLayoutMark(PageKind kind, std::string_view page
 // naming the page, the mark and its bytes.
 std::string LayoutMismatchText(PageKind kind, const LayoutMark& mark);
 
-// "列表页", "书页", "目录页", "章节页".
+// "列表页", "搜索结果页", "书页", "目录页", "章节页".
 std::string_view PageKindName(PageKind kind);
 
 }  // namespace quillmere
