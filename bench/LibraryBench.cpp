@@ -1,9 +1,10 @@
 // The library under load: the user-interface thread's share of stepping
 // through chapters while the library holds 1,000 books of 3,000 chapters
-// each, all opened, and the time from opening the shelf of 2,000 books to
-// its rows. Both with the real commands and a real library file; the view
-// only records, so what is timed is the commands' and the library's own
-// work on that thread (the toolkit's drawing is the stall benchmark's).
+// each, all opened, the time from opening the shelf of 2,000 books to its
+// rows, and one keystroke's filtering of that shelf. All with the real
+// commands and a real library file; the view only records, so what is timed
+// is the commands' and the library's own work on that thread (the toolkit's
+// drawing is the stall benchmark's).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -143,6 +145,7 @@ class ShelfRows : public ShelfView {
   void ShowRow(std::size_t, const ShelfBook&, const std::string&) override {}
   void ShowProgress(const std::string&) override {}
   int SelectedRow() const override { return -1; }
+  void SelectRow(int) override {}
   bool Confirm(const std::string&) override { return false; }
   void Message(const std::string&, BoxIcon) override {}
   void RunReadingWindow() override {}
@@ -168,5 +171,27 @@ void BM_OpenShelfOf2000Books(benchmark::State& state) {
   state.counters["books"] = 2000;
 }
 BENCHMARK(BM_OpenShelfOf2000Books)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One keystroke in the filter edit on the shelf of 2,000 books: the words
+// grow by one character, from all books shown to the few that match.
+void BM_FilterShelfOf2000Books(benchmark::State& state) {
+  const fs::path file = LibraryOf(2000, 100);
+  quillmere::test::PostedTasks tasks;
+  Library library(file, ScratchFolder() / "no-history", tasks.Poster(), [](const std::string&) {});
+  ShelfCheck check(tasks.Poster(), "bench");
+  ShelfRows view;
+  ShelfCommands commands(view, library, check);
+  commands.Open();
+  tasks.RunUntil([&] { return view.shown > 0; });
+  commands.StopCheck();
+  const std::string words[] = {"", "title 1", "title 12", "title 123"};
+  std::size_t typed = 0;
+  for (auto _ : state) {
+    commands.Filter(words[typed++ % std::size(words)]);
+    benchmark::DoNotOptimize(view.shown);
+  }
+  state.counters["books"] = 2000;
+}
+BENCHMARK(BM_FilterShelfOf2000Books)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "commands/ShelfCommands.h"
 
+#include "text/ByteSearch.h"
 #include "text/GbkText.h"
 #include "userfiles/HandOff.h"
 
@@ -20,22 +21,49 @@ void ShelfCommands::Open() {
 }
 
 void ShelfCommands::Show(std::vector<ShelfBook> books) {
-  books_ = std::move(books);
-  rows_.clear();
-  for (std::size_t row = 0; row < books_.size(); ++row) rows_.emplace(books_[row].address, row);
+  shelf_ = std::move(books);
+  ShowFiltered();
+  if (shelf_.empty()) view_.ShowProgress("书架是空的：在阅读窗口打开的书会放到书架上");
+}
+
+void ShelfCommands::Filter(const std::string& words) {
+  const int selected = view_.SelectedRow();
+  const std::string selectedBook =
+      selected >= 0 && selected < static_cast<int>(books_.size()) ? books_[static_cast<std::size_t>(selected)].address
+                                                                   : std::string();
+  filter_ = Utf8ToGbkExactly(words);
+  ShowFiltered();
+  const auto found = places_.find(selectedBook);
+  view_.SelectRow(found != places_.end() && found->second.row != NotShown ? static_cast<int>(found->second.row) : -1);
+}
+
+// Find steps through GBK a character at a time, so the words never match
+// across two characters' bytes.
+bool ShelfCommands::Kept(const ShelfBook& book) const {
+  if (!filter_.lacking.empty()) return false;
+  return filter_.gbk.empty() || Find(ShelfTitle(book), filter_.gbk, 0) >= 0 || Find(book.author, filter_.gbk, 0) >= 0;
+}
+
+void ShelfCommands::ShowFiltered() {
+  books_.clear();
+  places_.clear();
+  for (std::size_t onShelf = 0; onShelf < shelf_.size(); ++onShelf) {
+    const bool kept = Kept(shelf_[onShelf]);
+    places_.emplace(shelf_[onShelf].address, Place{onShelf, kept ? books_.size() : NotShown});
+    if (kept) books_.push_back(shelf_[onShelf]);
+  }
   view_.ShowBooks(books_);
   for (std::size_t row = 0; row < books_.size(); ++row) {
     const auto found = marks_.find(books_[row].address);
     const std::string& mark = found != marks_.end() ? found->second : NewChaptersMark(books_[row].newChapters);
     if (!mark.empty()) view_.ShowRow(row, books_[row], mark);
   }
-  if (books_.empty()) view_.ShowProgress("书架是空的：在阅读窗口打开的书会放到书架上");
 }
 
 void ShelfCommands::CheckAll() {
-  if (books_.empty()) return;
+  if (shelf_.empty()) return;
   std::vector<std::string> addresses;
-  for (const ShelfBook& book : books_) addresses.push_back(book.address);
+  for (const ShelfBook& book : shelf_) addresses.push_back(book.address);
   total_ = addresses.size();
   done_ = failed_ = withNew_ = recording_ = 0;
   stopped_ = false;
@@ -80,11 +108,14 @@ void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> in
 }
 
 bool ShelfCommands::SetMark(const std::string& book, std::string mark, const std::string& latest) {
-  const auto found = rows_.find(book);
-  if (found == rows_.end()) return false;
-  ShelfBook& listed = books_[found->second];
-  if (!latest.empty()) listed.latestChapter = latest;
-  view_.ShowRow(found->second, listed, mark);
+  const auto found = places_.find(book);
+  if (found == places_.end()) return false;
+  const Place place = found->second;
+  if (!latest.empty()) shelf_[place.onShelf].latestChapter = latest;
+  if (place.row != NotShown) {
+    books_[place.row] = shelf_[place.onShelf];
+    view_.ShowRow(place.row, books_[place.row], mark);
+  }
   marks_[book] = std::move(mark);
   return true;
 }
@@ -131,8 +162,8 @@ void ShelfCommands::RemoveSelectedBook() {
   if (!view_.Confirm("确定要把《" + GbkToUtf8(ShelfTitle(book)) + "》从书架上删除吗？阅读记录也会一起删除。")) return;
   library_.RemoveBook(book.address);
   marks_.erase(book.address);
-  books_.erase(books_.begin() + row);
-  Show(std::move(books_));
+  shelf_.erase(shelf_.begin() + static_cast<std::ptrdiff_t>(places_.at(book.address).onShelf));
+  Show(std::move(shelf_));
 }
 
 }  // namespace quillmere

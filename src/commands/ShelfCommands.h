@@ -12,6 +12,7 @@
 #include "commands/BoxIcon.h"
 #include "commands/ShelfCheck.h"
 #include "library/Library.h"
+#include "text/GbkText.h"
 
 namespace quillmere {
 
@@ -29,6 +30,8 @@ class ShelfView {
   virtual void ShowProgress(const std::string& text) = 0;
   // The row selected, -1 when none is.
   virtual int SelectedRow() const = 0;
+  // Selects that row; -1 selects none.
+  virtual void SelectRow(int row) = 0;
   // A yes/no box owned by the window; text in UTF-8. True for yes.
   virtual bool Confirm(const std::string& text) = 0;
   virtual void Message(const std::string& text, BoxIcon icon = BoxIcon::None) = 0;
@@ -60,25 +63,41 @@ class ShelfCommands {
   void CheckAll();
   // Esc while checking: stops the check, keeping what it found.
   void StopCheck();
+  // As the user types in the filter edit (UTF-8): only the books whose
+  // title or author holds the words are shown; empty words show them all.
+  // The selected book stays selected while it is shown.
+  void Filter(const std::string& words);
   bool Checking() const { return check_.Busy() || recording_ > 0; }
 
+  // The books shown, row by row.
   const std::vector<ShelfBook>& Books() const { return books_; }
 
  private:
   void Show(std::vector<ShelfBook> books);
+  void ShowFiltered();
+  bool Kept(const ShelfBook& book) const;
   void Checked(const std::string& book, std::optional<SiteIndex> index);
   // latest: the site's latest chapter, when the check found one. False
-  // when the book is no longer listed.
+  // when the book is no longer on the shelf.
   bool SetMark(const std::string& book, std::string mark, const std::string& latest = {});
   void ShowProgress();
 
   ShelfView& view_;
   Library& library_;
   ShelfCheck& check_;
-  std::vector<ShelfBook> books_;
-  // Each listed book's row, by address: a check's answers find their row at
-  // once on a long shelf.
-  std::unordered_map<std::string, std::size_t> rows_;
+  std::vector<ShelfBook> shelf_;  // every book, as the library lists them
+  std::vector<ShelfBook> books_;  // those the filter keeps: the rows shown
+  // Each book's place on the shelf and its row (NotShown when the filter
+  // hides it), by address: a check's answers find their book at once on a
+  // long shelf.
+  static constexpr std::size_t NotShown = static_cast<std::size_t>(-1);
+  struct Place {
+    std::size_t onShelf, row;
+  };
+  std::unordered_map<std::string, Place> places_;
+  // The filter's words as GBK; lacking: they hold a character GBK has not,
+  // which no book's title or author can hold either.
+  ExactGbk filter_;
   // Marks by book address, kept across showings of the shelf.
   std::unordered_map<std::string, std::string> marks_;
   std::size_t total_ = 0, done_ = 0, failed_ = 0, withNew_ = 0;

@@ -10,6 +10,7 @@ enum Control {
   OpenButton = 1101,
   RemoveButton = 1102,
   CheckButton = 1103,
+  FilterEdit = 1104,
   BookList = 1110,
   ProgressText = 1111,
 };

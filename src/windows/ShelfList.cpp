@@ -25,6 +25,16 @@ void ShelfListCtrl::ShowRow(std::size_t row, const ShelfBook& book, const std::s
 
 int ShelfListCtrl::SelectedRow() const { return static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); }
 
+void ShelfListCtrl::SelectRow(int row) {
+  const long selected = SelectedRow();
+  if (selected == row) return;
+  if (selected >= 0) SetItemState(selected, 0, wxLIST_STATE_SELECTED);
+  if (row >= 0 && row < RowCount()) {
+    SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    EnsureVisible(row);
+  }
+}
+
 wxString ShelfListCtrl::OnGetItemText(long item, long column) const {
   if (item < 0 || item >= RowCount()) return {};
   const ShelfBook& book = books_[static_cast<std::size_t>(item)];

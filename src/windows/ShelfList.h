@@ -23,6 +23,8 @@ class ShelfListCtrl : public wxListCtrl {
   int RowCount() const { return static_cast<int>(books_.size()); }
   // The row selected, -1 for none.
   int SelectedRow() const;
+  // Selects that row alone; -1 selects none.
+  void SelectRow(int row);
 
  private:
   wxString OnGetItemText(long item, long column) const override;

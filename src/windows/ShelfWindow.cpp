@@ -1,6 +1,7 @@
 #include "windows/ShelfWindow.h"
 
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "ui/ButtonCommands.h"
@@ -42,6 +43,9 @@ void ShelfWindow::BindCommands() {
                       {shelf::RemoveButton, &ShelfCommands::RemoveSelectedBook},
                       {shelf::CheckButton, &ShelfCommands::CheckAll}});
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
+  ControlOf<wxTextCtrl>(*this, shelf::FilterEdit).Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+    commands_.Filter(event.GetString().utf8_string());
+  });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
   // Esc stops a check under way; with none, it closes the window.
   const auto stopChecking = [this] {
@@ -79,6 +83,8 @@ void ShelfWindow::ShowProgress(const std::string& text) {
 }
 
 int ShelfWindow::SelectedRow() const { return list_->SelectedRow(); }
+
+void ShelfWindow::SelectRow(int row) { list_->SelectRow(row); }
 
 bool ShelfWindow::Confirm(const std::string& text) { return AskYesNo(this, Utf8Text(text)); }
 

@@ -32,6 +32,7 @@ class ShelfWindow : public wxDialog, private ShelfView {
   void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) override;
   void ShowProgress(const std::string& text) override;
   int SelectedRow() const override;
+  void SelectRow(int row) override;
   bool Confirm(const std::string& text) override;
   void Message(const std::string& text, BoxIcon icon) override;
   void RunReadingWindow() override;

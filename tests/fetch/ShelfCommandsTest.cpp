@@ -31,8 +31,10 @@ class RecordingShelfView : public ShelfView {
   int selected = -1;
   bool answer = false;
   int readingWindows = 0;
+  int showings = 0;
 
   void ShowBooks(const std::vector<ShelfBook>& shown) override {
+    ++showings;
     books = shown;
     marks.assign(shown.size(), "");
   }
@@ -42,6 +44,7 @@ class RecordingShelfView : public ShelfView {
   }
   void ShowProgress(const std::string& text) override { progress.push_back(text); }
   int SelectedRow() const override { return selected; }
+  void SelectRow(int row) override { selected = row; }
   bool Confirm(const std::string& text) override {
     questions.push_back(text);
     return answer;
@@ -174,6 +177,96 @@ TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes)
   ASSERT_EQ(view_.books.size(), 1u);
   EXPECT_EQ(view_.books[0].title, "T");
   EXPECT_EQ(InTempLibrary::Shelf().size(), 1u);
+}
+
+// Titles and authors are GBK bytes: "娜去" is C4 C8 C8 A5, which holds the
+// bytes of "热" (C8 C8) across its two characters, a false match for a plain
+// byte search.
+TEST_F(Shelf, TheFilterShowsOnlyBooksWhoseTitleOrAuthorHoldsTheWords) {
+  const std::string base = server_.Base() + "/book/";
+  TheLibrary().AddBook({Utf8ToGbk("剑来"), "", Utf8ToGbk("烽火戏诸侯"), "", base + "1.html"});
+  TheLibrary().AddBook({Utf8ToGbk("雪中悍刀行"), "", Utf8ToGbk("烽火戏诸侯"), "", base + "2.html"});
+  TheLibrary().AddBook({Utf8ToGbk("斗破苍穹"), "", Utf8ToGbk("天蚕土豆"), "", base + "3.html"});
+  TheLibrary().AddBook({Utf8ToGbk("娜去"), "", "Author", "", base + "4.html"});
+  TheLibrary().AddBook({"", "", "", "", base + "5.html"});  // known only by its address
+  Settle();
+  ShelfCommands commands(view_, TheLibrary(), check_);
+  commands.Open();
+  CheckToTheEnd(commands);
+  ASSERT_EQ(view_.books.size(), 5u);
+
+  const auto shown = [&] {
+    std::vector<std::string> addresses;
+    for (const ShelfBook& book : view_.books) addresses.push_back(book.address.substr(base.size()));
+    return addresses;
+  };
+  const struct {
+    std::string words;
+    std::vector<std::string> books;  // most recently added first
+  } cases[] = {
+      {"剑", {"1.html"}},                          // by title
+      {"悍刀", {"2.html"}},                        // inside a title
+      {"烽火", {"2.html", "1.html"}},              // by author
+      {"天蚕土豆", {"3.html"}},                    // a whole author
+      {"Auth", {"4.html"}},                        // ASCII
+      {"5.html", {"5.html"}},                      // the address stands in for a missing title
+      {"热", {}},                                  // only across two characters' bytes
+      {"😀", {}},                                  // a character GBK lacks
+      {"剑来x", {}},
+      {"", {"5.html", "4.html", "3.html", "2.html", "1.html"}},
+  };
+  for (const auto& c : cases) {
+    commands.Filter(c.words);
+    EXPECT_EQ(shown(), c.books) << c.words;
+    EXPECT_EQ(commands.Books().size(), c.books.size()) << c.words;
+  }
+}
+
+TEST_F(Shelf, OpeningAndRemovingActOnTheFilteredRowsAndTheFilterOutlastsARefresh) {
+  const std::string base = server_.Base() + "/book/";
+  TheLibrary().AddBook({Utf8ToGbk("剑来"), "L1", Utf8ToGbk("烽火戏诸侯"), "", base + "1.html"});
+  TheLibrary().AddBook({Utf8ToGbk("斗破苍穹"), "L2", Utf8ToGbk("天蚕土豆"), "", base + "2.html"});
+  TheLibrary().AddBook({Utf8ToGbk("雪中悍刀行"), "L3", Utf8ToGbk("烽火戏诸侯"), "", base + "3.html"});
+  Settle();
+  ShelfCommands commands(view_, TheLibrary(), check_);
+  commands.Open();
+  CheckToTheEnd(commands);
+  ASSERT_EQ(view_.books.size(), 3u);
+
+  view_.selected = 1;  // 斗破苍穹
+  commands.Filter("烽火");
+  EXPECT_EQ(view_.selected, -1) << "the selected book is hidden: nothing is selected";
+  // A check while filtered: every book is checked, each answer on its own
+  // row (ShowRow puts the book it is given on the row).
+  commands.CheckAll();
+  CheckToTheEnd(commands);
+  EXPECT_EQ(view_.progress.back().rfind("检查完毕：3 本书中", 0), 0u) << view_.progress.back();
+  ASSERT_EQ(view_.books.size(), 2u);
+  EXPECT_EQ(view_.books[0].address, base + "3.html");
+  EXPECT_EQ(view_.books[1].address, base + "1.html");
+  view_.selected = 1;  // 剑来, below 雪中悍刀行
+  const int showings = view_.showings;
+  commands.OpenSelectedBook();
+  EXPECT_EQ(view_.readingWindows, 1);
+  EXPECT_EQ(ReadBookAddress(), base + "1.html");
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.showings > showings; }));
+  ASSERT_EQ(view_.books.size(), 2u) << "shown afresh, still filtered";
+  EXPECT_EQ(view_.books[1].address, base + "1.html");
+
+  commands.Filter("剑");
+  EXPECT_EQ(view_.selected, 0) << "剑来 stays selected on its new row";
+  commands.Filter("");
+  EXPECT_EQ(view_.selected, 2) << "剑来, last of the whole shelf";
+  commands.Filter("剑来");
+  EXPECT_EQ(view_.selected, 0);
+  view_.answer = true;
+  commands.RemoveSelectedBook();
+  ASSERT_EQ(view_.questions.size(), 1u);
+  EXPECT_NE(view_.questions[0].find("《剑来》"), std::string::npos) << view_.questions[0];
+  EXPECT_TRUE(view_.books.empty());
+  EXPECT_EQ(InTempLibrary::Shelf().size(), 2u);
+  commands.Filter("");
+  EXPECT_EQ(view_.books.size(), 2u) << "the rest of the shelf is still there";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/testing.h>
 
 #include "CatalogueWindowFixture.h"
@@ -111,6 +112,29 @@ TEST_F(ShelfWindowTest, EnterOpensTheBookInTheReadingWindowAndDeleteRemovesItAft
   ClickListRow(ShelfList(), 0);
   PressKey(*shelf_, WXK_DELETE);
   EXPECT_EQ(ShelfList().GetItemCount(), 0);
+}
+
+// Typing in the filter edit narrows the list at once; Enter then opens the
+// book on the filtered row.
+TEST_F(ShelfWindowTest, TypingInTheFilterEditShowsTheMatchingBooksAndEnterOpensTheShownOne) {
+  const demo::Book older = Book(1), newer = Book(2);
+  Read(older, 3);
+  Read(newer, 3);
+  OpenShelf();
+  ASSERT_EQ(ShelfList().GetItemCount(), 2);
+  wxTextCtrl& filter = ControlOf<wxTextCtrl>(*shelf_, shelf::FilterEdit);
+  filter.SetValue(wxString::FromUTF8(older.title));  // raises wxEVT_TEXT, as typing does
+  ASSERT_EQ(ShelfList().GetItemCount(), 1);
+  EXPECT_EQ(Cell(0, shelf::TitleColumn), older.title);
+
+  ShelfList().SetFocus();
+  ClickListRow(ShelfList(), 0);
+  wxTEST_DIALOG(PressKey(*shelf_, WXK_RETURN), wxExpectDismissableModal<ReadingWindow>(wxID_CANCEL));
+  EXPECT_EQ(ReadBookAddress(), Address(older));
+
+  filter.SetValue(wxString());
+  EXPECT_EQ(ShelfList().GetItemCount(), 2);
+  EXPECT_TRUE(boxes_.Texts().empty());
 }
 
 }  // namespace
