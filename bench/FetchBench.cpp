@@ -6,12 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <fstream>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +22,7 @@
 #include "site/BackgroundFetcher.h"
 #include "site/HostBudget.h"
 #include "site/PageFetcher.h"
+#include "site/TaskQueue.h"
 
 namespace {
 
@@ -67,42 +64,12 @@ double FetchAndParse(PageFetcher& fetcher, PageKind kind, int step) {
   return Parse(kind, fetcher.Fetch(Address(kind, step), Agent), start);
 }
 
-// The user-interface thread's event queue, as far as a BackgroundFetcher
-// needs one: its worker posts, this thread runs the tasks.
-class EventQueue {
- public:
-  BackgroundFetcher::Post Poster() {
-    return [this](std::function<void()> task) {
-      {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-      }
-      posted_.notify_one();
-    };
-  }
-  void RunNext() {
-    std::function<void()> task;
-    {
-      std::unique_lock lock(mutex_);
-      posted_.wait(lock, [this] { return !tasks_.empty(); });
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-    }
-    task();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> tasks_;
-};
-
 // From Start to the parsed page, the page handed over through the queue.
-double FetchInBackgroundAndParse(BackgroundFetcher& fetcher, EventQueue& queue, PageKind kind, int step) {
+double FetchInBackgroundAndParse(BackgroundFetcher& fetcher, TaskQueue& queue, PageKind kind, int step) {
   const auto start = Clock::now();
   std::optional<FetchResult> page;
   fetcher.Start(Address(kind, step), Agent, [&page](FetchResult result) { page = std::move(result); });
-  while (!page) queue.RunNext();
+  queue.RunUntil([&page] { return page.has_value(); });
   return Parse(kind, *page, start);
 }
 
@@ -160,7 +127,7 @@ BENCHMARK(BM_FetchAndParse_FreshConnection)->ArgName("page")->Arg(0)->Arg(1)->Us
 
 // One BackgroundFetcher for every fetch: its worker keeps one connection.
 void BM_FetchAndParse_BackgroundKeptAlive(benchmark::State& state) {
-  EventQueue queue;
+  TaskQueue queue;
   BackgroundFetcher fetcher(queue.Poster());
   Latency(state, [&](PageKind kind, int step) { return FetchInBackgroundAndParse(fetcher, queue, kind, step); });
 }
@@ -240,14 +207,14 @@ void BM_DownloadBook(benchmark::State& state) {
     const double rssBefore = ResidentMegabytes();
     HostBudget budget({connections, pause});
     CountingSink sink;
-    EventQueue queue;
+    TaskQueue queue;
     bool ended = false;
     BookDownload download(chapters, connections, sink, budget, Agent, queue.Poster(),
                           {{}, [&](const DownloadOutcome& end) {
                              outcome = end;
                              ended = true;
                            }});
-    while (!ended) queue.RunNext();
+    queue.RunUntil([&ended] { return ended; });
     rssGrowth = std::max(rssGrowth, ResidentMegabytes() - rssBefore);
   }
   if (outcome.end != DownloadEnd::Finished || outcome.progress.stored != book.chapterCount) {

@@ -13,6 +13,8 @@ enum Control {
   FilterEdit = 1104,
   BookList = 1110,
   ProgressText = 1111,
+  ExportEpubButton = 1120,
+  ExportTxtButton = 1121,
 };
 
 // The list's columns, in order.

@@ -38,7 +38,7 @@ class LibraryThread : public InTempLibrary {
       history = std::move(loaded);
       done = true;
     });
-    EXPECT_TRUE(tasks_.RunUntil([&done] { return done; }));
+    EXPECT_TRUE(tasks_.RunUntil([&done] { return done; }, test::TestPatience));
     return history;
   }
 };
