@@ -7,8 +7,6 @@
 #include "download/BookDownload.h"
 #include "download/DownloadStatus.h"
 #include "export/BookFromLibrary.h"
-#include "export/EpubExport.h"
-#include "export/TxtExport.h"
 #include "library/ChapterTexts.h"
 #include "library/LibraryChapterSink.h"
 #include "library/LibraryStore.h"
@@ -151,10 +149,7 @@ int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::s
   }
 
   try {
-    if (request.format == ExportRequest::Format::Epub)
-      ExportEpub(*book, request.file);
-    else
-      ExportTxt(*book, request.file);
+    ExportAs(request.format, *book, request.file);
   } catch (const ExportError& error) {
     Say(errors, error.what());
     return 2;

@@ -8,12 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "export/ExportFormat.h"
 #include "site/HostBudget.h"
 
 namespace quillmere {
 
 struct ExportRequest {
-  enum class Format { Epub, Txt };
+  using Format = ExportFormat;
   Format format = Format::Epub;
   std::filesystem::path file;
   std::string bookAddress;  // http:// or https://, as given

@@ -2,8 +2,6 @@
 
 #include "commands/ShelfCommands.h"
 #include "export/BookFromLibrary.h"
-#include "export/EpubExport.h"
-#include "export/TxtExport.h"
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
 
@@ -103,8 +101,7 @@ void ShelfExport::Offer(const ShelfBook& shelved, ExportFormat format, std::shar
 void ShelfExport::Write(std::shared_ptr<ExportedBook> book, ExportFormat format, std::filesystem::path file) {
   OffThread([this, book, format, file]() -> std::function<void()> {
     try {
-      if (format == ExportFormat::Epub) ExportEpub(*book, file);
-      else ExportTxt(*book, file);
+      ExportAs(format, *book, file);
     } catch (const ExportError& error) {
       return [this, why = std::string(error.what())] { Fail(why); };
     }

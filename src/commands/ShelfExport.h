@@ -11,13 +11,12 @@
 #include <thread>
 
 #include "commands/BoxIcon.h"
+#include "export/ExportFormat.h"
 #include "export/ExportedBook.h"
 #include "library/LibraryStore.h"
 #include "site/BackgroundFetcher.h"
 
 namespace quillmere {
-
-enum class ExportFormat { Epub, Txt };
 
 class ShelfExportView {
  public:

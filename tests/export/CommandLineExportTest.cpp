@@ -40,10 +40,18 @@ class CommandLineExport : public testing::InTempDirectory {
     server_->SetFallback([this](const std::string& target) -> std::optional<ServedPage> {
       if (target.starts_with(demo::BookDirectory(book_.id)) && target != demo::IndexPath(book_.id)) {
         const int chapter = std::stoi(target.substr(target.rfind('/') + 1));
-        if (chapter > chaptersServed_) return ServedPage{500, "busy"};
+        if (chapter > chaptersServed_) {
+          ServedPage busy;
+          busy.status = 500;
+          return busy;
+        }
       }
       const demo::DemoPage page = demo::RenderDemoPage(target, server_->Base());
-      return ServedPage{page.status, page.body, page.contentType};
+      ServedPage served;
+      served.status = page.status;
+      served.body = page.body;
+      served.contentType = page.contentType;
+      return served;
     });
     address_ = server_->Base() + demo::BookPath(book_.id);
   }
