@@ -115,7 +115,7 @@ int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::s
         return 2;
       }
       indexAddress = found->indexAddress;
-      seen = store.SeenIndex(request.bookAddress);
+      seen = store.Index(request.bookAddress).chapters;
     }
 
     std::string why;

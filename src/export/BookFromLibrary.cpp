@@ -15,7 +15,7 @@ std::optional<ExportedBook> BookFromLibrary(LibraryStore& store, const std::stri
   book.author = found->author;
   book.address = bookAddress;
   book.modified = std::chrono::system_clock::now();
-  for (ChapterRow& chapter : store.SeenIndex(bookAddress))
+  for (ChapterRow& chapter : store.Index(bookAddress).chapters)
     book.chapters.push_back({std::move(chapter.title), LoadChapterText(store.Db(), bookAddress, chapter.address)});
   return book;
 }

@@ -65,16 +65,6 @@ void LibraryStore::RecordIndex(const std::string& book, const std::string& index
   transaction.Commit();
 }
 
-std::vector<ChapterRow> LibraryStore::SeenIndex(const std::string& book) {
-  Statement read(db_,
-                 "SELECT c.address, c.title FROM chapters c JOIN books b ON b.id = c.book "
-                 "WHERE b.address = ? ORDER BY c.position");
-  read.Bind(1, book);
-  std::vector<ChapterRow> chapters;
-  while (read.Step()) chapters.push_back({read.Bytes(0), read.Bytes(1)});
-  return chapters;
-}
-
 void LibraryStore::RecordOpened(const std::string& book, const ChapterRow& chapter, std::int64_t now) {
   Transaction transaction(db_);
   const std::int64_t id = BookId(book, now);

@@ -59,9 +59,6 @@ class LibraryStore {
   // The chapter index the user was shown; it becomes the one new chapters
   // are counted after.
   void RecordIndex(const std::string& book, const std::string& indexAddress, const std::vector<ChapterRow>& chapters);
-  // The chapter index last recorded of the book, in its order; empty when
-  // none was (or the book is not on the shelf).
-  std::vector<ChapterRow> SeenIndex(const std::string& book);
   // The chapter opened now, which becomes the book's last.
   void RecordOpened(const std::string& book, const ChapterRow& chapter, std::int64_t now);
   BookHistory History(const std::string& book);

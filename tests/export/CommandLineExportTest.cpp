@@ -111,7 +111,7 @@ TEST_F(CommandLineExport, BookOfTheShelfIsDownloadedIntoTheLibraryThenWrittenWho
   ASSERT_EQ(status, 0) << said;
   ExpectEveryChapterIn(file);
   EXPECT_EQ(Downloaded(), book_.chapterCount);
-  EXPECT_EQ(LibraryStore(Library()).SeenIndex(address_).size(), static_cast<std::size_t>(book_.chapterCount));
+  EXPECT_EQ(LibraryStore(Library()).Index(address_).chapters.size(), static_cast<std::size_t>(book_.chapterCount));
   const testing::EpubCheckVerdict verdict = testing::RunEpubCheck(file);
   EXPECT_EQ(verdict.status, 0) << verdict.output;
 }

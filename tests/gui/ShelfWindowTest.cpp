@@ -150,7 +150,7 @@ TEST_F(ShelfWindowTest, TheExportButtonsAskOfferTheTitleAndSayWhereTheFileWent) 
   SettleLibrary();
   {
     LibraryStore store(TheLibrary().File());
-    const std::vector<ChapterRow> index = store.SeenIndex(Address(book));
+    const std::vector<ChapterRow> index = store.Index(Address(book)).chapters;
     for (std::size_t k = 0; k < 2; ++k)
       StoreChapterText(store.Db(), Address(book), index[k], static_cast<std::int64_t>(k), "text\r\nline", LibraryNow());
   }
