@@ -31,7 +31,9 @@ std::optional<std::chrono::seconds> RetryAfterWait(std::string_view value, std::
   // string is made because it wants a terminated one.
   const time_t when = curl_getdate(std::string(value).c_str(), nullptr);
   if (when == -1) return std::nullopt;
-  const auto wait = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::from_time_t(when) - now);
+  // Rounded up: coming back a fraction of a second before the date the site
+  // named would be coming back too early.
+  const auto wait = std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::from_time_t(when) - now);
   return std::max(wait, std::chrono::seconds(0));
 }
 

@@ -7,8 +7,8 @@
 
 namespace quillmere {
 
-// The wait the header's value asks for, in whole seconds; a date already
-// past asks for none. nullopt for a value that is neither form (or empty).
+// The wait the header's value asks for, in whole seconds (a date's rounded
+// up); a date already past asks for none. nullopt for a value that is neither form (or empty).
 std::optional<std::chrono::seconds> RetryAfterWait(std::string_view value, std::chrono::system_clock::time_point now);
 
 }  // namespace quillmere

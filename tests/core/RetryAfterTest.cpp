@@ -39,5 +39,13 @@ TEST(RetryAfterWait, ReadsSecondsAndTheThreeDateForms) {
   for (const auto& row : table) EXPECT_EQ(RetryAfterWait(row.value, ExampleDate), row.wait) << '"' << row.value << '"';
 }
 
+// A date names a whole second; a moment later than a whole second still
+// waits until the date, not a second less.
+TEST(RetryAfterWait, ADateIsWaitedForToTheFullSecond) {
+  const auto now = ExampleDate + std::chrono::milliseconds(300);
+  EXPECT_EQ(RetryAfterWait("Sun, 06 Nov 1994 08:50:07 GMT", now), seconds(30));
+  EXPECT_EQ(RetryAfterWait("Sun, 06 Nov 1994 08:49:38 GMT", now), seconds(1));
+}
+
 }  // namespace
 }  // namespace quillmere

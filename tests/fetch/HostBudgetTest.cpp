@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -82,18 +83,19 @@ TEST_F(HostBudgetTest, FetchersSharingItNeverExceedItsConnectionsOrItsPause) {
 TEST_F(HostBudgetTest, ASlowDownAnswerHoldsBackEveryFetchOfTheHostForAsLongAsAsked) {
   const struct {
     const char* name;
-    std::string retryAfter;
+    std::function<std::string()> retryAfter;
     Clock::duration atLeast;
   } table[] = {
-      {"seconds", "3", 3 * QuickTiming.retryAfterSecond},
-      // A date names a whole second: two seconds ahead is more than one.
-      {"HTTP date", HttpDate(2s), 1 * QuickTiming.retryAfterSecond},
+      {"seconds", [] { return std::string("3"); }, 3 * QuickTiming.retryAfterSecond},
+      // A date names a whole second, so three seconds ahead is more than two
+      // however late in its second it is written, and read within a second.
+      {"HTTP date", [] { return HttpDate(3s); }, 2 * QuickTiming.retryAfterSecond},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.name);
     HostBudget budget({2, 0ms}, QuickTiming);
     server.ClearRequests();
-    server.Serve("/busy.html", SlowDown(503, row.retryAfter));
+    server.Serve("/busy.html", SlowDown(503, row.retryAfter()));
     server.Serve("/other.html", Page("other"));
     EXPECT_EQ(budget.Fetch(fetcher, At("/busy.html"), Agent).status, 503);
     // Another fetcher, another page: the host is slowed down, not the page.
