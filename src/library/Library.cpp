@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "library/ChapterTexts.h"
 #include "library/HistoryImport.h"
 #include "text/MessageText.h"
 #include "userfiles/UserFolders.h"
@@ -165,6 +166,13 @@ void Library::RecordCheck(const std::string& book, const std::string& indexAddre
                           std::function<void(std::int64_t)> done) {
   Queue([this, book, indexAddress, chapters = std::move(chapters), done = std::move(done)](LibraryStore* store) {
     Answer(done, store ? store->RecordCheck(book, indexAddress, chapters) : std::int64_t{-1});
+  });
+}
+
+void Library::LoadChaptersToDownload(const std::string& book, std::vector<ChapterRow> index,
+                                     std::function<void(std::vector<ChapterRow>)> done) {
+  Queue([this, book, index = std::move(index), done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? ChaptersToDownload(store->Db(), book, index) : index);
   });
 }
 

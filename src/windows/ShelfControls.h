@@ -13,9 +13,12 @@ enum Control {
   FilterEdit = 1104,
   BookList = 1110,
   ProgressText = 1111,
+  DownloadButton = 1120,
+  PauseButton = 1121,
+  DownloadText = 1122,
 };
 
 // The list's columns, in order.
-enum Column { TitleColumn, AuthorColumn, ReadToColumn, LatestColumn, MarkColumn };
+enum Column { TitleColumn, AuthorColumn, ReadToColumn, LatestColumn, MarkColumn, DownloadColumn };
 
 }  // namespace quillmere::shelf
