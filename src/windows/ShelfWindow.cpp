@@ -25,7 +25,7 @@ ShelfWindow::ShelfWindow(const Settings& settings, Library& library, TextSize& t
       commands_(*this, library, check_, download_) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
-  StyleReportList(*list_, {{"书名", 150}, {"作者", 80}, {"读到", 170}, {"最新章节", 170}, {"更新", 80}, {"下载", 90}});
+  StyleReportList(*list_, {{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
   SetIcons(ProgramIcons());
   BindCommands();
   Fit();
