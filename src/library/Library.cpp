@@ -156,6 +156,19 @@ void Library::LoadHistory(const std::string& book, std::function<void(BookHistor
   });
 }
 
+void Library::LoadIndex(const std::string& book, std::function<void(StoredIndex)> done) {
+  Queue([this, book, done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? store->Index(book) : StoredIndex{});
+  });
+}
+
+void Library::LoadChapterText(const std::string& book, const std::string& chapterAddress,
+                              std::function<void(std::optional<std::string>)> done) {
+  Queue([this, book, chapterAddress, done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? quillmere::LoadChapterText(store->Db(), book, chapterAddress) : std::optional<std::string>{});
+  });
+}
+
 void Library::LoadShelf(std::function<void(std::vector<ShelfBook>)> done) {
   Queue([this, done = std::move(done)](LibraryStore* store) {
     Answer(done, store ? store->Shelf() : std::vector<ShelfBook>{});
