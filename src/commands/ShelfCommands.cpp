@@ -185,8 +185,9 @@ void ShelfCommands::DownloadSelectedBook() {
   const int row = view_.SelectedRow();
   if (row < 0 || row >= static_cast<int>(books_.size())) return;
   const std::string book = books_[static_cast<std::size_t>(row)].address;
-  if ((Downloading() && download_.Book() == book) || std::find(waiting_.begin(), waiting_.end(), book) != waiting_.end())
-    return;
+  // A download being stopped is started again once it has stopped.
+  const bool underWay = Downloading() && download_.Book() == book && !download_.Stopping();
+  if (underWay || std::find(waiting_.begin(), waiting_.end(), book) != waiting_.end()) return;
   waiting_.push_back(book);
   if (Downloading()) ShowDownloadRow(book);
   StartNextDownload();

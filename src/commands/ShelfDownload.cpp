@@ -16,6 +16,7 @@ ShelfDownload::~ShelfDownload() = default;
 void ShelfDownload::Start(const std::string& book, const std::string& title, Listener listener) {
   if (Busy()) return;
   phase_ = Phase::Preparing;
+  stopping_ = false;
   book_ = book;
   title_ = "《" + title + "》";
   listener_ = std::move(listener);
@@ -91,7 +92,10 @@ void ShelfDownload::Stop() {
       fetcher_.Cancel();
       End({{}, "已停止下载" + title_, {}});
       return;
-    case Phase::Fetching: download_->Stop(); return;
+    case Phase::Fetching:
+      stopping_ = true;
+      download_->Stop();
+      return;
   }
 }
 
@@ -99,6 +103,7 @@ void ShelfDownload::Stop() {
 // one is over by then.
 void ShelfDownload::End(Ended end) {
   phase_ = Phase::Idle;
+  stopping_ = false;
   token_.reset();
   download_.reset();
   sink_.reset();

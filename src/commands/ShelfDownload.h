@@ -55,6 +55,8 @@ class ShelfDownload {
   void Stop();
   // From Start until ended has been called.
   bool Busy() const { return phase_ != Phase::Idle; }
+  // Busy, and Stop called: ended is on its way.
+  bool Stopping() const { return stopping_; }
   // The book being downloaded, while Busy.
   const std::string& Book() const { return book_; }
 
@@ -76,6 +78,7 @@ class ShelfDownload {
   const std::string agent_;
 
   Phase phase_ = Phase::Idle;
+  bool stopping_ = false;
   std::string book_, title_;
   Listener listener_;
   std::vector<ChapterRow> index_;

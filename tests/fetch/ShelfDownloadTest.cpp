@@ -250,6 +250,23 @@ TEST_F(ShelfDownloadTest, StoppedOrCutOffWithTheProgramALaterDownloadFetchesOnly
   EXPECT_TRUE(view_.messages.empty());
 }
 
+TEST_F(ShelfDownloadTest, AskedForAgainWhileItStopsTheDownloadStartsAgainOnceStopped) {
+  Shelve(1);
+  Close();
+  Open();
+  served_ = 6;
+  Download(0);
+  ASSERT_TRUE(RunUntilRowSays(0, "下载中 6/12"));
+  Commands().PauseDownload();
+  ASSERT_TRUE(Commands().Downloading()) << "its requests are still being cancelled";
+  Download(0);
+  EXPECT_EQ(view_.downloads[0], "下载中 6/12");
+  served_ = Chapters;
+  ASSERT_TRUE(RunUntilRowSays(0, "准备下载")) << "started again";
+  ASSERT_TRUE(RunUntilRowSays(0, "已下载"));
+  EXPECT_EQ(Kept(1).size(), std::size_t{Chapters});
+}
+
 TEST_F(ShelfDownloadTest, FiveFailuresInARowPauseTheDownloadWithABoxAndTheBooksWaitingAreLeft) {
   Shelve(1);
   Shelve(2);
