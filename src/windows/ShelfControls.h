@@ -13,9 +13,11 @@ enum Control {
   FilterEdit = 1104,
   BookList = 1110,
   ProgressText = 1111,
-  DownloadButton = 1120,
-  PauseButton = 1121,
-  DownloadText = 1122,
+  ExportEpubButton = 1120,
+  ExportTxtButton = 1121,
+  DownloadButton = 1130,
+  PauseButton = 1131,
+  DownloadText = 1132,
 };
 
 // The list's columns, in order.

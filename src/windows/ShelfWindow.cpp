@@ -1,6 +1,7 @@
 #include "windows/ShelfWindow.h"
 
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -11,6 +12,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/PageLoader.h"
 #include "ui/Resources.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/Utf8Text.h"
 #include "windows/ReadingWindow.h"
 #include "windows/ShelfControls.h"
@@ -22,7 +24,8 @@ ShelfWindow::ShelfWindow(const Settings& settings, Library& library, TextSize& t
     : settings_(settings), library_(library), textSize_(textSize),
       check_(PostToWindows(), ApplicationName().utf8_string()),
       download_(library, settings.politeness.connections, HostBudget::Shared(), PostToWindows(), UserAgent()),
-      commands_(*this, library, check_, download_) {
+      commands_(*this, library, check_, download_),
+      export_(*this, library.File(), wxStandardPaths::Get().GetDocumentsDir().utf8_string(), PostToWindows()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
   StyleReportList(*list_, {{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
@@ -47,6 +50,8 @@ void ShelfWindow::BindCommands() {
                       {shelf::DownloadButton, &ShelfCommands::DownloadSelectedBook},
                       {shelf::PauseButton, &ShelfCommands::PauseDownload}});
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Epub); }, shelf::ExportEpubButton);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Txt); }, shelf::ExportTxtButton);
   ControlOf<wxTextCtrl>(*this, shelf::FilterEdit).Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
     commands_.Filter(event.GetString().utf8_string());
   });
@@ -101,6 +106,19 @@ void ShelfWindow::SelectRow(int row) { list_->SelectRow(row); }
 bool ShelfWindow::Confirm(const std::string& text) { return AskYesNo(this, Utf8Text(text)); }
 
 void ShelfWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
+
+void ShelfWindow::ExportSelectedBook(ExportFormat format) {
+  const int row = SelectedRow();
+  export_.Export(row >= 0 ? std::optional(commands_.Books()[static_cast<std::size_t>(row)]) : std::nullopt, format);
+}
+
+std::optional<std::filesystem::path> ShelfWindow::ChooseExportFile(const std::filesystem::path& file, ExportFormat format) {
+  const std::optional<wxString> chosen =
+      ChooseSaveFile({this, wxString::FromUTF8(file.parent_path().string()), wxString::FromUTF8(file.filename().string()),
+                      format == ExportFormat::Epub ? "EPUB 电子书 (*.epub)|*.epub" : "文本文件 (*.txt)|*.txt"});
+  if (!chosen) return std::nullopt;
+  return std::filesystem::path(chosen->utf8_string());
+}
 
 void ShelfWindow::RunReadingWindow() {
   ReadingWindow book(settings_, library_, textSize_);
