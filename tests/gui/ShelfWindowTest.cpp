@@ -200,6 +200,7 @@ TEST_F(ShelfWindowTest, CtrlDAndTheButtonDownloadTheBookWhilePauseAndEscStopIt) 
                      !request.target.ends_with(demo::IndexFileName);
   EXPECT_EQ(chaptersAsked, 4) << "only the chapters still missing";
   EXPECT_TRUE(boxes_.Texts().empty());
+}
 
 // 导出 EPUB and 导出 TXT: a book with a chapter not downloaded asks first;
 // the save dialog offers the title in the documents folder; once written
