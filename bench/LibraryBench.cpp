@@ -145,6 +145,8 @@ class ShelfRows : public ShelfView {
   void ShowBooks(const std::vector<ShelfBook>& books) override { shown = books.size(); }
   void ShowRow(std::size_t, const ShelfBook&, const std::string&) override {}
   void ShowProgress(const std::string&) override {}
+  void ShowDownload(std::size_t, const std::string&) override {}
+  void ShowDownloadStatus(const std::string&) override {}
   int SelectedRow() const override { return -1; }
   void SelectRow(int) override {}
   bool Confirm(const std::string&) override { return false; }
@@ -160,9 +162,10 @@ void BM_OpenShelfOf2000Books(benchmark::State& state) {
   quillmere::test::PostedTasks tasks;
   Library library(file, ScratchFolder() / "no-history", tasks.Poster(), [](const std::string&) {});
   ShelfCheck check(tasks.Poster(), "bench");
+  ShelfDownload download(library, 2, HostBudget::Shared(), tasks.Poster(), "bench");
   for (auto _ : state) {
     ShelfRows view;
-    ShelfCommands commands(view, library, check);
+    ShelfCommands commands(view, library, check, download);
     commands.Open();
     tasks.RunUntil([&] { return view.shown > 0; });
     state.PauseTiming();
@@ -180,8 +183,9 @@ void BM_FilterShelfOf2000Books(benchmark::State& state) {
   quillmere::test::PostedTasks tasks;
   Library library(file, ScratchFolder() / "no-history", tasks.Poster(), [](const std::string&) {});
   ShelfCheck check(tasks.Poster(), "bench");
+  ShelfDownload download(library, 2, HostBudget::Shared(), tasks.Poster(), "bench");
   ShelfRows view;
-  ShelfCommands commands(view, library, check);
+  ShelfCommands commands(view, library, check, download);
   commands.Open();
   tasks.RunUntil([&] { return view.shown > 0; });
   commands.StopCheck();

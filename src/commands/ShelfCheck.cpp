@@ -2,6 +2,28 @@
 
 namespace quillmere {
 
+void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
+                    SiteIndexFetched done) {
+  fetcher.Start(book, agent, [&fetcher, agent, done = std::move(done)](FetchResult bookPage) {
+    if (!bookPage.ok) {
+      done(std::nullopt, bookPage.errorText);
+      return;
+    }
+    const std::string indexAddress = FindIndexAddress(bookPage.pageText);
+    if (indexAddress.empty()) {
+      done(std::nullopt, "书页上没有章节目录的链接");
+      return;
+    }
+    fetcher.Start(indexAddress, agent, [indexAddress, done](FetchResult index) {
+      if (!index.ok) {
+        done(std::nullopt, index.errorText);
+        return;
+      }
+      done(SiteIndex{indexAddress, ParseChapterIndex(indexAddress, index.pageText)}, {});
+    });
+  });
+}
+
 ShelfCheck::ShelfCheck(BackgroundFetcher::Post post, std::string agent)
     : post_(std::move(post)), agent_(std::move(agent)) {
   // The check is no fetch the user waits on page by page: it shares the
@@ -30,19 +52,8 @@ void ShelfCheck::Next(Lane& lane) {
   if (next_ >= books_.size()) return;
   const std::string book = books_[next_++];
   ++running_;
-  lane->Start(book, agent_, [this, &lane, book](FetchResult bookPage) {
-    if (!bookPage.ok) {
-      Done(lane, book, std::nullopt);
-      return;
-    }
-    const std::string indexAddress = FindIndexAddress(bookPage.pageText);
-    lane->Start(indexAddress, agent_, [this, &lane, book, indexAddress](FetchResult index) {
-      if (!index.ok) {
-        Done(lane, book, std::nullopt);
-        return;
-      }
-      Done(lane, book, SiteIndex{indexAddress, ParseChapterIndex(indexAddress, index.pageText)});
-    });
+  FetchSiteIndex(*lane, book, agent_, [this, &lane, book](std::optional<SiteIndex> index, const std::string&) {
+    Done(lane, book, std::move(index));
   });
 }
 

@@ -22,6 +22,13 @@ struct SiteIndex {
   std::vector<ChapterRow> chapters;
 };
 
+// The book's chapter index as the site has it now: the book page, then the
+// index it links to, fetched with fetcher. done runs on the fetcher's
+// posting thread with the index, or with nullopt and why not (UTF-8).
+using SiteIndexFetched = std::function<void(std::optional<SiteIndex> index, const std::string& failure)>;
+void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
+                    SiteIndexFetched done);
+
 class ShelfCheck {
  public:
   static constexpr std::size_t Lanes = 2;

@@ -1,5 +1,8 @@
 #include "commands/ShelfCommands.h"
 
+#include <algorithm>
+
+#include "download/DownloadStatus.h"
 #include "text/ByteSearch.h"
 #include "text/GbkText.h"
 #include "userfiles/HandOff.h"
@@ -12,12 +15,19 @@ std::string NewChaptersMark(std::int64_t count) {
   return count > 0 ? "有 " + std::to_string(count) + " 章更新" : std::string();
 }
 
+template <typename Answer>
+auto ShelfCommands::Guarded(Answer answer) {
+  return [token = std::weak_ptr<int>(token_), answer = std::move(answer)](auto&&... values) mutable {
+    if (!token.expired()) answer(std::forward<decltype(values)>(values)...);
+  };
+}
+
 void ShelfCommands::Open() {
   view_.ShowProgress("正在读取书架…");
-  library_.LoadShelf([this](std::vector<ShelfBook> books) {
+  library_.LoadShelf(Guarded([this](std::vector<ShelfBook> books) {
     Show(std::move(books));
     CheckAll();
-  });
+  }));
 }
 
 void ShelfCommands::Show(std::vector<ShelfBook> books) {
@@ -57,6 +67,8 @@ void ShelfCommands::ShowFiltered() {
     const auto found = marks_.find(books_[row].address);
     const std::string& mark = found != marks_.end() ? found->second : NewChaptersMark(books_[row].newChapters);
     if (!mark.empty()) view_.ShowRow(row, books_[row], mark);
+    const std::string download = DownloadText(books_[row].address, books_[row]);
+    if (!download.empty()) view_.ShowDownload(row, download);
   }
 }
 
@@ -93,7 +105,7 @@ void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> in
   ++recording_;
   const std::string latest = index->chapters.empty() ? std::string() : index->chapters.back().title;
   library_.RecordCheck(book, index->indexAddress, std::move(index->chapters),
-                       [this, book, latest, round = round_](std::int64_t count) {
+                       Guarded([this, book, latest, round = round_](std::int64_t count) {
                          if (round != round_) return;
                          --recording_;
                          ++done_;
@@ -104,7 +116,7 @@ void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> in
                                      count >= 0 ? latest : std::string());
                          if (count < 0 && listed) ++failed_;
                          ShowProgress();
-                       });
+                       }));
 }
 
 bool ShelfCommands::SetMark(const std::string& book, std::string mark, const std::string& latest) {
@@ -152,7 +164,7 @@ void ShelfCommands::OpenSelectedBook() {
   // Read just now, it comes first; what the reading window saw of its
   // index is the new mark.
   marks_.erase(handed.bookAddress);
-  library_.LoadShelf([this](std::vector<ShelfBook> books) { Show(std::move(books)); });
+  library_.LoadShelf(Guarded([this](std::vector<ShelfBook> books) { Show(std::move(books)); }));
 }
 
 void ShelfCommands::RemoveSelectedBook() {
@@ -162,8 +174,87 @@ void ShelfCommands::RemoveSelectedBook() {
   if (!view_.Confirm("确定要把《" + GbkToUtf8(ShelfTitle(book)) + "》从书架上删除吗？阅读记录也会一起删除。")) return;
   library_.RemoveBook(book.address);
   marks_.erase(book.address);
+  downloaded_.erase(book.address);
+  waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), book.address), waiting_.end());
+  if (Downloading() && download_.Book() == book.address) download_.Stop();
   shelf_.erase(shelf_.begin() + static_cast<std::ptrdiff_t>(places_.at(book.address).onShelf));
   Show(std::move(shelf_));
+}
+
+void ShelfCommands::DownloadSelectedBook() {
+  const int row = view_.SelectedRow();
+  if (row < 0 || row >= static_cast<int>(books_.size())) return;
+  const std::string book = books_[static_cast<std::size_t>(row)].address;
+  // A download being stopped is started again once it has stopped.
+  const bool underWay = Downloading() && download_.Book() == book && !download_.Stopping();
+  if (underWay || std::find(waiting_.begin(), waiting_.end(), book) != waiting_.end()) return;
+  waiting_.push_back(book);
+  if (Downloading()) ShowDownloadRow(book);
+  StartNextDownload();
+}
+
+void ShelfCommands::StartNextDownload() {
+  if (Downloading() || waiting_.empty()) return;
+  const std::string book = waiting_.front();
+  waiting_.pop_front();
+  const auto found = places_.find(book);
+  if (found == places_.end()) return StartNextDownload();
+  downloadRow_.clear();
+  download_.Start(book, GbkToUtf8(ShelfTitle(shelf_[found->second.onShelf])),
+                  {[this, book](const std::string& row, const std::string& status) {
+                     downloadRow_ = row;
+                     ShowDownloadRow(book);
+                     view_.ShowDownloadStatus(status);
+                   },
+                   [this, book](const ShelfDownload::Ended& end) { DownloadEnded(book, end); }});
+}
+
+// A download that has something to say in a box ends the turns of those
+// waiting too: the site may have stopped answering, and the user decides
+// what comes next.
+void ShelfCommands::DownloadEnded(const std::string& book, const ShelfDownload::Ended& end) {
+  if (!end.row.empty()) downloaded_[book] = end.row;
+  ShowDownloadRow(book);
+  view_.ShowDownloadStatus(end.status);
+  if (!end.box.empty()) {
+    ForgetWaiting();
+    view_.Message(end.box, BoxIcon::Exclamation);
+    return;
+  }
+  StartNextDownload();
+}
+
+void ShelfCommands::PauseDownload() {
+  ForgetWaiting();
+  download_.Stop();
+}
+
+void ShelfCommands::ForgetWaiting() {
+  std::deque<std::string> forgotten;
+  forgotten.swap(waiting_);
+  for (const std::string& book : forgotten) ShowDownloadRow(book);
+}
+
+bool ShelfCommands::Stop() {
+  const bool working = Checking() || Downloading();
+  StopCheck();
+  PauseDownload();
+  return working;
+}
+
+void ShelfCommands::ShowDownloadRow(const std::string& book) {
+  const auto found = places_.find(book);
+  if (found == places_.end() || found->second.row == NotShown) return;
+  view_.ShowDownload(found->second.row, DownloadText(book, shelf_[found->second.onShelf]));
+}
+
+std::string ShelfCommands::DownloadText(const std::string& book, const ShelfBook& shelved) const {
+  if (Downloading() && download_.Book() == book) return downloadRow_;
+  if (std::find(waiting_.begin(), waiting_.end(), book) != waiting_.end()) return DownloadWaitingText;
+  if (const auto found = downloaded_.find(book); found != downloaded_.end()) return found->second;
+  if (shelved.downloadedChapters > 0)
+    return DownloadRowText(false, static_cast<int>(shelved.downloadedChapters), static_cast<int>(shelved.knownChapters));
+  return {};
 }
 
 }  // namespace quillmere

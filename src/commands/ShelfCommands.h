@@ -2,15 +2,19 @@
 // Every command of the bookshelf window, apart from the window: the window
 // hands the commands its controls through ShelfView. The shelf lists the
 // library's books, most recently read first; as it opens it checks the site
-// for new chapters in the background.
+// for new chapters in the background. A book can be downloaded whole into
+// the library, one book at a time; the others asked for wait their turn.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "commands/BoxIcon.h"
 #include "commands/ShelfCheck.h"
+#include "commands/ShelfDownload.h"
 #include "library/Library.h"
 #include "text/GbkText.h"
 
@@ -21,13 +25,17 @@ class ShelfView {
   virtual ~ShelfView() = default;
 
   // Replaces every row: 书名, 作者, 读到, 最新章节 from each book (GBK
-  // bytes), and the mark column empty.
+  // bytes), and the mark and download columns empty.
   virtual void ShowBooks(const std::vector<ShelfBook>& books) = 0;
   // One row again: the book as it now is, and the mark column (UTF-8): the
   // new chapters, or why there are none to tell.
   virtual void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) = 0;
   // The line under the list (UTF-8): how far the check has come.
   virtual void ShowProgress(const std::string& text) = 0;
+  // One row's download column (UTF-8): how much of the book is downloaded.
+  virtual void ShowDownload(std::size_t row, const std::string& text) = 0;
+  // The download's own line under the list (UTF-8).
+  virtual void ShowDownloadStatus(const std::string& text) = 0;
   // The row selected, -1 when none is.
   virtual int SelectedRow() const = 0;
   // Selects that row; -1 selects none.
@@ -47,10 +55,13 @@ const std::string& ShelfTitle(const ShelfBook& book);
 // The mark of a book: "有 N 章更新", nothing when there are none.
 std::string NewChaptersMark(std::int64_t count);
 inline constexpr const char* CheckFailedMark = "无法更新";
+// The download column of a book waiting for another one's download to end.
+inline constexpr const char* DownloadWaitingText = "等待下载";
 
 class ShelfCommands {
  public:
-  ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check) : view_(view), library_(library), check_(check) {}
+  ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check, ShelfDownload& download)
+      : view_(view), library_(library), check_(check), download_(download) {}
 
   // Loads the shelf in the background, shows it, then checks every book.
   void Open();
@@ -68,6 +79,14 @@ class ShelfCommands {
   // The selected book stays selected while it is shown.
   void Filter(const std::string& words);
   bool Checking() const { return check_.Busy() || recording_ > 0; }
+  // 下载全书 or Ctrl+D: downloads what the library lacks of the selected
+  // book, once the download under way (if any) has ended.
+  void DownloadSelectedBook();
+  // 暂停: stops the download under way and forgets the books waiting.
+  void PauseDownload();
+  bool Downloading() const { return download_.Busy(); }
+  // Esc: stops the check and the download; false when neither was under way.
+  bool Stop();
 
   // The books shown, row by row.
   const std::vector<ShelfBook>& Books() const { return books_; }
@@ -81,10 +100,20 @@ class ShelfCommands {
   // when the book is no longer on the shelf.
   bool SetMark(const std::string& book, std::string mark, const std::string& latest = {});
   void ShowProgress();
+  void StartNextDownload();
+  void ForgetWaiting();
+  void DownloadEnded(const std::string& book, const ShelfDownload::Ended& end);
+  // The download column of the book, and the text it holds now.
+  void ShowDownloadRow(const std::string& book);
+  std::string DownloadText(const std::string& book, const ShelfBook& shelved) const;
+  // Library answers to a command object that is gone find the token expired.
+  template <typename Answer>
+  auto Guarded(Answer answer);
 
   ShelfView& view_;
   Library& library_;
   ShelfCheck& check_;
+  ShelfDownload& download_;
   std::vector<ShelfBook> shelf_;  // every book, as the library lists them
   std::vector<ShelfBook> books_;  // those the filter keeps: the rows shown
   // Each book's place on the shelf and its row (NotShown when the filter
@@ -105,6 +134,13 @@ class ShelfCommands {
   bool stopped_ = false;
   // Answers for an earlier check find it changed.
   std::uint64_t round_ = 0;
+  // Books waiting for the download under way to end, by address, in turn.
+  std::deque<std::string> waiting_;
+  std::string downloadRow_;  // the download column of the book being downloaded
+  // The download column of books downloaded since the shelf opened, by
+  // address: more recent than the counts the shelf was loaded with.
+  std::unordered_map<std::string, std::string> downloaded_;
+  std::shared_ptr<int> token_ = std::make_shared<int>();
 };
 
 }  // namespace quillmere

@@ -182,4 +182,11 @@ void Library::RecordCheck(const std::string& book, const std::string& indexAddre
   });
 }
 
+void Library::LoadChaptersToDownload(const std::string& book, std::vector<ChapterRow> index,
+                                     std::function<void(std::vector<ChapterRow>)> done) {
+  Queue([this, book, index = std::move(index), done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? ChaptersToDownload(store->Db(), book, index) : index);
+  });
+}
+
 }  // namespace quillmere

@@ -56,6 +56,11 @@ class Library {
   // library could not be written.
   void RecordCheck(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters,
                    std::function<void(std::int64_t)> done);
+  // done hears the chapters of index not kept with their text, in index
+  // order: what a download of the book still has to fetch (all of them when
+  // the library cannot be read).
+  void LoadChaptersToDownload(const std::string& book, std::vector<ChapterRow> index,
+                              std::function<void(std::vector<ChapterRow>)> done);
 
   const std::filesystem::path& File() const { return file_; }
 

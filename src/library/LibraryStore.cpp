@@ -105,10 +105,15 @@ StoredIndex LibraryStore::Index(const std::string& book) {
 
 std::vector<ShelfBook> LibraryStore::Shelf() {
   std::vector<ShelfBook> shelf;
+  // Only a book with chapters downloaded has its index counted: a long
+  // shelf of long books read online costs one index probe a book.
   Statement books(db_,
                   "SELECT address, title, latest_chapter, author, update_time, index_address, last_chapter_address, "
-                  "last_chapter_title, opened_count, new_chapters, last_opened FROM books "
-                  "ORDER BY last_opened DESC, id DESC");
+                  "last_chapter_title, opened_count, new_chapters, last_opened, "
+                  "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.has_text), "
+                  "CASE WHEN EXISTS (SELECT 1 FROM chapter_texts t WHERE t.book = books.id) "
+                  "THEN new_chapters + (SELECT count(*) FROM chapters c WHERE c.book = books.id) ELSE 0 END "
+                  "FROM books ORDER BY last_opened DESC, id DESC");
   while (books.Step()) {
     ShelfBook& book = shelf.emplace_back();
     book.address = books.Bytes(0);
@@ -122,6 +127,8 @@ std::vector<ShelfBook> LibraryStore::Shelf() {
     book.openedChapters = books.Integer(8);
     book.newChapters = books.Integer(9);
     book.lastOpened = books.Integer(10);
+    book.downloadedChapters = books.Integer(11);
+    book.knownChapters = books.Integer(12);
   }
   return shelf;
 }

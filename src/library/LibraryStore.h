@@ -28,6 +28,10 @@ struct ShelfBook {
   // After the chapter index last seen, as the last check found them.
   std::int64_t newChapters = 0;
   std::int64_t lastOpened = 0;
+  // Chapters downloaded with their text, and, when there are any, those of
+  // the book's index as last known (the index seen and the new chapters
+  // after it): what the shelf says is still to download.
+  std::int64_t downloadedChapters = 0, knownChapters = 0;
   bool operator==(const ShelfBook&) const = default;
 };
 

@@ -15,9 +15,12 @@ enum Control {
   ProgressText = 1111,
   ExportEpubButton = 1120,
   ExportTxtButton = 1121,
+  DownloadButton = 1130,
+  PauseButton = 1131,
+  DownloadText = 1132,
 };
 
 // The list's columns, in order.
-enum Column { TitleColumn, AuthorColumn, ReadToColumn, LatestColumn, MarkColumn };
+enum Column { TitleColumn, AuthorColumn, ReadToColumn, LatestColumn, MarkColumn, DownloadColumn };
 
 }  // namespace quillmere::shelf

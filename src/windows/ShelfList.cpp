@@ -12,6 +12,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(ShelfListCtrl, wxListCtrl);
 void ShelfListCtrl::ShowBooks(const std::vector<ShelfBook>& books) {
   books_ = books;
   marks_.assign(books_.size(), wxString());
+  downloads_.assign(books_.size(), wxString());
   SetItemCount(static_cast<long>(books_.size()));
   Refresh();
 }
@@ -20,6 +21,12 @@ void ShelfListCtrl::ShowRow(std::size_t row, const ShelfBook& book, const std::s
   if (row >= marks_.size()) return;
   books_[row] = book;
   marks_[row] = wxString::FromUTF8(mark);
+  RefreshItem(static_cast<long>(row));
+}
+
+void ShelfListCtrl::ShowDownload(std::size_t row, const std::string& text) {
+  if (row >= downloads_.size()) return;
+  downloads_[row] = wxString::FromUTF8(text);
   RefreshItem(static_cast<long>(row));
 }
 
@@ -44,7 +51,8 @@ wxString ShelfListCtrl::OnGetItemText(long item, long column) const {
     case shelf::ReadToColumn:
       return ToDisplay(book.lastChapterTitle.empty() ? book.lastChapterAddress : book.lastChapterTitle);
     case shelf::LatestColumn: return ToDisplay(book.latestChapter);
-    default: return marks_[static_cast<std::size_t>(item)];
+    case shelf::MarkColumn: return marks_[static_cast<std::size_t>(item)];
+    default: return downloads_[static_cast<std::size_t>(item)];
   }
 }
 

@@ -2,7 +2,8 @@
 // The shelf's book list: a virtual report list that holds the books as the
 // library gave them (GBK bytes) and decodes only the rows it draws, so a
 // shelf of thousands of books fills it at once. Columns: 书名, 作者, 读到,
-// 最新章节 and the mark (new chapters, or 无法更新).
+// 最新章节, the mark (new chapters, or 无法更新) and how much of the book is
+// downloaded.
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class ShelfListCtrl : public wxListCtrl {
   void ShowBooks(const std::vector<ShelfBook>& books);
   // One row again; the mark in UTF-8.
   void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark);
+  // One row's download column, UTF-8.
+  void ShowDownload(std::size_t row, const std::string& text);
   int RowCount() const { return static_cast<int>(books_.size()); }
   // The row selected, -1 for none.
   int SelectedRow() const;
@@ -32,6 +35,7 @@ class ShelfListCtrl : public wxListCtrl {
 
   std::vector<ShelfBook> books_;
   std::vector<wxString> marks_;
+  std::vector<wxString> downloads_;
   const wxString failedMark_ = wxString::FromUTF8(CheckFailedMark);
   mutable wxItemAttr fresh_;
 

@@ -22,11 +22,13 @@ namespace quillmere {
 
 ShelfWindow::ShelfWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent)
     : settings_(settings), library_(library), textSize_(textSize),
-      check_(PostToWindows(), ApplicationName().utf8_string()), commands_(*this, library, check_),
+      check_(PostToWindows(), ApplicationName().utf8_string()),
+      download_(library, settings.politeness.connections, HostBudget::Shared(), PostToWindows(), UserAgent()),
+      commands_(*this, library, check_, download_),
       export_(*this, library.File(), wxStandardPaths::Get().GetDocumentsDir().utf8_string(), PostToWindows()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
-  StyleReportList(*list_, {{"书名", 150}, {"作者", 80}, {"读到", 170}, {"最新章节", 170}, {"更新", 80}});
+  StyleReportList(*list_, {{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
   SetIcons(ProgramIcons());
   BindCommands();
   Fit();
@@ -44,7 +46,9 @@ void ShelfWindow::BindCommands() {
   BindButtonCommands(*this, commands_,
                      {{shelf::OpenButton, &ShelfCommands::OpenSelectedBook},
                       {shelf::RemoveButton, &ShelfCommands::RemoveSelectedBook},
-                      {shelf::CheckButton, &ShelfCommands::CheckAll}});
+                      {shelf::CheckButton, &ShelfCommands::CheckAll},
+                      {shelf::DownloadButton, &ShelfCommands::DownloadSelectedBook},
+                      {shelf::PauseButton, &ShelfCommands::PauseDownload}});
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Epub); }, shelf::ExportEpubButton);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Txt); }, shelf::ExportTxtButton);
@@ -52,12 +56,9 @@ void ShelfWindow::BindCommands() {
     commands_.Filter(event.GetString().utf8_string());
   });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
-  // Esc stops a check under way; with none, it closes the window.
-  const auto stopChecking = [this] {
-    if (!commands_.Checking()) return false;
-    commands_.StopCheck();
-    return true;
-  };
+  // Esc stops a check or a download under way; with neither, it closes
+  // the window.
+  const auto stopWork = [this] { return commands_.Stop(); };
   const auto enter = [this](wxWindow* focus) {
     if (focus == list_ || (focus && focus->GetParent() == list_)) {
       commands_.OpenSelectedBook();
@@ -65,12 +66,17 @@ void ShelfWindow::BindCommands() {
     }
     return false;
   };
-  BindDialogKeys(*this, {shelf::Layout, stopChecking, [this] { EndModal(wxID_CANCEL); }, enter,
+  BindDialogKeys(*this, {shelf::Layout, stopWork, [this] { EndModal(wxID_CANCEL); }, enter,
                          [this](const wxKeyEvent& key, wxWindow* focus) { return TakeKey(key, focus); }});
 }
 
-// Delete on the list removes the selected book, after a yes.
+// Delete on the list removes the selected book, after a yes; Ctrl+D
+// downloads it, wherever the focus is.
 bool ShelfWindow::TakeKey(const wxKeyEvent& key, wxWindow* focus) {
+  if (key.GetModifiers() == wxMOD_CONTROL && key.GetKeyCode() == 'D') {
+    commands_.DownloadSelectedBook();
+    return true;
+  }
   if (key.HasAnyModifiers() || key.GetKeyCode() != WXK_DELETE) return false;
   if (focus != list_ && !(focus && focus->GetParent() == list_)) return false;
   commands_.RemoveSelectedBook();
@@ -85,6 +91,12 @@ void ShelfWindow::ShowRow(std::size_t row, const ShelfBook& book, const std::str
 
 void ShelfWindow::ShowProgress(const std::string& text) {
   ControlOf<wxStaticText>(*this, shelf::ProgressText).SetLabelText(Utf8Text(text));
+}
+
+void ShelfWindow::ShowDownload(std::size_t row, const std::string& text) { list_->ShowDownload(row, text); }
+
+void ShelfWindow::ShowDownloadStatus(const std::string& text) {
+  ControlOf<wxStaticText>(*this, shelf::DownloadText).SetLabelText(Utf8Text(text));
 }
 
 int ShelfWindow::SelectedRow() const { return list_->SelectedRow(); }

@@ -32,6 +32,8 @@ class ShelfWindow : public wxDialog, private ShelfView, private ShelfExportView 
   void ShowBooks(const std::vector<ShelfBook>& books) override;
   void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) override;
   void ShowProgress(const std::string& text) override;
+  void ShowDownload(std::size_t row, const std::string& text) override;
+  void ShowDownloadStatus(const std::string& text) override;
   int SelectedRow() const override;
   void SelectRow(int row) override;
   bool Confirm(const std::string& text) override;
@@ -50,6 +52,7 @@ class ShelfWindow : public wxDialog, private ShelfView, private ShelfExportView 
   bool started_ = false;
   ShelfListCtrl* list_ = nullptr;
   ShelfCheck check_;
+  ShelfDownload download_;  // before the commands, which use it
   ShelfCommands commands_;
   ShelfExport export_;
 };

@@ -11,6 +11,7 @@
 
 #include "SqliteShell.h"
 #include "TempDirectory.h"
+#include "library/ChapterTexts.h"
 #include "library/Migrations.h"
 
 namespace quillmere {
@@ -140,6 +141,33 @@ TEST_F(Store, ListsTheShelfMostRecentlyReadFirstWithChaptersReadCounted) {
   shelf = store.Shelf();
   ASSERT_EQ(shelf.size(), 1u);
   EXPECT_EQ(SqliteShell(File(), "SELECT count(*) FROM opened"), "0\n") << "its chapters go with it";
+}
+
+// Downloaded chapters and the index they are counted against: the index
+// seen and the new chapters a later check found after it.
+TEST_F(Store, CountsTheDownloadedChaptersOfEachBookAgainstItsIndexAsLastKnown) {
+  LibraryStore store(File());
+  store.AddBook({"Read online", "", "", "", "online"}, 10);
+  store.RecordIndex("online", "online/index.html", Chapters(1, 10));
+  store.AddBook({"Downloaded", "", "", "", "down"}, 20);
+  store.RecordIndex("down", "down/index.html", Chapters(1, 10));
+  for (const ChapterRow& chapter : Chapters(1, 6))
+    StoreChapterText(store.Db(), "down", chapter, 0, std::string_view("text"), 30);
+  StoreChapterText(store.Db(), "down", Chapters(7, 7)[0], 6, std::nullopt, 30);  // served without a text
+  store.AddBook({"Only pages without text", "", "", "", "empty"}, 30);
+  StoreChapterText(store.Db(), "empty", Chapters(1, 1)[0], 0, std::nullopt, 30);
+  EXPECT_EQ(store.RecordCheck("down", "down/index.html", Chapters(1, 12)), 2);
+
+  const std::vector<ShelfBook> shelf = store.Shelf();
+  ASSERT_EQ(shelf.size(), 3u);
+  EXPECT_EQ(shelf[0].address, "empty");
+  EXPECT_EQ(shelf[0].downloadedChapters, 0);
+  EXPECT_EQ(shelf[1].address, "down");
+  EXPECT_EQ(shelf[1].downloadedChapters, 6);
+  EXPECT_EQ(shelf[1].knownChapters, 12);
+  EXPECT_EQ(shelf[2].address, "online");
+  EXPECT_EQ(shelf[2].downloadedChapters, 0);
+  EXPECT_EQ(shelf[2].knownChapters, 0) << "a book read online has its index left uncounted";
 }
 
 struct CheckCase {

@@ -15,6 +15,7 @@
 #include "core/FileChecks.h"
 #include "core/LibraryFixture.h"
 #include "pages/BookPage.h"
+#include "fetch/RecordingShelfView.h"
 #include "support/LoopbackServer.h"
 #include "text/GbkText.h"
 #include "userfiles/HandOff.h"
@@ -22,41 +23,11 @@
 namespace quillmere::testing {
 namespace {
 
-class RecordingShelfView : public ShelfView {
- public:
-  std::vector<ShelfBook> books;
-  std::vector<std::string> marks;
-  std::vector<std::string> progress;
-  std::vector<std::string> questions, messages;
-  int selected = -1;
-  bool answer = false;
-  int readingWindows = 0;
-  int showings = 0;
-
-  void ShowBooks(const std::vector<ShelfBook>& shown) override {
-    ++showings;
-    books = shown;
-    marks.assign(shown.size(), "");
-  }
-  void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) override {
-    books.at(row) = book;
-    marks.at(row) = mark;
-  }
-  void ShowProgress(const std::string& text) override { progress.push_back(text); }
-  int SelectedRow() const override { return selected; }
-  void SelectRow(int row) override { selected = row; }
-  bool Confirm(const std::string& text) override {
-    questions.push_back(text);
-    return answer;
-  }
-  void Message(const std::string& text, BoxIcon) override { messages.push_back(text); }
-  void RunReadingWindow() override { ++readingWindows; }
-};
-
 class Shelf : public InTempLibrary {
  protected:
   void SetUp() override {
     InTempLibrary::SetUp();
+    download_.emplace(TheLibrary(), 2, HostBudget::Shared(), tasks_.Poster(), "shelf-test");
     server_.SetFallback([this](const std::string& target) -> std::optional<ServedPage> {
       const demo::DemoPage page = demo::RenderDemoPage(target, server_.Base(), extra_);
       if (page.status != 200) return std::nullopt;
@@ -97,6 +68,7 @@ class Shelf : public InTempLibrary {
   std::string slowTarget_;
   RecordingShelfView view_;
   ShelfCheck check_{tasks_.Poster(), "shelf-test"};
+  std::optional<ShelfDownload> download_;  // on the library, once it is open
 };
 
 TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
@@ -104,7 +76,7 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   Read(Book(2));
   TheLibrary().AddBook({"gone", "latest", "", "", server_.Base() + "/book/999999999.html"});
   extra_ = 2;
-  ShelfCommands commands(view_, TheLibrary(), check_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
   commands.Open();
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books.size(), 3u);
@@ -122,7 +94,8 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   ReopenLibrary();
   RecordingShelfView later;
   ShelfCheck laterCheck(tasks_.Poster(), "shelf-test");
-  ShelfCommands again(later, TheLibrary(), laterCheck);
+  ShelfDownload laterDownload(TheLibrary(), 2, HostBudget::Shared(), tasks_.Poster(), "shelf-test");
+  ShelfCommands again(later, TheLibrary(), laterCheck, laterDownload);
   again.Open();
   ASSERT_TRUE(tasks_.RunUntil([&] { return !later.books.empty(); }, test::TestPatience));
   EXPECT_EQ(later.marks[1], "有 2 章更新");
@@ -135,7 +108,7 @@ TEST_F(Shelf, EscStopsTheCheckAndNothingOfItArrivesLater) {
   Read(Book(3));
   slowTarget_ = demo::BookPath(Book(2).id);
   extra_ = 1;
-  ShelfCommands commands(view_, TheLibrary(), check_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
   commands.Open();
   // Book 3 and book 1 pass; book 2 hangs on its lane.
   ASSERT_TRUE(tasks_.RunUntil([&] { return view_.marks.size() == 3 && !view_.marks[0].empty() && !view_.marks[2].empty(); }, test::TestPatience));
@@ -153,7 +126,7 @@ TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes)
   TheLibrary().AddBook({"T", "L", "A", "U", first});
   TheLibrary().AddBook({"T2", "", "A2", "U2", second});
   Settle();
-  ShelfCommands commands(view_, TheLibrary(), check_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
   commands.Open();
   ASSERT_TRUE(tasks_.RunUntil([&] { return view_.books.size() == 2; }, test::TestPatience));
   CheckToTheEnd(commands);
@@ -190,7 +163,7 @@ TEST_F(Shelf, TheFilterShowsOnlyBooksWhoseTitleOrAuthorHoldsTheWords) {
   TheLibrary().AddBook({Utf8ToGbk("娜去"), "", "Author", "", base + "4.html"});
   TheLibrary().AddBook({"", "", "", "", base + "5.html"});  // known only by its address
   Settle();
-  ShelfCommands commands(view_, TheLibrary(), check_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
   commands.Open();
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books.size(), 5u);
@@ -228,7 +201,7 @@ TEST_F(Shelf, OpeningAndRemovingActOnTheFilteredRowsAndTheFilterOutlastsARefresh
   TheLibrary().AddBook({Utf8ToGbk("斗破苍穹"), "L2", Utf8ToGbk("天蚕土豆"), "", base + "2.html"});
   TheLibrary().AddBook({Utf8ToGbk("雪中悍刀行"), "L3", Utf8ToGbk("烽火戏诸侯"), "", base + "3.html"});
   Settle();
-  ShelfCommands commands(view_, TheLibrary(), check_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
   commands.Open();
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books.size(), 3u);

@@ -1,6 +1,6 @@
 // The bookshelf window: opened from the catalogue window's menu (Ctrl+B),
-// listing the library's books with their marks once the check has run, and
-// Enter, a double-click and Delete on its list.
+// listing the library's books with their marks once the check has run,
+// Enter, a double-click and Delete on its list, and a book downloaded whole.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 
 #include "CatalogueWindowFixture.h"
 #include "DemoSite.h"
+#include "PageBuilders.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
 #include "text/GbkText.h"
@@ -58,6 +59,9 @@ class ShelfWindowTest : public CatalogueWindowTest {
   ShelfListCtrl& ShelfList() { return *shelf_->BookList(); }
   std::string Cell(long row, int column) { return ShelfList().GetItemText(row, column).utf8_string(); }
   std::string Progress() { return ControlOf<wxStaticText>(*shelf_, shelf::ProgressText).GetLabel().utf8_string(); }
+  std::string DownloadStatus() {
+    return ControlOf<wxStaticText>(*shelf_, shelf::DownloadText).GetLabel().utf8_string();
+  }
 
   void TearDown() override {
     DestroyWindow(shelf_.get());
@@ -138,6 +142,63 @@ TEST_F(ShelfWindowTest, TypingInTheFilterEditShowsTheMatchingBooksAndEnterOpensT
 
   filter.SetValue(wxString());
   EXPECT_EQ(ShelfList().GetItemCount(), 2);
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// A book of twelve chapters, the ones after `served` held back for an
+// hour: Ctrl+D and 下载全书 download it, 暂停 and Esc stop the download, and
+// each later download takes up what is still missing.
+TEST_F(ShelfWindowTest, CtrlDAndTheButtonDownloadTheBookWhilePauseAndEscStopIt) {
+  demo::Book book = demo::SizedBook(12);
+  book.id = 990001;
+  const std::string address = site_.Base() + demo::BookPath(book.id);
+  const auto served = [](std::string body) {
+    ServedPage page;
+    page.body = std::move(body);
+    return page;
+  };
+  site_.Server().Serve(demo::BookPath(book.id), served(demo::BookPage(site_.Base(), book, demo::Introduction(book))));
+  site_.Server().Serve(demo::IndexPath(book.id), served(demo::ChapterIndexPage(site_.Base(), book)));
+  const auto serveUpTo = [&](int upTo) {
+    for (int chapter = 1; chapter <= book.chapterCount; ++chapter) {
+      ServedPage page = served(demo::ChapterPage(site_.Base(), book, chapter, demo::ChapterParagraphs(book, chapter)));
+      if (chapter > upTo) {
+        page.fault = Fault::DelayHeaders;
+        page.pause = std::chrono::hours(1);
+      }
+      site_.Server().Serve(demo::BookDirectory(book.id) + demo::ChapterFileName(chapter), page);
+    }
+  };
+  TheLibrary().AddBook({Utf8ToGbk("小书"), "", "", "", address});
+  OpenShelf();
+  const auto downloadCell = [this] { return Cell(0, shelf::DownloadColumn); };
+  ShelfList().SetFocus();
+  ClickListRow(ShelfList(), 0);
+
+  serveUpTo(4);
+  PressKey(*shelf_, 'D', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitFor([&] { return downloadCell() == "下载中 4/12"; })) << downloadCell();
+  EXPECT_EQ(DownloadStatus().rfind("《小书》已下载 4/12 章", 0), 0u) << DownloadStatus();
+  ClickButton(*shelf_, shelf::PauseButton);
+  ASSERT_TRUE(WaitFor([&] { return downloadCell() == "8 章未下载"; })) << downloadCell();
+  EXPECT_EQ(DownloadStatus().rfind("已暂停下载：《小书》已下载 4/12 章", 0), 0u) << DownloadStatus();
+
+  serveUpTo(8);
+  ClickButton(*shelf_, shelf::DownloadButton);
+  ASSERT_TRUE(WaitFor([&] { return downloadCell() == "下载中 8/12"; })) << downloadCell();
+  PressKey(*shelf_, WXK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return downloadCell() == "4 章未下载"; })) << downloadCell();
+  EXPECT_FALSE(IsClosed(shelf_.get())) << "Esc stopped the download, not the window";
+
+  serveUpTo(12);
+  site_.ClearRequests();
+  PressKey(*shelf_, 'D', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitFor([&] { return downloadCell() == "已下载"; })) << downloadCell();
+  int chaptersAsked = 0;
+  for (const RecordedRequest& request : site_.Requests())
+    chaptersAsked += request.target.starts_with(demo::BookDirectory(book.id)) &&
+                     !request.target.ends_with(demo::IndexFileName);
+  EXPECT_EQ(chaptersAsked, 4) << "only the chapters still missing";
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
