@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "library/HistoryImport.h"
 #include "text/MessageText.h"
@@ -165,6 +166,22 @@ void Library::RecordCheck(const std::string& book, const std::string& indexAddre
                           std::function<void(std::int64_t)> done) {
   Queue([this, book, indexAddress, chapters = std::move(chapters), done = std::move(done)](LibraryStore* store) {
     Answer(done, store ? store->RecordCheck(book, indexAddress, chapters) : std::int64_t{-1});
+  });
+}
+
+void Library::SearchChapters(const std::string& words, int limit, std::function<void(FoundChapters)> done) {
+  Queue([this, words, limit, done = std::move(done)](LibraryStore* store) {
+    FoundChapters found;
+    if (store) {
+      found.hits = quillmere::SearchChapters(store->Db(), words, limit);
+      found.anyDownloaded = !found.hits.empty() || AnyChapterDownloaded(store->Db());
+      std::unordered_set<std::string> hitBooks;
+      for (const SearchHit& hit : found.hits) hitBooks.insert(hit.bookAddress);
+      if (!hitBooks.empty())
+        for (ShelfBook& book : store->Shelf())
+          if (hitBooks.contains(book.address)) found.books.emplace(book.address, std::move(book));
+    }
+    Answer(done, std::move(found));
   });
 }
 

@@ -12,6 +12,7 @@
 #include "ui/PageLoader.h"
 #include "ui/Resources.h"
 #include "ui/Utf8Text.h"
+#include "windows/FullTextSearchWindow.h"
 #include "windows/ReadingWindow.h"
 #include "windows/ShelfControls.h"
 #include "windows/ShelfList.h"
@@ -41,7 +42,8 @@ void ShelfWindow::BindCommands() {
   BindButtonCommands(*this, commands_,
                      {{shelf::OpenButton, &ShelfCommands::OpenSelectedBook},
                       {shelf::RemoveButton, &ShelfCommands::RemoveSelectedBook},
-                      {shelf::CheckButton, &ShelfCommands::CheckAll}});
+                      {shelf::CheckButton, &ShelfCommands::CheckAll},
+                      {shelf::FullTextSearchButton, &ShelfCommands::SearchFullText}});
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
   ControlOf<wxTextCtrl>(*this, shelf::FilterEdit).Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
     commands_.Filter(event.GetString().utf8_string());
@@ -64,8 +66,13 @@ void ShelfWindow::BindCommands() {
                          [this](const wxKeyEvent& key, wxWindow* focus) { return TakeKey(key, focus); }});
 }
 
-// Delete on the list removes the selected book, after a yes.
+// Delete on the list removes the selected book, after a yes; Ctrl+F,
+// wherever the focus is, searches the downloaded chapters.
 bool ShelfWindow::TakeKey(const wxKeyEvent& key, wxWindow* focus) {
+  if (key.GetModifiers() == wxMOD_CONTROL && key.GetKeyCode() == 'F') {
+    commands_.SearchFullText();
+    return true;
+  }
   if (key.HasAnyModifiers() || key.GetKeyCode() != WXK_DELETE) return false;
   if (focus != list_ && !(focus && focus->GetParent() == list_)) return false;
   commands_.RemoveSelectedBook();
@@ -89,6 +96,11 @@ void ShelfWindow::SelectRow(int row) { list_->SelectRow(row); }
 bool ShelfWindow::Confirm(const std::string& text) { return AskYesNo(this, Utf8Text(text)); }
 
 void ShelfWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
+
+void ShelfWindow::RunFullTextSearch() {
+  FullTextSearchWindow search(settings_, library_, textSize_, this);
+  search.ShowModal();
+}
 
 void ShelfWindow::RunReadingWindow() {
   ReadingWindow book(settings_, library_, textSize_);

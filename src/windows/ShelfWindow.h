@@ -36,6 +36,7 @@ class ShelfWindow : public wxDialog, private ShelfView {
   bool Confirm(const std::string& text) override;
   void Message(const std::string& text, BoxIcon icon) override;
   void RunReadingWindow() override;
+  void RunFullTextSearch() override;
 
   void BindCommands();
   bool TakeKey(const wxKeyEvent& key, wxWindow* focus);

@@ -1,0 +1,169 @@
+// The full-text search window: opened from the bookshelf (全文搜索 and
+// Ctrl+F), searching the chapters of a demo book downloaded into a real
+// library file, and opening a result in the reading window at its chapter,
+// which the window fetches from the loopback site.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+
+#include "CatalogueWindowFixture.h"
+#include "DemoExportedBook.h"
+#include "SiteContent.h"
+#include "SitePaths.h"
+#include "gui/soak/ModalReadingDriver.h"
+#include "library/ChapterTexts.h"
+#include "library/LibraryStore.h"
+#include "text/GbkText.h"
+#include "text/HtmlEntities.h"
+#include "ui/GbkDisplay.h"
+#include "userfiles/HandOff.h"
+#include "windows/FullTextSearchControls.h"
+#include "windows/FullTextSearchWindow.h"
+#include "windows/ReadingControls.h"
+#include "windows/ShelfControls.h"
+#include "windows/ShelfWindow.h"
+
+namespace quillmere::testing {
+namespace {
+
+class FullTextSearchWindowTest : public CatalogueWindowTest {
+ protected:
+  void TearDown() override {
+    DestroyWindow(search_.get());
+    DestroyWindow(shelf_.get());
+    CatalogueWindowTest::TearDown();
+  }
+
+  demo::Book Book() const { return demo::BookOf(*demo::FindCategory(2), 1); }
+  std::string ChapterAddress(int chapter) const {
+    return site_.Base() + demo::BookDirectory(Book().id) + demo::ChapterFileName(chapter);
+  }
+
+  // The book on the shelf with its first chapters downloaded, as a download
+  // keeps them: the site's own bytes.
+  void DownloadFirstChapters(int count) {
+    const std::string address = site_.Base() + demo::BookPath(Book().id);
+    whole_ = demo::ReadWholeBook(Book(), site_.Base());
+    TheLibrary().AddBook({whole_.title, Utf8ToGbk(demo::LatestChapter(Book())), whole_.author, "", address});
+    SettleLibrary();
+    LibraryStore store(TheLibrary().File());
+    for (int k = 1; k <= count; ++k) {
+      const ExportedChapter& chapter = whole_.chapters[static_cast<std::size_t>(k - 1)];
+      StoreChapterText(store.Db(), address, {ChapterAddress(k), chapter.title}, k - 1, chapter.text, 1);
+    }
+  }
+
+  // Six characters from the middle of a downloaded chapter's text, as a
+  // reader sees it.
+  std::string WordsOf(int chapter) const {
+    const wxString shown = wxString::FromUTF8(
+        DecodeHtmlEntities(GbkToUtf8(*whole_.chapters[static_cast<std::size_t>(chapter - 1)].text)));
+    return shown.Mid(shown.length() / 2, 6).utf8_string();
+  }
+
+  ShelfWindow& OpenShelf() {
+    shelf_ = new ShelfWindow(settings_, TheLibrary(), TextSizeSetting(), &Window());
+    shelf_->Show();
+    EXPECT_TRUE(WaitFor([this] { return !shelf_->Commands().Books().empty() && !shelf_->Commands().Checking(); }));
+    return *shelf_;
+  }
+  // A search window over the shelf, shown (not modal) so that the test can
+  // type into it.
+  FullTextSearchWindow& OpenSearch() {
+    search_ = new FullTextSearchWindow(settings_, TheLibrary(), TextSizeSetting(), shelf_.get());
+    search_->Show();
+    LetWindowsSettle();
+    return *search_;
+  }
+  wxListCtrl& Hits() { return *search_->HitList(); }
+  std::string Cell(long row, int column) { return Hits().GetItemText(row, column).utf8_string(); }
+  std::string Status() { return ControlOf<wxStaticText>(*search_, fulltext::StatusText).GetLabel().utf8_string(); }
+  // Types the words and presses Enter in the edit, until the answer is shown.
+  void SearchFor(const std::string& words) {
+    TypeInto(*search_->WordsEdit(), words);
+    PressKey(*search_, WXK_RETURN);
+    ASSERT_TRUE(WaitFor([this] { return !search_->Commands().Searching(); }));
+  }
+
+  ExportedBook whole_;
+  wxWeakRef<ShelfWindow> shelf_;
+  wxWeakRef<FullTextSearchWindow> search_;
+};
+
+TEST_F(FullTextSearchWindowTest, TheShelfsButtonAndCtrlFOpenTheSearchWindowModally) {
+  OpenShelf();
+  wxTEST_DIALOG(PressKey(*shelf_, 'F', wxMOD_CONTROL), wxExpectDismissableModal<FullTextSearchWindow>(wxID_CANCEL));
+  wxTEST_DIALOG(ClickButton(*shelf_, shelf::FullTextSearchButton),
+                wxExpectDismissableModal<FullTextSearchWindow>(wxID_CANCEL));
+  FullTextSearchWindow probe(settings_, TheLibrary(), TextSizeSetting(), shelf_.get());
+  EXPECT_EQ(probe.GetTitle().utf8_string(), "全文搜索");
+  EXPECT_EQ(probe.HitList()->GetColumnCount(), 3);
+  EXPECT_EQ(probe.HitList()->GetColumn(fulltext::SnippetColumn).GetText().utf8_string(), "摘录");
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(FullTextSearchWindowTest, EnterInTheEditListsTheChaptersHoldingTheWords) {
+  DownloadFirstChapters(3);
+  OpenShelf();
+  OpenSearch();
+  SearchFor("");
+  EXPECT_EQ(Status(), "请输入要搜索的字词");
+  SearchFor("没有这样的词句");
+  EXPECT_EQ(Hits().GetItemCount(), 0);
+  EXPECT_EQ(Status(), "没有找到“没有这样的词句”");
+
+  const std::string words = WordsOf(2);
+  SearchFor(words);
+  ASSERT_GE(Hits().GetItemCount(), 1);
+  const std::size_t found = search_->Commands().Hits().size();
+  EXPECT_EQ(Status(), "找到 " + std::to_string(found) + " 章");
+  long row = 0;
+  while (row < Hits().GetItemCount() && search_->Commands().Hits()[static_cast<std::size_t>(row)].chapterAddress !=
+                                            ChapterAddress(2))
+    ++row;
+  ASSERT_LT(row, Hits().GetItemCount()) << "chapter 2 holds the words";
+  EXPECT_EQ(Cell(row, fulltext::BookColumn), Book().title);
+  EXPECT_EQ(Cell(row, fulltext::ChapterColumn), ToDisplay(whole_.chapters[1].title).utf8_string());
+  EXPECT_NE(Cell(row, fulltext::SnippetColumn).find(words), std::string::npos) << Cell(row, fulltext::SnippetColumn);
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(FullTextSearchWindowTest, EnterOnAResultOpensTheReadingWindowAtItsChapter) {
+  DownloadFirstChapters(3);
+  OpenShelf();
+  OpenSearch();
+  SearchFor(WordsOf(3));
+  const std::vector<SearchHit>& hits = search_->Commands().Hits();
+  long row = 0;
+  while (row < static_cast<long>(hits.size()) && hits[static_cast<std::size_t>(row)].chapterAddress != ChapterAddress(3))
+    ++row;
+  ASSERT_LT(row, static_cast<long>(hits.size()));
+
+  int driven = 0;
+  ModalReadingDriver driver([&](ReadingWindow& reading) {
+    ++driven;
+    ASSERT_TRUE(WaitFor([&] { return reading.Commands().CurrentChapter() == 2 && !reading.Loading(); }));
+    EXPECT_EQ(reading.Commands().Row(2).address, ChapterAddress(3));
+    EXPECT_EQ(ControlOf<wxControl>(reading, reading::ChapterTitleText).GetLabelText().utf8_string(),
+              ToDisplay(whole_.chapters[2].title).utf8_string());
+    // A long text is put into the pane in steps.
+    wxString expected = ToDisplay(*whole_.chapters[2].text);
+    expected.Replace("\r\n", "\n");
+    const auto& pane = ControlOf<wxTextCtrl>(reading, reading::ReadingPane);
+    EXPECT_TRUE(WaitFor([&] { return pane.GetValue() == expected; })) << pane.GetValue().utf8_string();
+    EXPECT_FALSE(reading.Commands().Collapsed());
+  });
+  Hits().SetFocus();
+  ClickListRow(Hits(), row);
+  PressKey(*search_, WXK_RETURN);
+  EXPECT_EQ(driven, 1);
+  EXPECT_EQ(ReadBookAddress(), site_.Base() + demo::BookPath(Book().id));
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+}  // namespace
+}  // namespace quillmere::testing
