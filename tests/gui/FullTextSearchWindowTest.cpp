@@ -20,6 +20,7 @@
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
 #include "ui/GbkDisplay.h"
+#include "ui/Help.h"
 #include "userfiles/HandOff.h"
 #include "windows/FullTextSearchControls.h"
 #include "windows/FullTextSearchWindow.h"
@@ -95,14 +96,30 @@ class FullTextSearchWindowTest : public CatalogueWindowTest {
 };
 
 TEST_F(FullTextSearchWindowTest, TheShelfsButtonAndCtrlFOpenTheSearchWindowModally) {
+  DownloadFirstChapters(1);
   OpenShelf();
   wxTEST_DIALOG(PressKey(*shelf_, 'F', wxMOD_CONTROL), wxExpectDismissableModal<FullTextSearchWindow>(wxID_CANCEL));
   wxTEST_DIALOG(ClickButton(*shelf_, shelf::FullTextSearchButton),
                 wxExpectDismissableModal<FullTextSearchWindow>(wxID_CANCEL));
-  FullTextSearchWindow probe(settings_, TheLibrary(), TextSizeSetting(), shelf_.get());
-  EXPECT_EQ(probe.GetTitle().utf8_string(), "全文搜索");
-  EXPECT_EQ(probe.HitList()->GetColumnCount(), 3);
-  EXPECT_EQ(probe.HitList()->GetColumn(fulltext::SnippetColumn).GetText().utf8_string(), "摘录");
+  OpenSearch();
+  EXPECT_EQ(search_->GetTitle().utf8_string(), "全文搜索");
+  std::vector<std::string> headings;
+  for (int column = 0; column < Hits().GetColumnCount(); ++column) {
+    wxListItem heading;
+    Hits().GetColumn(column, heading);
+    headings.push_back(heading.GetText().utf8_string());
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{"书名", "章节", "摘录"}));
+
+  // F1 asks for the window's own help topic.
+  std::vector<int> contexts;
+  SetHelpViewer([&contexts](const wxString&, int context) {
+    contexts.push_back(context);
+    return true;
+  });
+  PressKey(*search_, WXK_F1);
+  SetHelpViewer({});
+  EXPECT_EQ(contexts, std::vector<int>{HelpContext(fulltext::Layout)});
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
