@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -120,6 +121,11 @@ TEST_F(FullTextSearchWindowTest, TheShelfsButtonAndCtrlFOpenTheSearchWindowModal
   PressKey(*search_, WXK_F1);
   SetHelpViewer({});
   EXPECT_EQ(contexts, std::vector<int>{HelpContext(fulltext::Layout)});
+
+  // Esc ends the window run modally, as the shelf runs it.
+  FullTextSearchWindow modal(settings_, TheLibrary(), TextSizeSetting(), shelf_.get());
+  wxTheApp->CallAfter([&modal] { PressKey(modal, WXK_ESCAPE); });
+  EXPECT_EQ(modal.ShowModal(), wxID_CANCEL);
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
@@ -149,7 +155,7 @@ TEST_F(FullTextSearchWindowTest, EnterInTheEditListsTheChaptersHoldingTheWords) 
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
-TEST_F(FullTextSearchWindowTest, EnterOnAResultOpensTheReadingWindowAtItsChapter) {
+TEST_F(FullTextSearchWindowTest, EnterOrADoubleClickOnAResultOpensTheReadingWindowAtItsChapter) {
   DownloadFirstChapters(3);
   OpenShelf();
   OpenSearch();
@@ -178,6 +184,8 @@ TEST_F(FullTextSearchWindowTest, EnterOnAResultOpensTheReadingWindowAtItsChapter
   ClickListRow(Hits(), row);
   PressKey(*search_, WXK_RETURN);
   EXPECT_EQ(driven, 1);
+  DoubleClickList(Hits(), row);
+  EXPECT_EQ(driven, 2) << "a double-click opens it too";
   EXPECT_EQ(ReadBookAddress(), site_.Base() + demo::BookPath(Book().id));
   EXPECT_TRUE(boxes_.Texts().empty());
 }
