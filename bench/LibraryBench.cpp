@@ -45,6 +45,7 @@ class InstantView : public ReadingView {
   void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void ShowChapterTitle(const std::string&) override {}
   void ShowChapterText(const std::string&) override {}
+  void ShowOfflineNote() override {}
   void RedrawRow(int) override {}
   void RedrawAllRows() override {}
   ScreenRect WindowRect() const override { return {}; }

@@ -55,6 +55,8 @@ bool ReadingCommands::StopLoads() {
   view_.StopFetch(Load::Chapter);
   view_.StopFetch(Load::TxtBookPage);
   view_.StopFetchAhead();
+  ++indexLoads_;
+  ++chapterLoads_;
   indexLoading_ = chapterLoading_ = txtLoading_ = false;
   view_.ShowChapterTitle(chapterTitle_);
   return loading;
@@ -153,7 +155,8 @@ void ReadingCommands::OpenChapterAt(const std::string& chapterAddress) {
 
 void ReadingCommands::OpenBookIndex(std::function<void()> then) {
   FetchBookPage(Load::Index, [this, then = std::move(then)](std::optional<std::string> bookPage) {
-    if (bookPage && !SaysLayoutChanged(view_, PageKind::Book, *bookPage)) LoadIndex(FindIndexAddress(*bookPage), then);
+    if (!bookPage) OpenStoredIndex(then);
+    else if (!SaysLayoutChanged(view_, PageKind::Book, *bookPage)) LoadIndex(FindIndexAddress(*bookPage), then);
     else indexLoading_ = false;
   });
 }
@@ -170,8 +173,12 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<v
   indexLoading_ = true;
   view_.Fetch(indexAddress, Load::Index,
               [this, indexAddress, then = std::move(then)](std::optional<std::string> indexPage) {
+                if (!indexPage) {
+                  OpenStoredIndex(then);
+                  return;
+                }
                 indexLoading_ = false;
-                if (indexPage && !SaysLayoutChanged(view_, PageKind::ChapterIndex, *indexPage)) {
+                if (!SaysLayoutChanged(view_, PageKind::ChapterIndex, *indexPage)) {
                   rows_ = ParseChapterIndex(indexAddress, *indexPage);
                   view_.ShowRows(rows_);
                   record_.RecordIndex(indexAddress, rows_);
@@ -181,22 +188,66 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<v
               });
 }
 
+// The site could not be reached (its boxes have said so): a book with
+// chapters downloaded is listed as the library last saw its index, so that
+// those chapters can be read. The site's index is not asked for again while
+// the list has rows; the chapters that were not downloaded are still fetched.
+// The library answers in the order asked, so the book's downloaded chapters
+// are known by the time its index arrives.
+void ReadingCommands::OpenStoredIndex(std::function<void()> then) {
+  indexLoading_ = true;
+  record_.LoadIndex([this, load = ++indexLoads_, then = std::move(then)](StoredIndex index) {
+    if (load != indexLoads_) return;
+    indexLoading_ = false;
+    if (!index.chapters.empty() && record_.HasDownloads()) {
+      rows_ = std::move(index.chapters);
+      selectionMark_ = -1;
+      view_.ShowRows(rows_);
+      view_.ShowOfflineNote();
+      MarkLastRead();
+    }
+    then();
+  });
+}
+
 // The title is shown before the fetch, so after a failed one it names the
 // chapter that could not be read while the pane still shows the last one;
 // a load stopped before it ended puts back the title of the pane. The
-// chapter read ahead is taken without asking the site again, and supersedes
-// a chapter load under way.
+// chapter read ahead is taken without asking the site again, and a
+// downloaded chapter is taken from the library; either supersedes a chapter
+// load under way.
 void ReadingCommands::LoadChapter(int row) {
   const ChapterRow chapter = Row(row);
   view_.ShowChapterTitle(chapter.title);
+  const unsigned load = ++chapterLoads_;
   if (aheadPage_ && chapter.address == aheadAddress_) {
     const std::string page = std::move(*aheadPage_);
     aheadPage_.reset();
     view_.StopFetch(Load::Chapter);
     chapterLoading_ = false;
-    ShowChapter(row, page);
+    if (aheadIsText_) ShowText(row, page);
+    else ShowChapter(row, page);
     return;
   }
+  if (!record_.WasDownloaded(chapter.address)) {
+    FetchChapter(row, chapter);
+    return;
+  }
+  view_.StopFetch(Load::Chapter);
+  chapterLoading_ = true;
+  record_.LoadText(chapter.address, [this, row, chapter, load](std::optional<std::string> text) {
+    if (load != chapterLoads_) return;
+    // Gone from the library since the window learnt of it: the site has it.
+    if (!text) {
+      FetchChapter(row, chapter);
+      return;
+    }
+    chapterLoading_ = false;
+    ShowText(row, *text);
+  });
+}
+
+void ReadingCommands::FetchChapter(int row, const ChapterRow& chapter) {
   chapterLoading_ = true;
   view_.Fetch(chapter.address, Load::Chapter, [this, row, title = chapter.title](std::optional<std::string> page) {
     chapterLoading_ = false;
@@ -209,7 +260,11 @@ void ReadingCommands::LoadChapter(int row) {
 // as a failed fetch does, and nothing is read ahead from it.
 void ReadingCommands::ShowChapter(int row, const std::string& page) {
   if (SaysLayoutChanged(view_, PageKind::Chapter, page)) return;
-  view_.ShowChapterText(ExtractChapterText(page));
+  ShowText(row, ExtractChapterText(page));
+}
+
+void ReadingCommands::ShowText(int row, const std::string& text) {
+  view_.ShowChapterText(text);
   currentChapter_ = row;
   chapterTitle_ = Row(row).title;
   record_.RecordOpened(Row(row));
@@ -231,8 +286,8 @@ void ReadingCommands::MarkLastRead() {
   }
 }
 
-// At most one chapter ahead; a failed read-ahead says nothing, and 下一页
-// then fetches as usual.
+// At most one chapter ahead, from the library when it was downloaded; a
+// failed read-ahead says nothing, and 下一页 then loads as usual.
 void ReadingCommands::ReadAheadAfter(int row) {
   aheadPage_.reset();
   if (row + 1 >= RowCount()) {
@@ -241,9 +296,18 @@ void ReadingCommands::ReadAheadAfter(int row) {
     return;
   }
   aheadAddress_ = Row(row + 1).address;
-  view_.FetchAhead(aheadAddress_, [this, address = aheadAddress_](std::optional<std::string> page) {
-    if (page && address == aheadAddress_) aheadPage_ = std::move(page);
-  });
+  const bool downloaded = record_.WasDownloaded(aheadAddress_);
+  auto arrived = [this, address = aheadAddress_, downloaded](std::optional<std::string> pageOrText) {
+    if (!pageOrText || address != aheadAddress_) return;
+    aheadPage_ = std::move(pageOrText);
+    aheadIsText_ = downloaded;
+  };
+  if (!downloaded) {
+    view_.FetchAhead(aheadAddress_, std::move(arrived));
+    return;
+  }
+  view_.StopFetchAhead();
+  record_.LoadText(aheadAddress_, std::move(arrived));
 }
 
 void ReadingCommands::ExpandPane() {
@@ -271,6 +335,7 @@ void ReadingCommands::FetchBookPage(Load load, ReadingView::PageArrived done) {
     return;
   }
   ChooseBook(address);
+  if (load == Load::Index) ++indexLoads_;
   (load == Load::Index ? indexLoading_ : txtLoading_) = true;
   view_.Fetch(address, load, std::move(done));
 }

@@ -50,6 +50,9 @@ class ReadingView {
   // line breaks.
   virtual void ShowChapterTitle(const std::string& title) = 0;
   virtual void ShowChapterText(const std::string& text) = 0;
+  // The note 离线阅读 over the chapter list: the site could not be reached
+  // and the list is the library's.
+  virtual void ShowOfflineNote() = 0;
 
   // The whole window's rectangle, and the pane toggle button's.
   virtual ScreenRect WindowRect() const = 0;
@@ -125,14 +128,20 @@ class ReadingCommands {
   // Whether the chapter at row was opened before, in this run or an
   // earlier one: the list draws it quieter.
   bool WasOpened(const ChapterRow& row) const { return record_.WasOpened(row.address); }
+  // Whether the chapter at row is in the library with its text: it is read
+  // from there, without the site.
+  bool WasDownloaded(const ChapterRow& row) const { return record_.WasDownloaded(row.address); }
 
  private:
   // then runs once the index load has ended, well or not; not at all when
-  // the book page could not be fetched (or Address.txt read).
+  // Address.txt could not be read or the book page is not in its layout.
   void OpenBookIndex(std::function<void()> then);
   void LoadIndex(const std::string& indexAddress, std::function<void()> then);
+  void OpenStoredIndex(std::function<void()> then);
   void LoadChapter(int row);
+  void FetchChapter(int row, const ChapterRow& chapter);
   void ShowChapter(int row, const std::string& page);
+  void ShowText(int row, const std::string& text);
   void StopChapterLoad();
   void MarkLastRead();
   // The book whose history is shown and recorded: the one Address.txt
@@ -159,10 +168,16 @@ class ReadingCommands {
   bool indexLoading_ = false;
   bool chapterLoading_ = false;
   bool txtLoading_ = false;
+  // The library answers after a newer load of their kind, or Esc, has begun
+  // are dropped: each load has a number.
+  unsigned indexLoads_ = 0;
+  unsigned chapterLoads_ = 0;
   // The chapter 下一页 would show next, fetched once a chapter is shown:
-  // its address, and its page once that has arrived.
+  // its address, and its page once that has arrived; the library gives its
+  // text instead when it was downloaded.
   std::string aheadAddress_;
   std::optional<std::string> aheadPage_;
+  bool aheadIsText_ = false;
 };
 
 }  // namespace quillmere

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "library/ChapterTexts.h"
 #include "library/HistoryImport.h"
 #include "text/MessageText.h"
 #include "userfiles/UserFolders.h"
@@ -153,6 +154,19 @@ void Library::RemoveBook(const std::string& book) {
 void Library::LoadHistory(const std::string& book, std::function<void(BookHistory)> done) {
   Queue([this, book, done = std::move(done)](LibraryStore* store) {
     Answer(done, store ? store->History(book) : BookHistory{});
+  });
+}
+
+void Library::LoadIndex(const std::string& book, std::function<void(StoredIndex)> done) {
+  Queue([this, book, done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? store->Index(book) : StoredIndex{});
+  });
+}
+
+void Library::LoadChapterText(const std::string& book, const std::string& chapterAddress,
+                              std::function<void(std::optional<std::string>)> done) {
+  Queue([this, book, chapterAddress, done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? quillmere::LoadChapterText(store->Db(), book, chapterAddress) : std::optional<std::string>{});
   });
 }
 

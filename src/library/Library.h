@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -58,6 +59,10 @@ class Library {
   void RecordOpened(const std::string& book, const ChapterRow& chapter);
   void RemoveBook(const std::string& book);
   void LoadHistory(const std::string& book, std::function<void(BookHistory)> done);
+  void LoadIndex(const std::string& book, std::function<void(StoredIndex)> done);
+  // nullopt when the chapter was not downloaded with its text.
+  void LoadChapterText(const std::string& book, const std::string& chapterAddress,
+                       std::function<void(std::optional<std::string>)> done);
   void LoadShelf(std::function<void(std::vector<ShelfBook>)> done);
   // done hears the count of new chapters, -1 when the book is gone or the
   // library could not be written.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "library/ChapterTexts.h"
 #include "library/Migrations.h"
 
 namespace quillmere {
@@ -85,7 +86,21 @@ BookHistory LibraryStore::History(const std::string& book) {
   Statement opened(db_, "SELECT o.address FROM opened o JOIN books b ON o.book = b.id WHERE b.address = ?");
   opened.Bind(1, book);
   while (opened.Step()) history.opened.insert(opened.Bytes(0));
+  history.downloaded = DownloadedChapters(db_, book);
   return history;
+}
+
+StoredIndex LibraryStore::Index(const std::string& book) {
+  StoredIndex index;
+  Statement address(db_, "SELECT index_address FROM books WHERE address = ?");
+  if (!address.Bind(1, book).Step()) return index;
+  index.indexAddress = address.Bytes(0);
+  Statement chapters(db_,
+                     "SELECT c.address, c.title FROM chapters c JOIN books b ON c.book = b.id WHERE b.address = ? "
+                     "ORDER BY c.position");
+  chapters.Bind(1, book);
+  while (chapters.Step()) index.chapters.push_back({chapters.Bytes(0), chapters.Bytes(1)});
+  return index;
 }
 
 std::vector<ShelfBook> LibraryStore::Shelf() {

@@ -35,6 +35,15 @@ struct ShelfBook {
 struct BookHistory {
   std::unordered_set<std::string> opened;
   std::string lastChapter;  // empty when none was opened
+  // The chapters kept with their text: read without the site.
+  std::unordered_set<std::string> downloaded;
+};
+
+// The chapter index of a book as the user last saw it; empty when never seen.
+struct StoredIndex {
+  std::string indexAddress;
+  std::vector<ChapterRow> chapters;
+  bool operator==(const StoredIndex&) const = default;
 };
 
 // Milliseconds since 1970, the library's time.
@@ -53,6 +62,7 @@ class LibraryStore {
   // The chapter opened now, which becomes the book's last.
   void RecordOpened(const std::string& book, const ChapterRow& chapter, std::int64_t now);
   BookHistory History(const std::string& book);
+  StoredIndex Index(const std::string& book);
   // Most recently opened first.
   std::vector<ShelfBook> Shelf();
   // The index the site has now: the count of its chapters after the last

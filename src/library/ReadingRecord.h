@@ -1,10 +1,12 @@
 #pragma once
 // One reading window's view of the library: the book it shows, the chapters
-// of it opened before (loaded in the background when the book is chosen, and
-// kept up to date here as chapters are opened) and what it records. Used on
+// of it opened before and those downloaded (loaded in the background when the
+// book is chosen, the opened ones kept up to date here as chapters are
+// opened), what it records, and the texts and index read without the site. Used on
 // the user-interface thread only; nothing here waits for the library.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +29,16 @@ class ReadingRecord {
   bool WasOpened(const std::string& chapterAddress) const { return opened_.contains(chapterAddress); }
   // Empty when no chapter of the book was opened (or it has not loaded yet).
   const std::string& LastChapter() const { return lastChapter_; }
+  // False for every chapter until the book's record has loaded.
+  bool WasDownloaded(const std::string& chapterAddress) const { return downloaded_.contains(chapterAddress); }
+  bool HasDownloads() const { return !downloaded_.empty(); }
+
+  // The chosen book's index and a downloaded chapter's text (nullopt when it
+  // is not there after all). done runs on the user-interface thread, never
+  // once this object is gone, and hears nothing stored when another book
+  // has been chosen meanwhile.
+  void LoadIndex(std::function<void(StoredIndex)> done);
+  void LoadText(const std::string& chapterAddress, std::function<void(std::optional<std::string>)> done);
 
   // The chosen book, as the catalogue list showed it.
   void AddBook(const CatalogueRow& book) { library_.AddBook(book); }
@@ -39,8 +51,11 @@ class ReadingRecord {
   bool loaded_ = false;
   std::unordered_set<std::string> opened_;
   std::string lastChapter_;
+  std::unordered_set<std::string> downloaded_;
   // Answers for an earlier book, or for a record that is gone, find it expired.
   std::shared_ptr<int> token_;
+  // Answers for a record that is gone find it expired.
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 }  // namespace quillmere

@@ -1,6 +1,7 @@
 #include "windows/ChapterList.h"
 
 #include "ui/GbkDisplay.h"
+#include "ui/Utf8Text.h"
 
 namespace quillmere {
 
@@ -22,7 +23,9 @@ const ChapterRow& ChapterListCtrl::Row(long item) const {
 
 wxString ChapterListCtrl::OnGetItemText(long item, long column) const {
   const ChapterRow& row = Row(item);
-  return column == 0 ? AddressToDisplay(row.address) : ToDisplay(row.title);
+  if (column == 0) return AddressToDisplay(row.address);
+  if (downloaded_ && downloaded_(row)) return Utf8Text(DownloadedMark) + ToDisplay(row.title);
+  return ToDisplay(row.title);
 }
 
 // Grey on the list's green: read, but still legible.

@@ -2,7 +2,7 @@
 // The chapter list: a virtual report list that draws the rows the commands
 // hand it (GBK bytes) and decodes only the rows it draws, so a book of
 // thousands of chapters fills it at once. Column 0 is the chapter address,
-// column 1 the chapter title.
+// column 1 the chapter title (after a mark when it was downloaded).
 #include <functional>
 #include <vector>
 
@@ -12,6 +12,9 @@
 
 namespace quillmere {
 
+// "↓ ": the chapter is in the library, readable without the site.
+inline constexpr const char* DownloadedMark = "↓ ";
+
 class ChapterListCtrl : public wxListCtrl {
  public:
   // Shows these rows, with no row selected.
@@ -19,6 +22,8 @@ class ChapterListCtrl : public wxListCtrl {
 
   // Rows for which opened is true are drawn in a quieter colour.
   void DrawOpenedQuieter(std::function<bool(const ChapterRow&)> opened) { opened_ = std::move(opened); }
+  // Rows for which downloaded is true carry DownloadedMark before their title.
+  void MarkDownloaded(std::function<bool(const ChapterRow&)> downloaded) { downloaded_ = std::move(downloaded); }
 
  private:
   const ChapterRow& Row(long item) const;
@@ -27,6 +32,7 @@ class ChapterListCtrl : public wxListCtrl {
 
   std::vector<ChapterRow> rows_;
   std::function<bool(const ChapterRow&)> opened_;
+  std::function<bool(const ChapterRow&)> downloaded_;
   mutable wxItemAttr quieter_;
 
   wxDECLARE_DYNAMIC_CLASS(ChapterListCtrl);

@@ -26,6 +26,7 @@ enum Control {
   ChapterList = 1038,
   ReadingPane = 1040,
   ChapterTitleText = 1041,
+  OfflineNote = 1044,  // over the chapter list, shown once it is the library's
 };
 
 // The five ad panes, in the order they are navigated, with their pages on

@@ -56,6 +56,7 @@ ReadingWindow::ReadingWindow(const Settings& settings, Library& library, TextSiz
   auto* panel = XRCCTRL(*this, "panel", wxPanel);
   chapterList_ = &ControlOf<ChapterListCtrl>(*this, reading::ChapterList);
   chapterList_->DrawOpenedQuieter([this](const ChapterRow& row) { return commands_.WasOpened(row); });
+  chapterList_->MarkDownloaded([this](const ChapterRow& row) { return commands_.WasDownloaded(row); });
   markFollower_ = std::make_unique<SelectionMarkFollower>(*chapterList_, [this](int row) { commands_.MarkRow(row); });
   readingPane_ = &ControlOf<wxTextCtrl>(*this, reading::ReadingPane);
   paneFill_ = std::make_unique<PageTextFill>(*readingPane_);
@@ -209,6 +210,13 @@ void ReadingWindow::ShowChapterTitle(const std::string& title) {
 // feeds, so the pair is turned into one only on the way to the screen. A
 // long chapter is decoded in steps (see PageTextFill).
 void ReadingWindow::ShowChapterText(const std::string& text) { paneFill_->Show(text); }
+
+// Shown once, and then for the window's life: the list stays the library's.
+void ReadingWindow::ShowOfflineNote() {
+  auto& note = ControlOf<wxStaticText>(*this, reading::OfflineNote);
+  note.Show();
+  note.Raise();
+}
 
 ScreenRect ReadingWindow::WindowRect() const { return ToScreenRect(GetScreenRect()); }
 

@@ -60,6 +60,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
                      const std::string& updateTime) override;
   void ShowChapterTitle(const std::string& title) override;
   void ShowChapterText(const std::string& text) override;
+  void ShowOfflineNote() override;
   void RedrawAllRows() override;
   ScreenRect WindowRect() const override;
   ScreenRect ToggleButtonRect() const override;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "FileChecks.h"
 #include "LibraryFixture.h"
+#include "library/ChapterTexts.h"
 #include "userfiles/UserFolders.h"
 
 namespace quillmere {
@@ -55,6 +57,43 @@ TEST_F(LibraryThread, RecordsInTheOrderAskedAndAnswersOnThePostingThread) {
   EXPECT_EQ(shelf[0].title, "T");
   EXPECT_EQ(shelf[0].indexAddress, "b/index.html");
   EXPECT_EQ(Mode(LibraryFile().parent_path()), 0700u);
+  EXPECT_TRUE(reports_.empty());
+}
+
+// What the reading window reads without the site: the book's index as last
+// seen, which chapters were downloaded, and their texts as they were kept.
+TEST_F(LibraryThread, AnswersTheStoredIndexAndTheDownloadedTexts) {
+  const std::vector<ChapterRow> index = {{"3.html", "\xB5\xDA\xC8\xFD"}, {"1.html", "one"}, {"2.html", "two"}};
+  TheLibrary().AddBook({"T", "L", "A", "U", "b"});
+  TheLibrary().RecordIndex("b", "b/index.html", index);
+  Settle();
+  {
+    LibraryStore writer(LibraryFile());  // as a download keeps them, beside the library's own connection
+    StoreChapterText(writer.Db(), "b", index[0], 0, std::string_view("\xB5\xDA\r\n\xFF"), 1);
+    StoreChapterText(writer.Db(), "b", index[1], 1, std::nullopt, 1);
+  }
+  EXPECT_EQ(History("b").downloaded, (std::unordered_set<std::string>{"3.html"})) << "not the page without text";
+
+  StoredIndex stored, none{"x", {{"x", "x"}}};
+  std::optional<std::string> kept, missing{"x"}, never{"x"};
+  int answers = 0;
+  const auto count = [&answers](auto& into) {
+    return [&into, &answers](auto value) {
+      into = std::move(value);
+      ++answers;
+    };
+  };
+  TheLibrary().LoadIndex("b", count(stored));
+  TheLibrary().LoadIndex("nobody", count(none));
+  TheLibrary().LoadChapterText("b", "3.html", count(kept));
+  TheLibrary().LoadChapterText("b", "1.html", count(missing));
+  TheLibrary().LoadChapterText("b", "2.html", count(never));
+  ASSERT_TRUE(tasks_.RunUntil([&answers] { return answers == 5; }));
+  EXPECT_EQ(stored, (StoredIndex{"b/index.html", index})) << "in the index's order";
+  EXPECT_EQ(none, StoredIndex{});
+  EXPECT_EQ(kept, std::optional<std::string>("\xB5\xDA\r\n\xFF"));
+  EXPECT_EQ(missing, std::nullopt);
+  EXPECT_EQ(never, std::nullopt);
   EXPECT_TRUE(reports_.empty());
 }
 

@@ -41,6 +41,8 @@ class RecordingView : public ReadingView {
   void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void ShowChapterTitle(const std::string& title) override { titles.push_back(title); }
   void ShowChapterText(const std::string& text) override { shownTexts.push_back(text); }
+  void ShowOfflineNote() override { ++offlineNotes; }
+  int offlineNotes = 0;
   ScreenRect WindowRect() const override { return window; }
   ScreenRect ToggleButtonRect() const override { return toggle; }
   void MoveWindow(const ScreenRect& rect) override {
