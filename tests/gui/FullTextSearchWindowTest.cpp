@@ -91,6 +91,29 @@ class FullTextSearchWindowTest : public CatalogueWindowTest {
     ASSERT_TRUE(WaitFor([this] { return !search_->Commands().Searching(); }));
   }
 
+  // The row of the result for that chapter; -1 when none is listed.
+  long RowOf(int chapter) {
+    const std::vector<SearchHit>& hits = search_->Commands().Hits();
+    for (std::size_t row = 0; row < hits.size(); ++row)
+      if (hits[row].chapterAddress == ChapterAddress(chapter)) return static_cast<long>(row);
+    return -1;
+  }
+
+  // Whether the reading window comes to show that chapter, as the site
+  // serves it, with the reading pane open.
+  void ExpectShowing(ReadingWindow& reading, int chapter) {
+    ASSERT_TRUE(WaitFor([&] { return reading.Commands().CurrentChapter() == chapter - 1 && !reading.Loading(); }));
+    EXPECT_EQ(reading.Commands().Row(chapter - 1).address, ChapterAddress(chapter));
+    const ExportedChapter& shown = whole_.chapters[static_cast<std::size_t>(chapter - 1)];
+    EXPECT_EQ(ControlOf<wxControl>(reading, reading::ChapterTitleText).GetLabelText(), ToDisplay(shown.title));
+    // A long text is put into the pane in steps.
+    wxString expected = ToDisplay(*shown.text);
+    expected.Replace("\r\n", "\n");
+    const auto& pane = ControlOf<wxTextCtrl>(reading, reading::ReadingPane);
+    EXPECT_TRUE(WaitFor([&] { return pane.GetValue() == expected; })) << pane.GetValue().utf8_string();
+    EXPECT_FALSE(reading.Commands().Collapsed());
+  }
+
   ExportedBook whole_;
   wxWeakRef<ShelfWindow> shelf_;
   wxWeakRef<FullTextSearchWindow> search_;
@@ -142,13 +165,9 @@ TEST_F(FullTextSearchWindowTest, EnterInTheEditListsTheChaptersHoldingTheWords) 
   const std::string words = WordsOf(2);
   SearchFor(words);
   ASSERT_GE(Hits().GetItemCount(), 1);
-  const std::size_t found = search_->Commands().Hits().size();
-  EXPECT_EQ(Status(), "找到 " + std::to_string(found) + " 章");
-  long row = 0;
-  while (row < Hits().GetItemCount() && search_->Commands().Hits()[static_cast<std::size_t>(row)].chapterAddress !=
-                                            ChapterAddress(2))
-    ++row;
-  ASSERT_LT(row, Hits().GetItemCount()) << "chapter 2 holds the words";
+  EXPECT_EQ(Status(), "找到 " + std::to_string(search_->Commands().Hits().size()) + " 章");
+  const long row = RowOf(2);
+  ASSERT_GE(row, 0) << "chapter 2 holds the words";
   EXPECT_EQ(Cell(row, fulltext::BookColumn), Book().title);
   EXPECT_EQ(Cell(row, fulltext::ChapterColumn), ToDisplay(whole_.chapters[1].title).utf8_string());
   EXPECT_NE(Cell(row, fulltext::SnippetColumn).find(words), std::string::npos) << Cell(row, fulltext::SnippetColumn);
@@ -160,25 +179,13 @@ TEST_F(FullTextSearchWindowTest, EnterOrADoubleClickOnAResultOpensTheReadingWind
   OpenShelf();
   OpenSearch();
   SearchFor(WordsOf(3));
-  const std::vector<SearchHit>& hits = search_->Commands().Hits();
-  long row = 0;
-  while (row < static_cast<long>(hits.size()) && hits[static_cast<std::size_t>(row)].chapterAddress != ChapterAddress(3))
-    ++row;
-  ASSERT_LT(row, static_cast<long>(hits.size()));
+  const long row = RowOf(3);
+  ASSERT_GE(row, 0);
 
   int driven = 0;
   ModalReadingDriver driver([&](ReadingWindow& reading) {
     ++driven;
-    ASSERT_TRUE(WaitFor([&] { return reading.Commands().CurrentChapter() == 2 && !reading.Loading(); }));
-    EXPECT_EQ(reading.Commands().Row(2).address, ChapterAddress(3));
-    EXPECT_EQ(ControlOf<wxControl>(reading, reading::ChapterTitleText).GetLabelText().utf8_string(),
-              ToDisplay(whole_.chapters[2].title).utf8_string());
-    // A long text is put into the pane in steps.
-    wxString expected = ToDisplay(*whole_.chapters[2].text);
-    expected.Replace("\r\n", "\n");
-    const auto& pane = ControlOf<wxTextCtrl>(reading, reading::ReadingPane);
-    EXPECT_TRUE(WaitFor([&] { return pane.GetValue() == expected; })) << pane.GetValue().utf8_string();
-    EXPECT_FALSE(reading.Commands().Collapsed());
+    ExpectShowing(reading, 3);
   });
   Hits().SetFocus();
   ClickListRow(Hits(), row);
@@ -188,6 +195,33 @@ TEST_F(FullTextSearchWindowTest, EnterOrADoubleClickOnAResultOpensTheReadingWind
   EXPECT_EQ(driven, 2) << "a double-click opens it too";
   EXPECT_EQ(ReadBookAddress(), site_.Base() + demo::BookPath(Book().id));
   EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// With the site stopped, a result opens all the same: the index as the
+// library last saw it, the chapter from the library.
+TEST_F(FullTextSearchWindowTest, AResultOpensFromTheLibraryWithTheSiteStopped) {
+  DownloadFirstChapters(3);
+  std::vector<ChapterRow> index;
+  for (int k = 1; k <= Book().chapterCount; ++k)
+    index.push_back({ChapterAddress(k), whole_.chapters[static_cast<std::size_t>(k - 1)].title});
+  TheLibrary().RecordIndex(site_.Base() + demo::BookPath(Book().id), site_.Base() + demo::IndexPath(Book().id), index);
+  OpenShelf();
+  OpenSearch();
+  SearchFor(WordsOf(3));
+  const long row = RowOf(3);
+  ASSERT_GE(row, 0);
+
+  site_.Stop();
+  int driven = 0;
+  ModalReadingDriver driver([&](ReadingWindow& reading) {
+    ++driven;
+    ExpectShowing(reading, 3);
+  });
+  Hits().SetFocus();
+  ClickListRow(Hits(), row);
+  PressKey(*search_, WXK_RETURN);
+  EXPECT_EQ(driven, 1);
+  EXPECT_EQ(boxes_.Texts().size(), 2u) << "the site's failure, said once";
 }
 
 }  // namespace
