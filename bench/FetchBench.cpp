@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,12 +18,15 @@
 #include "SiteContent.h"
 #include "SitePaths.h"
 #include "download/BookDownload.h"
+#include "library/LibraryChapterSink.h"
+#include "library/LibraryStore.h"
 #include "pages/BookPage.h"
 #include "pages/CataloguePage.h"
 #include "pages/ChapterText.h"
 #include "site/BackgroundFetcher.h"
 #include "site/HostBudget.h"
 #include "site/PageFetcher.h"
+#include "site/TaskQueue.h"
 
 namespace {
 
@@ -67,42 +68,12 @@ double FetchAndParse(PageFetcher& fetcher, PageKind kind, int step) {
   return Parse(kind, fetcher.Fetch(Address(kind, step), Agent), start);
 }
 
-// The user-interface thread's event queue, as far as a BackgroundFetcher
-// needs one: its worker posts, this thread runs the tasks.
-class EventQueue {
- public:
-  BackgroundFetcher::Post Poster() {
-    return [this](std::function<void()> task) {
-      {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-      }
-      posted_.notify_one();
-    };
-  }
-  void RunNext() {
-    std::function<void()> task;
-    {
-      std::unique_lock lock(mutex_);
-      posted_.wait(lock, [this] { return !tasks_.empty(); });
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-    }
-    task();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> tasks_;
-};
-
 // From Start to the parsed page, the page handed over through the queue.
-double FetchInBackgroundAndParse(BackgroundFetcher& fetcher, EventQueue& queue, PageKind kind, int step) {
+double FetchInBackgroundAndParse(BackgroundFetcher& fetcher, TaskQueue& queue, PageKind kind, int step) {
   const auto start = Clock::now();
   std::optional<FetchResult> page;
   fetcher.Start(Address(kind, step), Agent, [&page](FetchResult result) { page = std::move(result); });
-  while (!page) queue.RunNext();
+  queue.RunUntil([&page] { return page.has_value(); });
   return Parse(kind, *page, start);
 }
 
@@ -160,7 +131,7 @@ BENCHMARK(BM_FetchAndParse_FreshConnection)->ArgName("page")->Arg(0)->Arg(1)->Us
 
 // One BackgroundFetcher for every fetch: its worker keeps one connection.
 void BM_FetchAndParse_BackgroundKeptAlive(benchmark::State& state) {
-  EventQueue queue;
+  TaskQueue queue;
   BackgroundFetcher fetcher(queue.Poster());
   Latency(state, [&](PageKind kind, int step) { return FetchInBackgroundAndParse(fetcher, queue, kind, step); });
 }
@@ -240,14 +211,14 @@ void BM_DownloadBook(benchmark::State& state) {
     const double rssBefore = ResidentMegabytes();
     HostBudget budget({connections, pause});
     CountingSink sink;
-    EventQueue queue;
+    TaskQueue queue;
     bool ended = false;
     BookDownload download(chapters, connections, sink, budget, Agent, queue.Poster(),
                           {{}, [&](const DownloadOutcome& end) {
                              outcome = end;
                              ended = true;
                            }});
-    while (!ended) queue.RunNext();
+    queue.RunUntil([&ended] { return ended; });
     rssGrowth = std::max(rssGrowth, ResidentMegabytes() - rssBefore);
   }
   if (outcome.end != DownloadEnd::Finished || outcome.progress.stored != book.chapterCount) {
@@ -266,6 +237,65 @@ BENCHMARK(BM_DownloadBook)
     ->Args({2, 0})
     ->Args({4, 0})
     ->Args({2, 100})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The same book downloaded into a real library file through the sink the
+// shelf and the command-line export use: each chapter kept in a transaction
+// of its own with its text indexed. rss_growth_MiB is the most the process's
+// resident memory grew over the download, sampled as chapters end.
+void BM_DownloadBookIntoLibrary(benchmark::State& state) {
+  if (!SiteRunning(state)) return;
+  const int connections = static_cast<int>(state.range(0));
+  const Book book = BookOf(*FindCategory(1), static_cast<int>(Awkward::ManyChapters));
+  const std::string bookAddress = Site().Base() + BookPath(book.id);
+  const std::string indexAddress = Site().Base() + IndexPath(book.id);
+  PageFetcher indexFetcher;
+  const std::vector<ChapterRow> chapters =
+      ParseChapterIndex(indexAddress, indexFetcher.Fetch(indexAddress, Agent).pageText);
+  std::string folder = (std::filesystem::temp_directory_path() / "quillmere-bench-XXXXXX").string();
+  if (chapters.size() != static_cast<std::size_t>(book.chapterCount) || mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("the demo site's index did not list every chapter, or no temporary folder");
+    return;
+  }
+  double rssGrowth = 0;
+  DownloadOutcome outcome;
+  for (auto _ : state) {
+    const std::filesystem::path file = std::filesystem::path(folder) / LibraryFileName;
+    std::filesystem::remove(file);
+    {
+      LibraryStore store(file);
+      store.AddBook({"book", "", "", "", bookAddress}, LibraryNow());
+      store.RecordIndex(bookAddress, indexAddress, chapters);
+    }
+    const double rssBefore = ResidentMegabytes();
+    HostBudget budget({connections, std::chrono::milliseconds(0)});
+    LibraryChapterSink sink(file, bookAddress, chapters);
+    TaskQueue queue;
+    bool ended = false;
+    BookDownload download(chapters, connections, sink, budget, Agent, queue.Poster(),
+                          {[&](const DownloadProgress&) { rssGrowth = std::max(rssGrowth, ResidentMegabytes() - rssBefore); },
+                           [&](const DownloadOutcome& end) {
+                             outcome = end;
+                             ended = true;
+                           }});
+    queue.RunUntil([&ended] { return ended; });
+    rssGrowth = std::max(rssGrowth, ResidentMegabytes() - rssBefore);
+  }
+  std::filesystem::remove_all(folder);
+  if (outcome.end != DownloadEnd::Finished || outcome.progress.stored != book.chapterCount) {
+    state.SkipWithError(("the download did not keep every chapter: " + outcome.reason).c_str());
+    return;
+  }
+  const double seconds = std::chrono::duration<double>(outcome.progress.elapsed).count();
+  state.counters["chapters_per_s"] = book.chapterCount / seconds;
+  state.counters["rss_growth_MiB"] = rssGrowth;
+  state.SetLabel(std::to_string(book.chapterCount) + " chapters into a library file");
+}
+BENCHMARK(BM_DownloadBookIntoLibrary)
+    ->ArgName("connections")
+    ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

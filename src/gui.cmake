@@ -24,6 +24,7 @@ add_library(quillmere_windows STATIC
   ui/SelectionMark.cpp
   ui/ProgramStart.cpp
   ui/MessageBoxes.cpp
+  ui/SaveFileDialog.cpp
   ui/Resources.cpp
   adpane/AdPane.cpp
   adpane/AdPageText.cpp

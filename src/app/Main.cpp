@@ -4,6 +4,7 @@
 // --check-site also without a home folder) and a bad setting is on standard
 // error even when no box can be shown.
 #include <curl/curl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,8 +82,13 @@ int ExportBook(const quillmere::ExportRequest& request, const char* programFile)
     TellOnStandardError("无法初始化网络");
     return 2;
   }
+  ProgressLine progress;
+  if (isatty(STDERR_FILENO)) {
+    progress.file = stderr;
+    if (winsize size{}; ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0) progress.columns = size.ws_col;
+  }
   const int status = ExportFromCommandLine(libraryFile, DeriveProgramNames(programFile).applicationName, request,
-                                           isatty(STDERR_FILENO) ? stderr : nullptr, stderr);
+                                           HostBudget::Shared(), progress, stderr);
   curl_global_cleanup();
   return status;
 }

@@ -1,43 +1,145 @@
 #include "commands/CommandLineExport.h"
 
-#include <thread>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
-#include "export/EpubExport.h"
-#include "export/TxtExport.h"
+#include "download/BookDownload.h"
+#include "download/DownloadStatus.h"
+#include "export/BookFromLibrary.h"
+#include "library/ChapterTexts.h"
+#include "library/LibraryChapterSink.h"
 #include "library/LibraryStore.h"
 #include "pages/BookPage.h"
-#include "pages/ChapterText.h"
-#include "site/PageFetcher.h"
+#include "site/TaskQueue.h"
 
 namespace quillmere {
 namespace {
 
 void Say(std::FILE* errors, const std::string& text) { std::fprintf(errors, "Quillmere: %s\n", text.c_str()); }
 
+// Columns a UTF-8 text takes on a terminal: the characters from U+3000 on
+// (Chinese and its punctuation among them) take two.
+int TerminalWidth(const std::string& utf8) {
+  int width = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) width += byte >= 0xE3 ? 2 : 1;
+  }
+  return width;
+}
+
+// The line rewritten in place: the download's whole status when it fits
+// the terminal, the count of chapters alone otherwise.
+void ShowProgress(const ProgressLine& progress, const DownloadProgress& now, int bookChapters, int hadBefore) {
+  if (progress.file == nullptr) return;
+  std::string line = DownloadStatusLine(now, bookChapters, hadBefore, std::chrono::steady_clock::now());
+  if (progress.columns > 0 && TerminalWidth(line) >= progress.columns)
+    line = "已下载 " + std::to_string(hadBefore + now.stored) + "/" + std::to_string(bookChapters) + " 章";
+  std::fprintf(progress.file, "\r%s\x1b[K", line.c_str());
+  std::fflush(progress.file);
+}
+
+struct SiteIndex {
+  std::string indexAddress;
+  std::vector<ChapterRow> chapters;
+};
+
+// The book's chapter index as the site has it now, or why it could not be
+// read.
+std::optional<SiteIndex> ReadSiteIndex(HostBudget& budget, const std::string& agent, const std::string& bookAddress,
+                                       std::string indexAddress, std::string& why) {
+  PageFetcher fetcher;
+  if (indexAddress.empty()) {
+    const FetchResult bookPage = budget.Fetch(fetcher, bookAddress, agent);
+    if (!bookPage.ok) {
+      why = bookPage.errorText;
+      return std::nullopt;
+    }
+    indexAddress = FindIndexAddress(bookPage.pageText);
+  }
+  const FetchResult index = budget.Fetch(fetcher, indexAddress, agent);
+  if (!index.ok) {
+    why = index.errorText;
+    return std::nullopt;
+  }
+  return SiteIndex{indexAddress, ParseChapterIndex(indexAddress, index.pageText)};
+}
+
+// Downloads chapters into the library file; the reason when the download
+// paused itself.
+std::optional<std::string> Download(const std::filesystem::path& libraryFile, const std::string& agent,
+                                    const std::string& book, const std::vector<ChapterRow>& index,
+                                    std::vector<ChapterRow> toFetch, HostBudget& budget, const ProgressLine& progress) {
+  const int bookChapters = static_cast<int>(index.size());
+  const int hadBefore = bookChapters - static_cast<int>(toFetch.size());
+  LibraryChapterSink sink(libraryFile, book, index);
+  TaskQueue tasks;
+  std::optional<DownloadOutcome> outcome;
+  {
+    BookDownload download(std::move(toFetch), budget.Limits().connections, sink, budget, agent, tasks.Poster(),
+                          {[&](const DownloadProgress& now) { ShowProgress(progress, now, bookChapters, hadBefore); },
+                           [&](const DownloadOutcome& end) { outcome = end; }});
+    // Each request is bounded by the fetcher's own time limits, and the
+    // download ends once every chapter had its tries.
+    tasks.RunUntil([&] { return outcome.has_value(); });
+  }
+  ShowProgress(progress, outcome->progress, bookChapters, hadBefore);
+  if (progress.file != nullptr) std::fputc('\n', progress.file);
+  if (outcome->end == DownloadEnd::Paused) return outcome->reason;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::string& agent,
-                          const ExportRequest& request, std::FILE* progress, std::FILE* errors) {
-  ExportedBook book;
-  book.address = request.bookAddress;
-  std::string indexAddress;
+                          const ExportRequest& request, HostBudget& budget, ProgressLine progress,
+                          std::FILE* errors) {
   const std::string notShelved = "书架上没有这本书：" + request.bookAddress + "（先在阅读窗口里打开它，它就在书架上了）";
   // Without a library there is no shelf; none is made just to say so.
   if (!std::filesystem::exists(libraryFile)) {
     Say(errors, notShelved);
     return 2;
   }
+  std::optional<ExportedBook> book;
   try {
-    LibraryStore store(libraryFile);
-    bool found = false;
-    for (const ShelfBook& shelved : store.Shelf())
-      if (shelved.address == request.bookAddress) {
-        book.title = shelved.title;
-        book.author = shelved.author;
-        indexAddress = shelved.indexAddress;
-        found = true;
+    std::string indexAddress;
+    std::vector<ChapterRow> seen;
+    {
+      LibraryStore store(libraryFile);
+      const std::vector<ShelfBook> shelf = store.Shelf();
+      const auto found = std::find_if(shelf.begin(), shelf.end(),
+                                      [&](const ShelfBook& shelved) { return shelved.address == request.bookAddress; });
+      if (found == shelf.end()) {
+        Say(errors, notShelved);
+        return 2;
       }
-    if (!found) {
+      indexAddress = found->indexAddress;
+      seen = store.Index(request.bookAddress).chapters;
+    }
+
+    std::string why;
+    if (std::optional<SiteIndex> index = ReadSiteIndex(budget, agent, request.bookAddress, indexAddress, why)) {
+      std::vector<ChapterRow> toFetch;
+      {
+        LibraryStore store(libraryFile);
+        store.RecordIndex(request.bookAddress, index->indexAddress, index->chapters);
+        toFetch = ChaptersToDownload(store.Db(), request.bookAddress, index->chapters);
+      }
+      if (!toFetch.empty())
+        if (std::optional<std::string> paused =
+                Download(libraryFile, agent, request.bookAddress, index->chapters, std::move(toFetch), budget, progress))
+          Say(errors, *paused);
+    } else if (seen.empty()) {
+      Say(errors, why);
+      return 2;
+    } else {
+      Say(errors, why + "。按书库里上次的目录导出，可能缺少章节");
+    }
+
+    LibraryStore store(libraryFile);
+    book = BookFromLibrary(store, request.bookAddress);
+    if (!book) {
       Say(errors, notShelved);
       return 2;
     }
@@ -46,53 +148,14 @@ int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::s
     return 2;
   }
 
-  PageFetcher fetcher;
-  const auto fetch = [&](const std::string& address) {
-    FetchResult result = fetcher.Fetch(address, agent);
-    std::this_thread::sleep_for(ExportPagePause);
-    return result;
-  };
-  if (indexAddress.empty()) {
-    const FetchResult bookPage = fetch(request.bookAddress);
-    if (!bookPage.ok) {
-      Say(errors, bookPage.errorText);
-      return 2;
-    }
-    indexAddress = FindIndexAddress(bookPage.pageText);
-  }
-  const FetchResult index = fetch(indexAddress);
-  if (!index.ok) {
-    Say(errors, index.errorText);
-    return 2;
-  }
-  const std::vector<ChapterRow> chapters = ParseChapterIndex(indexAddress, index.pageText);
-
-  int missing = 0;
-  for (std::size_t i = 0; i < chapters.size(); ++i) {
-    if (progress != nullptr) {
-      std::fprintf(progress, "\r读取章节 %zu/%zu", i + 1, chapters.size());
-      std::fflush(progress);
-    }
-    const FetchResult page = fetch(chapters[i].address);
-    std::string text = page.ok ? ExtractChapterText(page.pageText) : std::string();
-    if (!page.ok) Say(errors, page.errorText);
-    if (text.empty()) ++missing;
-    book.chapters.push_back({chapters[i].title, text.empty() ? std::nullopt : std::optional<std::string>(text)});
-  }
-  if (progress != nullptr) std::fputs("\n", progress);
-  book.modified = std::chrono::system_clock::now();
-
   try {
-    if (request.format == ExportRequest::Format::Epub)
-      ExportEpub(book, request.file);
-    else
-      ExportTxt(book, request.file);
+    ExportAs(request.format, *book, request.file);
   } catch (const ExportError& error) {
     Say(errors, error.what());
     return 2;
   }
-  if (missing > 0) {
-    Say(errors, "已写入 " + request.file.string() + "，其中 " + std::to_string(missing) + " 章没有读到正文");
+  if (const int missing = MissingChapters(*book); missing > 0) {
+    Say(errors, "已写入 " + request.file.string() + "，其中 " + std::to_string(missing) + " 章没有下载到正文");
     return 1;
   }
   return 0;

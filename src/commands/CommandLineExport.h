@@ -1,33 +1,42 @@
 #pragma once
 // A book of the shelf written to a file from the command line, with no
-// window and no display. The library keeps no chapter texts yet, so the
-// book's chapter index and every chapter are read from the site, one page
-// at a time over one kept-alive connection, with a pause between requests.
-#include <chrono>
+// window and no display. What the library lacks of the book is downloaded
+// into it first, politely, as the shelf's download does; the file is then
+// written from the library alone, so a second run after an interruption
+// asks the site only for the chapters the first did not keep.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "export/ExportFormat.h"
+#include "site/HostBudget.h"
+
 namespace quillmere {
 
 struct ExportRequest {
-  enum class Format { Epub, Txt };
+  using Format = ExportFormat;
   Format format = Format::Epub;
   std::filesystem::path file;
   std::string bookAddress;  // http:// or https://, as given
 };
 
-// Between two requests to the site.
-inline constexpr std::chrono::milliseconds ExportPagePause{100};
+// Where the progress line goes: a terminal, rewritten in place.
+struct ProgressLine {
+  std::FILE* file = nullptr;  // nullptr: no progress
+  int columns = 0;            // the terminal's width; 0 when not known
+};
 
-// Writes the book, its missing chapters (a page without a chapter text, or
-// one that could not be fetched) marked as such. progress, when not null,
-// gets one line rewritten in place (chapters read of all); errors gets what
-// went wrong, in Chinese. 0 when every chapter was read and the file
-// written; 1 when the file was written with chapters missing; 2 when no file
-// was written (the book not on the shelf, its index not to be read, the file
-// not to be written).
+// Reads the book's chapter index from the site and records it in the
+// library, downloads the chapters the library does not hold with the text
+// (through budget, with as many connections as its limits allow), then
+// writes the book from the library. When the site cannot give the index but
+// the library holds one, the book is written from the library as it is.
+// errors gets what went wrong, in Chinese. 0 when every chapter is in the
+// file; 1 when the file was written with chapters missing; 2 when no file
+// was written (the book not on the shelf, no index to be had, the file not
+// to be written).
 int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::string& agent,
-                          const ExportRequest& request, std::FILE* progress, std::FILE* errors);
+                          const ExportRequest& request, HostBudget& budget, ProgressLine progress,
+                          std::FILE* errors);
 
 }  // namespace quillmere

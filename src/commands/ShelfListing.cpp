@@ -1,50 +1,15 @@
 #include "commands/ShelfListing.h"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <unordered_set>
 
 #include "commands/ShelfCheck.h"
 #include "commands/ShelfCommands.h"
+#include "site/TaskQueue.h"
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
 
 namespace quillmere {
 namespace {
-
-// This thread's stand-in for an event loop: tasks posted from the library's
-// and the fetchers' threads run here, in order, while it waits.
-class TaskLoop {
- public:
-  Library::Post Poster() {
-    return [this](std::function<void()> task) {
-      {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-      }
-      posted_.notify_one();
-    };
-  }
-
-  void RunUntil(const std::function<bool()>& done) {
-    while (!done()) {
-      std::function<void()> task;
-      {
-        std::unique_lock lock(mutex_);
-        posted_.wait(lock, [this] { return !tasks_.empty(); });
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> tasks_;
-};
 
 std::string Shown(const std::string& gbk) {
   std::string text = DecodeHtmlEntities(GbkToUtf8(gbk));
@@ -54,7 +19,7 @@ std::string Shown(const std::string& gbk) {
   return text;
 }
 
-std::vector<ShelfBook> LoadShelf(Library& library, TaskLoop& loop) {
+std::vector<ShelfBook> LoadShelf(Library& library, TaskQueue& loop) {
   std::vector<ShelfBook> books;
   bool loaded = false;
   library.LoadShelf([&](std::vector<ShelfBook> shelf) {
@@ -69,7 +34,7 @@ std::vector<ShelfBook> LoadShelf(Library& library, TaskLoop& loop) {
 
 int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::path& oldHistory,
               const ShelfListingRequest& request, std::FILE* out) {
-  TaskLoop loop;
+  TaskQueue loop;
   bool libraryFailed = false;
   // The library has said it on standard error already.
   Library library(libraryFile, oldHistory, loop.Poster(), [&libraryFailed](const std::string&) { libraryFailed = true; });

@@ -14,6 +14,8 @@ enum Control {
   FullTextSearchButton = 1105,
   BookList = 1110,
   ProgressText = 1111,
+  ExportEpubButton = 1120,
+  ExportTxtButton = 1121,
 };
 
 // The list's columns, in order.

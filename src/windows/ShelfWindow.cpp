@@ -1,6 +1,7 @@
 #include "windows/ShelfWindow.h"
 
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -11,6 +12,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/PageLoader.h"
 #include "ui/Resources.h"
+#include "ui/SaveFileDialog.h"
 #include "ui/Utf8Text.h"
 #include "windows/FullTextSearchWindow.h"
 #include "windows/ReadingWindow.h"
@@ -21,7 +23,8 @@ namespace quillmere {
 
 ShelfWindow::ShelfWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent)
     : settings_(settings), library_(library), textSize_(textSize),
-      check_(PostToWindows(), ApplicationName().utf8_string()), commands_(*this, library, check_) {
+      check_(PostToWindows(), ApplicationName().utf8_string()), commands_(*this, library, check_),
+      export_(*this, library.File(), wxStandardPaths::Get().GetDocumentsDir().utf8_string(), PostToWindows()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
   StyleReportList(*list_, {{"书名", 150}, {"作者", 80}, {"读到", 170}, {"最新章节", 170}, {"更新", 80}});
@@ -45,6 +48,8 @@ void ShelfWindow::BindCommands() {
                       {shelf::CheckButton, &ShelfCommands::CheckAll},
                       {shelf::FullTextSearchButton, &ShelfCommands::SearchFullText}});
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Epub); }, shelf::ExportEpubButton);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Txt); }, shelf::ExportTxtButton);
   ControlOf<wxTextCtrl>(*this, shelf::FilterEdit).Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
     commands_.Filter(event.GetString().utf8_string());
   });
@@ -100,6 +105,19 @@ void ShelfWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(t
 void ShelfWindow::RunFullTextSearch() {
   FullTextSearchWindow search(settings_, library_, textSize_, this);
   search.ShowModal();
+}
+
+void ShelfWindow::ExportSelectedBook(ExportFormat format) {
+  const int row = SelectedRow();
+  export_.Export(row >= 0 ? std::optional(commands_.Books()[static_cast<std::size_t>(row)]) : std::nullopt, format);
+}
+
+std::optional<std::filesystem::path> ShelfWindow::ChooseExportFile(const std::filesystem::path& file, ExportFormat format) {
+  const std::optional<wxString> chosen =
+      ChooseSaveFile({this, wxString::FromUTF8(file.parent_path().string()), wxString::FromUTF8(file.filename().string()),
+                      format == ExportFormat::Epub ? "EPUB 电子书 (*.epub)|*.epub" : "文本文件 (*.txt)|*.txt"});
+  if (!chosen) return std::nullopt;
+  return std::filesystem::path(chosen->utf8_string());
 }
 
 void ShelfWindow::RunReadingWindow() {

@@ -6,6 +6,7 @@
 
 #include "commands/ShelfCheck.h"
 #include "commands/ShelfCommands.h"
+#include "commands/ShelfExport.h"
 #include "library/Library.h"
 #include "userfiles/Settings.h"
 #include "userfiles/TextSize.h"
@@ -14,7 +15,7 @@ namespace quillmere {
 
 class ShelfListCtrl;
 
-class ShelfWindow : public wxDialog, private ShelfView {
+class ShelfWindow : public wxDialog, private ShelfView, private ShelfExportView {
  public:
   // settings, library and textSize must outlive the window; the reading
   // windows it opens get them too. The shelf loads when the window is
@@ -37,6 +38,9 @@ class ShelfWindow : public wxDialog, private ShelfView {
   void Message(const std::string& text, BoxIcon icon) override;
   void RunReadingWindow() override;
   void RunFullTextSearch() override;
+  // ShelfExportView
+  std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path& file, ExportFormat format) override;
+  void ExportSelectedBook(ExportFormat format);
 
   void BindCommands();
   bool TakeKey(const wxKeyEvent& key, wxWindow* focus);
@@ -48,6 +52,7 @@ class ShelfWindow : public wxDialog, private ShelfView {
   ShelfListCtrl* list_ = nullptr;
   ShelfCheck check_;
   ShelfCommands commands_;
+  ShelfExport export_;
 };
 
 }  // namespace quillmere

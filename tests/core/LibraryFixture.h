@@ -40,7 +40,7 @@ class InTempLibrary : public InTempDirectory {
   void Settle() {
     bool done = false;
     library_->LoadShelf([&done](const std::vector<ShelfBook>&) { done = true; });
-    ASSERT_TRUE(tasks_.RunUntil([&done] { return done; }));
+    ASSERT_TRUE(tasks_.RunUntil([&done] { return done; }, test::TestPatience));
   }
 
   std::vector<ShelfBook> Shelf() {
@@ -50,7 +50,7 @@ class InTempLibrary : public InTempDirectory {
       shelf = std::move(books);
       done = true;
     });
-    EXPECT_TRUE(tasks_.RunUntil([&done] { return done; }));
+    EXPECT_TRUE(tasks_.RunUntil([&done] { return done; }, test::TestPatience));
     return shelf;
   }
 

@@ -40,7 +40,7 @@ class LibraryThread : public InTempLibrary {
       history = std::move(loaded);
       done = true;
     });
-    EXPECT_TRUE(tasks_.RunUntil([&done] { return done; }));
+    EXPECT_TRUE(tasks_.RunUntil([&done] { return done; }, test::TestPatience));
     return history;
   }
 };
@@ -88,7 +88,7 @@ TEST_F(LibraryThread, AnswersTheStoredIndexAndTheDownloadedTexts) {
   TheLibrary().LoadChapterText("b", "3.html", count(kept));
   TheLibrary().LoadChapterText("b", "1.html", count(missing));
   TheLibrary().LoadChapterText("b", "2.html", count(never));
-  ASSERT_TRUE(tasks_.RunUntil([&answers] { return answers == 5; }));
+  ASSERT_TRUE(tasks_.RunUntil([&answers] { return answers == 5; }, test::TestPatience));
   EXPECT_EQ(stored, (StoredIndex{"b/index.html", index})) << "in the index's order";
   EXPECT_EQ(none, StoredIndex{});
   EXPECT_EQ(kept, std::optional<std::string>("\xB5\xDA\r\n\xFF"));

@@ -154,7 +154,7 @@ TEST_P(Abandoned, ResultAlreadyPostedIsNeverDelivered) {
 TEST_P(Abandoned, StalledFetchStopsAtOnceAndDeliversNothing) {
   server.Serve("/stalled.html", Faulty(Fault::StallMidBody, 1h, std::string(200000, 'x')));
   Start("/stalled.html");
-  ASSERT_TRUE(tasks.RunUntil([&] { return !progress.empty(); }));
+  ASSERT_TRUE(tasks.RunUntil([&] { return !progress.empty(); }, test::TestPatience));
   const std::size_t progressSeen = progress.size();
 
   const auto abandoned = Clock::now();
@@ -187,7 +187,7 @@ TEST_F(BackgroundFetchTest, DestroyedDuringAStallLeavesNoThreadBehind) {
   server.Serve("/stalled.html", Faulty(Fault::StallMidBody, 1h, std::string(200000, 'x')));
   auto stalled = std::make_unique<BackgroundFetcher>(tasks.Poster());
   Start(*stalled, "/stalled.html");
-  ASSERT_TRUE(tasks.RunUntil([&] { return !progress.empty(); }));
+  ASSERT_TRUE(tasks.RunUntil([&] { return !progress.empty(); }, test::TestPatience));
   EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore + 1);
 
   const auto destroyed = Clock::now();

@@ -123,7 +123,7 @@ class ReadingOffline : public InTempLibrary {
   static std::string StoredText(int k) { return "kept text " + std::to_string(k) + "\r\nline two"; }
 
   ReadingCommands& Open() { return commands_.emplace(view_, TheLibrary()); }
-  void WaitUntil(const std::function<bool()>& condition) { ASSERT_TRUE(tasks_.RunUntil(condition)); }
+  void WaitUntil(const std::function<bool()>& condition) { ASSERT_TRUE(tasks_.RunUntil(condition, test::TestPatience)); }
   void ListIndex(ReadingCommands& commands) {
     commands.ViewIndex();
     WaitUntil([&] { return !commands.Loading(); });

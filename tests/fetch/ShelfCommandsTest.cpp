@@ -96,7 +96,7 @@ class Shelf : public InTempLibrary {
 
   // Until the shelf is shown and its check has ended.
   void CheckToTheEnd(ShelfCommands& commands) {
-    ASSERT_TRUE(tasks_.RunUntil([&] { return !view_.books.empty() && !commands.Checking(); }));
+    ASSERT_TRUE(tasks_.RunUntil([&] { return !view_.books.empty() && !commands.Checking(); }, test::TestPatience));
   }
 
   LoopbackServer server_;
@@ -131,7 +131,7 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   ShelfCheck laterCheck(tasks_.Poster(), "shelf-test");
   ShelfCommands again(later, TheLibrary(), laterCheck);
   again.Open();
-  ASSERT_TRUE(tasks_.RunUntil([&] { return !later.books.empty(); }));
+  ASSERT_TRUE(tasks_.RunUntil([&] { return !later.books.empty(); }, test::TestPatience));
   EXPECT_EQ(later.marks[1], "有 2 章更新");
   again.StopCheck();
 }
@@ -145,7 +145,7 @@ TEST_F(Shelf, EscStopsTheCheckAndNothingOfItArrivesLater) {
   ShelfCommands commands(view_, TheLibrary(), check_);
   commands.Open();
   // Book 3 and book 1 pass; book 2 hangs on its lane.
-  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.marks.size() == 3 && !view_.marks[0].empty() && !view_.marks[2].empty(); }));
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.marks.size() == 3 && !view_.marks[0].empty() && !view_.marks[2].empty(); }, test::TestPatience));
   EXPECT_TRUE(commands.Checking());
   commands.StopCheck();
   EXPECT_FALSE(commands.Checking());
@@ -162,7 +162,7 @@ TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes)
   Settle();
   ShelfCommands commands(view_, TheLibrary(), check_);
   commands.Open();
-  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.books.size() == 2; }));
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.books.size() == 2; }, test::TestPatience));
   CheckToTheEnd(commands);
 
   view_.selected = 1;
@@ -278,7 +278,7 @@ TEST_F(Shelf, OpeningAndRemovingActOnTheFilteredRowsAndTheFilterOutlastsARefresh
   commands.OpenSelectedBook();
   EXPECT_EQ(view_.readingWindows, 1);
   EXPECT_EQ(ReadBookAddress(), base + "1.html");
-  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.showings > showings; }));
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.showings > showings; }, test::TestPatience));
   ASSERT_EQ(view_.books.size(), 2u) << "shown afresh, still filtered";
   EXPECT_EQ(view_.books[1].address, base + "1.html");
 

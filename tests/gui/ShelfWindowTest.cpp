@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/testing.h>
 
@@ -16,7 +17,10 @@
 #include "SitePaths.h"
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
+#include "library/ChapterTexts.h"
+#include "library/LibraryStore.h"
 #include "ui/Resources.h"
+#include "ui/SaveFileDialog.h"
 #include "userfiles/HandOff.h"
 #include "windows/ReadingWindow.h"
 #include "windows/ShelfControls.h"
@@ -135,6 +139,49 @@ TEST_F(ShelfWindowTest, TypingInTheFilterEditShowsTheMatchingBooksAndEnterOpensT
   filter.SetValue(wxString());
   EXPECT_EQ(ShelfList().GetItemCount(), 2);
   EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// 导出 EPUB and 导出 TXT: a book with a chapter not downloaded asks first;
+// the save dialog offers the title in the documents folder; once written
+// off this thread, a box says where the file went.
+TEST_F(ShelfWindowTest, TheExportButtonsAskOfferTheTitleAndSayWhereTheFileWent) {
+  const demo::Book book = Book(1);
+  Read(book, 3);
+  SettleLibrary();
+  {
+    LibraryStore store(TheLibrary().File());
+    const std::vector<ChapterRow> index = store.Index(Address(book)).chapters;
+    for (std::size_t k = 0; k < 2; ++k)
+      StoreChapterText(store.Db(), Address(book), index[k], static_cast<std::int64_t>(k), "text\r\nline", LibraryNow());
+  }
+  std::vector<SaveFileRequest> offered;
+  SetSaveFileSink([&](const SaveFileRequest& request) -> std::optional<wxString> {
+    offered.push_back(request);
+    return wxString::FromUTF8((Directory() / ("out" + request.name.AfterLast('.').utf8_string())).string());
+  });
+  boxes_.AnswerQuestions(true);
+  OpenShelf();
+  ShelfList().SetFocus();
+  ClickListRow(ShelfList(), 0);
+  struct Case {
+    int button;
+    const char* extension;
+  };
+  for (const Case c : {Case{shelf::ExportEpubButton, "epub"}, Case{shelf::ExportTxtButton, "txt"}}) {
+    const std::size_t before = boxes_.Boxes().size();
+    ClickButton(*shelf_, c.button);
+    ASSERT_TRUE(WaitFor([&] { return boxes_.Boxes().size() == before + 2; })) << c.extension;
+    EXPECT_TRUE(boxes_.Boxes()[before].question);
+    EXPECT_NE(boxes_.Texts()[before].find("还有 1 章没有下载"), std::string::npos) << boxes_.Texts()[before];
+    ASSERT_EQ(offered.size(), c.button == shelf::ExportEpubButton ? 1u : 2u);
+    EXPECT_EQ(offered.back().name.utf8_string(), book.title + "." + c.extension);
+    EXPECT_EQ(offered.back().owner, shelf_.get());
+    EXPECT_EQ(offered.back().folder, wxStandardPaths::Get().GetDocumentsDir());
+    const std::filesystem::path file = Directory() / (std::string("out") + c.extension);
+    EXPECT_EQ(boxes_.Texts()[before + 1], "已导出到 " + file.string());
+    EXPECT_TRUE(std::filesystem::exists(file));
+  }
+  SetSaveFileSink({});
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "commands/ShelfExport.h"
+
+#include "commands/ShelfCommands.h"
+#include "export/BookFromLibrary.h"
+#include "text/GbkText.h"
+#include "text/HtmlEntities.h"
+
+namespace quillmere {
+namespace {
+
+constexpr const char* Suggestion = "（用“下载全书”把全书下载到书库后再导出，就没有缺失的章节。）";
+
+std::string Quoted(const ShelfBook& book) { return "《" + DecodeHtmlEntities(GbkToUtf8(ShelfTitle(book))) + "》"; }
+
+}  // namespace
+
+std::filesystem::path SuggestedExportFile(const ShelfBook& book, ExportFormat format, const std::filesystem::path& folder) {
+  std::string name;
+  for (const char c : DecodeHtmlEntities(GbkToUtf8(book.title))) {
+    if (c == '/' || static_cast<unsigned char>(c) < 0x20) name += '_';
+    else name += c;
+  }
+  const std::size_t first = name.find_first_not_of(' ');
+  name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  if (name.empty() || name == "." || name == "..") name = "book";
+  return folder / (name + (format == ExportFormat::Epub ? ".epub" : ".txt"));
+}
+
+ShelfExport::ShelfExport(ShelfExportView& view, std::filesystem::path libraryFile, std::filesystem::path folder,
+                         BackgroundFetcher::Post post)
+    : view_(view), libraryFile_(std::move(libraryFile)), folder_(std::move(folder)), post_(std::move(post)) {}
+
+ShelfExport::~ShelfExport() {
+  alive_.reset();
+  if (worker_.joinable()) worker_.join();
+}
+
+void ShelfExport::Export(const std::optional<ShelfBook>& book, ExportFormat format) {
+  if (busy_) {
+    view_.Message("正在导出，请稍候。");
+    return;
+  }
+  if (!book) {
+    view_.Message("请先在书架上选择一本书。");
+    return;
+  }
+  busy_ = true;
+  Read(*book, format);
+}
+
+void ShelfExport::OffThread(std::function<std::function<void()>()> job) {
+  if (worker_.joinable()) worker_.join();  // it has posted its answer: it is ending
+  worker_ = std::thread([job = std::move(job), post = post_, alive = std::weak_ptr<bool>(alive_)] {
+    std::function<void()> answer = job();
+    post([answer = std::move(answer), alive] {
+      if (alive.lock()) answer();
+    });
+  });
+}
+
+void ShelfExport::Read(ShelfBook shelved, ExportFormat format) {
+  OffThread([this, shelved = std::move(shelved), format, file = libraryFile_]() -> std::function<void()> {
+    try {
+      LibraryStore store(file);
+      std::optional<ExportedBook> book = BookFromLibrary(store, shelved.address);
+      if (!book) return [this] { Fail("这本书已不在书架上。"); };
+      auto shared = std::make_shared<ExportedBook>(std::move(*book));
+      return [this, shelved, format, shared] { Offer(shelved, format, shared); };
+    } catch (const LibraryError& error) {
+      return [this, why = std::string(error.what())] { Fail(why); };
+    }
+  });
+}
+
+void ShelfExport::Offer(const ShelfBook& shelved, ExportFormat format, std::shared_ptr<ExportedBook> book) {
+  if (book->chapters.empty()) {
+    Fail(Quoted(shelved) + "的章节目录还不在书库里：先在阅读窗口里打开它的目录，或者用“下载全书”下载它。");
+    return;
+  }
+  const int missing = MissingChapters(*book);
+  const int all = static_cast<int>(book->chapters.size());
+  if (missing == all) {
+    if (!view_.Confirm(Quoted(shelved) + "还没有下载任何章节，导出的文件里每一章都会缺失。仍然导出吗？\n" + Suggestion)) {
+      busy_ = false;
+      return;
+    }
+  } else if (missing > 0 &&
+             !view_.Confirm(Quoted(shelved) + "共 " + std::to_string(all) + " 章，还有 " + std::to_string(missing) +
+                            " 章没有下载。只导出已下载的 " + std::to_string(all - missing) + " 章吗？\n" + Suggestion)) {
+    busy_ = false;
+    return;
+  }
+  const std::optional<std::filesystem::path> file = view_.ChooseExportFile(SuggestedExportFile(shelved, format, folder_), format);
+  if (!file) {
+    busy_ = false;
+    return;
+  }
+  Write(std::move(book), format, *file);
+}
+
+void ShelfExport::Write(std::shared_ptr<ExportedBook> book, ExportFormat format, std::filesystem::path file) {
+  OffThread([this, book, format, file]() -> std::function<void()> {
+    try {
+      ExportAs(format, *book, file);
+    } catch (const ExportError& error) {
+      return [this, why = std::string(error.what())] { Fail(why); };
+    }
+    return [this, file] {
+      busy_ = false;
+      view_.Message("已导出到 " + file.string());
+    };
+  });
+}
+
+void ShelfExport::Fail(const std::string& why) {
+  busy_ = false;
+  view_.Message(why, BoxIcon::Exclamation);
+}
+
+}  // namespace quillmere

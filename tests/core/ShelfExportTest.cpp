@@ -1,0 +1,178 @@
+// The shelf's export behind a recording view, on a real library file: the
+// book read and written off this thread, the question asked when chapters
+// are not downloaded, the file offered and the box that says where it went
+// or why it did not.
+#include "commands/ShelfExport.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/TempDirectory.h"
+#include "fetch/PostedTasks.h"
+#include "library/ChapterTexts.h"
+#include "library/LibraryStore.h"
+
+namespace quillmere::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string Book = "http://127.0.0.1:1/book/1.html";
+
+class RecordingExportView : public ShelfExportView {
+ public:
+  std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path& file, ExportFormat format) override {
+    offered.push_back(file);
+    formats.push_back(format);
+    return chosen;
+  }
+  bool Confirm(const std::string& text) override {
+    questions.push_back(text);
+    return yes;
+  }
+  void Message(const std::string& text, BoxIcon icon) override { messages.push_back({text, icon}); }
+
+  std::optional<std::filesystem::path> chosen;  // the user's choice; nullopt: cancelled
+  bool yes = true;
+  std::vector<std::filesystem::path> offered;
+  std::vector<ExportFormat> formats;
+  std::vector<std::string> questions;
+  std::vector<std::pair<std::string, BoxIcon>> messages;
+};
+
+class ShelfExportTest : public InTempDirectory {
+ protected:
+  void SetUp() override {
+    InTempDirectory::SetUp();
+    exporter_.emplace(view_, LibraryFile(), Directory(), tasks_.Poster());
+  }
+  void TearDown() override {
+    exporter_.reset();
+    InTempDirectory::TearDown();
+  }
+
+  std::filesystem::path LibraryFile() const { return Directory() / LibraryFileName; }
+
+  // A book of `chapters` chapters ("A/B" as its title), the first
+  // `downloaded` of them kept with their text.
+  ShelfBook Shelve(int chapters, int downloaded) {
+    LibraryStore store(LibraryFile());
+    store.AddBook({"A/B", "", "\xD7\xF7\xD5\xDF", "", Book}, LibraryNow());
+    std::vector<ChapterRow> index;
+    for (int k = 1; k <= chapters; ++k) index.push_back({Book + "/" + std::to_string(k), "t" + std::to_string(k)});
+    store.RecordIndex(Book, Book + "/index", index);
+    for (int k = 1; k <= downloaded; ++k)
+      StoreChapterText(store.Db(), Book, index[k - 1], k - 1, "text " + std::to_string(k) + "\r\nline", LibraryNow());
+    return store.Shelf().front();
+  }
+
+  // Runs the export until it has said its last.
+  void Export(const std::optional<ShelfBook>& book, ExportFormat format) {
+    exporter_->Export(book, format);
+    ASSERT_TRUE(tasks_.RunUntil([this] { return !exporter_->Busy(); }, test::TestPatience));
+  }
+
+  static std::string Content(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+  RecordingExportView view_;
+  test::PostedTasks tasks_;
+  std::optional<ShelfExport> exporter_;
+};
+
+TEST_F(ShelfExportTest, ADownloadedBookIsOfferedUnderItsTitleWrittenAndWhereItWentIsSaid) {
+  const ShelfBook book = Shelve(3, 3);
+  for (const ExportFormat format : {ExportFormat::Epub, ExportFormat::Txt}) {
+    const std::filesystem::path file = Directory() / (format == ExportFormat::Epub ? "out.epub" : "out.txt");
+    view_.chosen = file;
+    view_.messages.clear();
+    Export(book, format);
+    EXPECT_TRUE(view_.questions.empty());
+    EXPECT_EQ(view_.offered.back(), Directory() / (format == ExportFormat::Epub ? "A_B.epub" : "A_B.txt"));
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].first, "已导出到 " + file.string());
+    EXPECT_EQ(view_.messages[0].second, BoxIcon::None);
+    ASSERT_TRUE(std::filesystem::exists(file));
+  }
+  const std::string txt = Content(Directory() / "out.txt");
+  EXPECT_EQ(txt, "t1\ntext 1\nline\n\nt2\ntext 2\nline\n\nt3\ntext 3\nline\n");
+  EXPECT_TRUE(Content(Directory() / "out.epub").starts_with("PK"));
+}
+
+TEST_F(ShelfExportTest, ChaptersNotDownloadedAreExportedOnlyAfterAYesThatSuggestsDownloadingTheBook) {
+  struct Case {
+    int downloaded;
+    const char* asked;
+  };
+  for (const Case& c : {Case{1, "还有 2 章没有下载"}, Case{0, "还没有下载任何章节"}}) {
+    std::filesystem::remove(LibraryFile());
+    const ShelfBook book = Shelve(3, c.downloaded);
+    const std::filesystem::path file = Directory() / "out.txt";
+    std::filesystem::remove(file);
+    view_.chosen = file;
+    view_.questions.clear();
+    view_.offered.clear();
+    view_.messages.clear();
+
+    view_.yes = false;
+    Export(book, ExportFormat::Txt);
+    ASSERT_EQ(view_.questions.size(), 1u);
+    EXPECT_THAT(view_.questions[0], HasSubstr(c.asked));
+    EXPECT_THAT(view_.questions[0], HasSubstr("下载全书"));
+    EXPECT_TRUE(view_.offered.empty());
+    EXPECT_TRUE(view_.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    view_.yes = true;
+    Export(book, ExportFormat::Txt);
+    EXPECT_EQ(view_.offered.size(), 1u);
+    EXPECT_THAT(Content(file), HasSubstr("t3\n"));
+    EXPECT_EQ(Content(file).find("text 2"), std::string::npos);
+  }
+}
+
+TEST_F(ShelfExportTest, ACancelledDialogWritesNothingAndSaysNothing) {
+  const ShelfBook book = Shelve(2, 2);
+  view_.chosen.reset();
+  Export(book, ExportFormat::Epub);
+  EXPECT_EQ(view_.offered.size(), 1u);
+  EXPECT_TRUE(view_.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(Directory() / "A_B.epub"));
+}
+
+TEST_F(ShelfExportTest, WhatCannotBeExportedIsSaidInChinese) {
+  const ShelfBook book = Shelve(2, 2);
+  // A folder that is not there; no book selected; a book with no index
+  // recorded; a book no longer on the shelf.
+  view_.chosen = Directory() / "gone" / "out.epub";
+  Export(book, ExportFormat::Epub);
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.messages.back().second, BoxIcon::Exclamation);
+  EXPECT_THAT(view_.messages.back().first, HasSubstr("gone"));
+  EXPECT_FALSE(std::filesystem::exists(Directory() / "gone"));
+  view_.messages.clear();
+
+  Export(std::nullopt, ExportFormat::Epub);
+  EXPECT_THAT(view_.messages.back().first, HasSubstr("请先在书架上选择一本书"));
+
+  LibraryStore(LibraryFile()).RecordIndex(Book, Book + "/index", {});
+  Export(book, ExportFormat::Epub);
+  EXPECT_THAT(view_.messages.back().first, HasSubstr("章节目录还不在书库里"));
+  EXPECT_EQ(view_.messages.back().second, BoxIcon::Exclamation);
+
+  LibraryStore(LibraryFile()).RemoveBook(Book);
+  Export(book, ExportFormat::Epub);
+  EXPECT_THAT(view_.messages.back().first, HasSubstr("这本书已不在书架上"));
+}
+
+}  // namespace
+}  // namespace quillmere::testing
