@@ -152,6 +152,7 @@ class ShelfRows : public ShelfView {
   bool Confirm(const std::string&) override { return false; }
   void Message(const std::string&, BoxIcon) override {}
   void RunReadingWindow() override {}
+  void RunFullTextSearch() override {}
 };
 
 // From ShelfCommands::Open to the 2,000 rows handed to the view: the read

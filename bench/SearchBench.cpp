@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "SiteContent.h"
+#include "commands/FullTextSearchCommands.h"
+#include "fetch/PostedTasks.h"
+#include "library/Library.h"
 #include "library/ChapterTexts.h"
 #include "library/LibraryStore.h"
 #include "text/GbkText.h"
@@ -38,6 +41,7 @@ class TempLibrary {
     std::filesystem::remove_all(folder_);
   }
   LibraryStore& Store() { return *store_; }
+  std::filesystem::path File() const { return folder_ / LibraryFileName; }
 
  private:
   std::filesystem::path folder_;
@@ -108,6 +112,35 @@ void BM_SearchChapters(benchmark::State& state) {
   state.SetLabel(std::to_string(state.range(0) == 0 ? 8 : state.range(0) == 1 ? 4 : 2) + " characters");
 }
 BENCHMARK(BM_SearchChapters)->ArgName("words")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A search window's view: the results' arrival is what is waited for.
+class HitRows : public FullTextSearchView {
+ public:
+  std::size_t shown = 0;
+  void ShowHits(const std::vector<SearchHit>& hits) override { shown = hits.size(); }
+  void ShowStatus(const std::string&) override {}
+  int SelectedRow() const override { return -1; }
+  void Message(const std::string&, BoxIcon) override {}
+  void RunReadingWindow(const std::string&) override {}
+};
+
+// What the search window waits for, with the same words: from Enter to the
+// results handed to the view, the search on the library's thread (with the
+// books of the hits) and its answer on the posting thread.
+void BM_SearchWindowAnswer(benchmark::State& state) {
+  const std::string words = Words(static_cast<int>(state.range(0)));
+  quillmere::test::PostedTasks tasks;
+  Library library(SearchLibrary().File(), SearchLibrary().File().parent_path() / "no-history", tasks.Poster(),
+                  [](const std::string&) {});
+  HitRows view;
+  FullTextSearchCommands commands(view, library);
+  for (auto _ : state) {
+    commands.Search(words);
+    tasks.RunUntil([&] { return !commands.Searching(); });
+  }
+  state.counters["hits"] = static_cast<double>(view.shown);
+}
+BENCHMARK(BM_SearchWindowAnswer)->ArgName("words")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One chapter kept as a download keeps it: its own transaction, committed
 // to disk, its decoded text indexed.

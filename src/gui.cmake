@@ -32,6 +32,7 @@ add_library(quillmere_windows STATIC
   windows/AboutBox.cpp
   windows/CatalogueWindow.cpp
   windows/ChapterList.cpp
+  windows/FullTextSearchWindow.cpp
   windows/ReadingWindow.cpp
   windows/ShelfList.cpp
   windows/ShelfWindow.cpp

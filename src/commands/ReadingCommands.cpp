@@ -1,5 +1,7 @@
 #include "commands/ReadingCommands.h"
 
+#include <algorithm>
+
 #include "commands/LayoutBox.h"
 #include "commands/WebAddress.h"
 #include "pages/ChapterText.h"
@@ -132,6 +134,22 @@ void ReadingCommands::DownloadTxt() {
     const std::string argument = BrowserArgument(*txtAddress);
     if (!view_.OpenInBrowser(argument))
       view_.Message("无法启动浏览器。下载地址如下，请复制后在浏览器中打开：\n" + argument, BoxIcon::Exclamation);
+  });
+}
+
+// No rows: the index could not be loaded, and its boxes have said why.
+void ReadingCommands::OpenChapterAt(const std::string& chapterAddress) {
+  OpenBookIndex([this, chapterAddress] {
+    const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                    [&chapterAddress](const ChapterRow& row) { return row.address == chapterAddress; });
+    if (found == rows_.end()) {
+      if (RowCount() > 0) view_.Message("这本书的目录里已经没有这一章了：\n" + GbkToUtf8(chapterAddress));
+      return;
+    }
+    const int row = static_cast<int>(found - rows_.begin());
+    view_.SelectRow(row);
+    ExpandPane();
+    LoadChapter(row);
   });
 }
 

@@ -103,6 +103,10 @@ class ReadingCommands {
   void GoToPreviousChapter();   // "上一页"
   void TogglePane();            // "展开阅读页" / "关闭阅读页"
   void DownloadTxt();           // "TXT下载"
+  // A window opened at a chapter (a full-text search result): the book's
+  // index is loaded as 在线阅读 loads it, then the chapter with that address
+  // is opened; a box says so when the index no longer lists it.
+  void OpenChapterAt(const std::string& chapterAddress);
 
   // The chapter list's selection mark moved to row (by mouse or keyboard).
   void MarkRow(int row) { selectionMark_ = row; }

@@ -167,6 +167,11 @@ void ShelfCommands::OpenSelectedBook() {
   library_.LoadShelf(Guarded([this](std::vector<ShelfBook> books) { Show(std::move(books)); }));
 }
 
+void ShelfCommands::SearchFullText() {
+  view_.RunFullTextSearch();
+  library_.LoadShelf([this](std::vector<ShelfBook> books) { Show(std::move(books)); });
+}
+
 void ShelfCommands::RemoveSelectedBook() {
   const int row = view_.SelectedRow();
   if (row < 0 || row >= static_cast<int>(books_.size())) return;

@@ -46,6 +46,8 @@ class ShelfView {
   // Runs the reading window modally over the shelf, for the book in the
   // hand-off files.
   virtual void RunReadingWindow() = 0;
+  // Runs the full-text search window modally over the shelf.
+  virtual void RunFullTextSearch() = 0;
 };
 
 // The title a book goes by (GBK): its title, or its address for a book
@@ -70,6 +72,9 @@ class ShelfCommands {
   void OpenSelectedBook();
   // Delete: the selected book off the shelf, once the user has confirmed.
   void RemoveSelectedBook();
+  // 全文搜索 or Ctrl+F: the search in the downloaded chapters; the shelf is
+  // shown afresh afterwards, as its results may have been read.
+  void SearchFullText();
   // Checks every book again.
   void CheckAll();
   // Esc while checking: stops the check, keeping what it found.

@@ -39,7 +39,8 @@ std::size_t StepCharacters(std::string_view text, std::size_t at, int count) {
   return at;
 }
 
-// The words, parted by ASCII blanks and the ideographic space.
+}  // namespace
+
 std::vector<std::string> SplitWords(std::string_view words) {
   std::vector<std::string> result;
   std::string word;
@@ -61,6 +62,8 @@ std::vector<std::string> SplitWords(std::string_view words) {
   flush();
   return result;
 }
+
+namespace {
 
 // The text around the first word found, on one line.
 std::string Snippet(std::string_view text, const std::vector<std::string>& words) {
@@ -121,6 +124,12 @@ std::unordered_set<std::string> DownloadedChapters(Database& db, const std::stri
   std::unordered_set<std::string> addresses;
   while (list.Step()) addresses.insert(list.Bytes(0));
   return addresses;
+}
+
+bool AnyChapterDownloaded(Database& db) {
+  Statement any(db, "SELECT EXISTS (SELECT 1 FROM chapter_texts WHERE has_text)");
+  any.Step();
+  return any.Integer(0) != 0;
 }
 
 std::vector<ChapterRow> ChaptersToDownload(Database& db, const std::string& book, const std::vector<ChapterRow>& index) {

@@ -29,6 +29,10 @@ std::optional<std::string> LoadChapterText(Database& db, const std::string& book
 // The addresses of the book's chapters that are kept with their text.
 std::unordered_set<std::string> DownloadedChapters(Database& db, const std::string& book);
 
+// Whether any chapter of any book is kept with its text: a search that
+// finds nothing can then tell why.
+bool AnyChapterDownloaded(Database& db);
+
 // The chapters of index that are not kept with their text, in index order:
 // what a download of the book still has to fetch.
 std::vector<ChapterRow> ChaptersToDownload(Database& db, const std::string& book, const std::vector<ChapterRow>& index);
@@ -40,6 +44,9 @@ struct SearchHit {
   std::string snippet;                       // UTF-8: the text around the first word found
   bool operator==(const SearchHit&) const = default;
 };
+
+// The words of a search, parted by ASCII blanks and the ideographic space.
+std::vector<std::string> SplitWords(std::string_view words);
 
 // The downloaded chapters that hold every word of words (UTF-8, parted by
 // blanks), the books read most recently first, each book's in index order;

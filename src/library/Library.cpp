@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "library/ChapterTexts.h"
 #include "library/HistoryImport.h"
@@ -186,6 +187,22 @@ void Library::LoadChaptersToDownload(const std::string& book, std::vector<Chapte
                                      std::function<void(std::vector<ChapterRow>)> done) {
   Queue([this, book, index = std::move(index), done = std::move(done)](LibraryStore* store) {
     Answer(done, store ? ChaptersToDownload(store->Db(), book, index) : index);
+  });
+}
+
+void Library::SearchChapters(const std::string& words, int limit, std::function<void(FoundChapters)> done) {
+  Queue([this, words, limit, done = std::move(done)](LibraryStore* store) {
+    FoundChapters found;
+    if (store) {
+      found.hits = quillmere::SearchChapters(store->Db(), words, limit);
+      found.anyDownloaded = !found.hits.empty() || AnyChapterDownloaded(store->Db());
+      std::unordered_set<std::string> hitBooks;
+      for (const SearchHit& hit : found.hits) hitBooks.insert(hit.bookAddress);
+      if (!hitBooks.empty())
+        for (ShelfBook& book : store->Shelf())
+          if (hitBooks.contains(book.address)) found.books.emplace(book.address, std::move(book));
+    }
+    Answer(done, std::move(found));
   });
 }
 

@@ -19,11 +19,23 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include "library/ChapterTexts.h"
 #include "library/LibraryStore.h"
 
 namespace quillmere {
+
+// What a search of the downloaded chapters found.
+struct FoundChapters {
+  std::vector<SearchHit> hits;
+  // The books of the hits by address, as the shelf lists them: what the
+  // reading window is handed to open one.
+  std::unordered_map<std::string, ShelfBook> books;
+  // Whether the library holds any downloaded chapter at all.
+  bool anyDownloaded = false;
+};
 
 class Library {
  public:
@@ -61,6 +73,11 @@ class Library {
   // the library cannot be read).
   void LoadChaptersToDownload(const std::string& book, std::vector<ChapterRow> index,
                               std::function<void(std::vector<ChapterRow>)> done);
+
+  // The downloaded chapters holding words (UTF-8), at most limit of them
+  // (see SearchChapters in ChapterTexts.h). Each search answers, in the
+  // order asked: telling an old answer from the newest is the caller's.
+  void SearchChapters(const std::string& words, int limit, std::function<void(FoundChapters)> done);
 
   const std::filesystem::path& File() const { return file_; }
 

@@ -179,6 +179,7 @@ void ReadingWindow::Start() {
   commands_.ReadFacts();
   StyleReportList(*chapterList_, {{"网址", 0}, {"文章目录", 220}});
   panes_->Navigate(settings_.adBase);
+  if (!startChapter_.empty()) commands_.OpenChapterAt(startChapter_);
 }
 
 void ReadingWindow::ShowRows(const std::vector<ChapterRow>& rows) { chapterList_->ShowRows(rows); }

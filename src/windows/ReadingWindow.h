@@ -3,6 +3,8 @@
 // ad panes. It binds the controls and shows; the commands themselves are
 // ReadingCommands'.
 #include <memory>
+#include <string>
+#include <utility>
 
 #include <wx/dialog.h>
 
@@ -34,6 +36,8 @@ class ReadingWindow : public wxDialog, private ReadingView {
   // Opens centred over window (the catalogue window, wherever the user has
   // moved it) instead of over the parent or the screen.
   void CentreOver(const wxWindow& window) { centreOver_ = &window; }
+  // Opens the chapter with that address once shown, its index loaded first.
+  void StartAtChapter(std::string chapterAddress) { startChapter_ = std::move(chapterAddress); }
 
   const ReadingCommands& Commands() const { return commands_; }
   ChapterListCtrl* ChapterList() const { return chapterList_; }
@@ -77,6 +81,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   TextSize& textSize_;
   bool started_ = false;
   const wxWindow* centreOver_ = nullptr;
+  std::string startChapter_;
   ChapterListCtrl* chapterList_ = nullptr;
   wxTextCtrl* readingPane_ = nullptr;
   std::unique_ptr<PageTextFill> paneFill_;

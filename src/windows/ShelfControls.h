@@ -11,6 +11,7 @@ enum Control {
   RemoveButton = 1102,
   CheckButton = 1103,
   FilterEdit = 1104,
+  FullTextSearchButton = 1105,
   BookList = 1110,
   ProgressText = 1111,
   ExportEpubButton = 1120,

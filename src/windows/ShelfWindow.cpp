@@ -14,6 +14,7 @@
 #include "ui/Resources.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/Utf8Text.h"
+#include "windows/FullTextSearchWindow.h"
 #include "windows/ReadingWindow.h"
 #include "windows/ShelfControls.h"
 #include "windows/ShelfList.h"
@@ -48,7 +49,8 @@ void ShelfWindow::BindCommands() {
                       {shelf::RemoveButton, &ShelfCommands::RemoveSelectedBook},
                       {shelf::CheckButton, &ShelfCommands::CheckAll},
                       {shelf::DownloadButton, &ShelfCommands::DownloadSelectedBook},
-                      {shelf::PauseButton, &ShelfCommands::PauseDownload}});
+                      {shelf::PauseButton, &ShelfCommands::PauseDownload},
+                      {shelf::FullTextSearchButton, &ShelfCommands::SearchFullText}});
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Epub); }, shelf::ExportEpubButton);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Txt); }, shelf::ExportTxtButton);
@@ -70,11 +72,15 @@ void ShelfWindow::BindCommands() {
                          [this](const wxKeyEvent& key, wxWindow* focus) { return TakeKey(key, focus); }});
 }
 
-// Delete on the list removes the selected book, after a yes; Ctrl+D
-// downloads it, wherever the focus is.
+// Delete on the list removes the selected book, after a yes; wherever the
+// focus is, Ctrl+D downloads it and Ctrl+F searches the downloaded chapters.
 bool ShelfWindow::TakeKey(const wxKeyEvent& key, wxWindow* focus) {
   if (key.GetModifiers() == wxMOD_CONTROL && key.GetKeyCode() == 'D') {
     commands_.DownloadSelectedBook();
+    return true;
+  }
+  if (key.GetModifiers() == wxMOD_CONTROL && key.GetKeyCode() == 'F') {
+    commands_.SearchFullText();
     return true;
   }
   if (key.HasAnyModifiers() || key.GetKeyCode() != WXK_DELETE) return false;
@@ -106,6 +112,11 @@ void ShelfWindow::SelectRow(int row) { list_->SelectRow(row); }
 bool ShelfWindow::Confirm(const std::string& text) { return AskYesNo(this, Utf8Text(text)); }
 
 void ShelfWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
+
+void ShelfWindow::RunFullTextSearch() {
+  FullTextSearchWindow search(settings_, library_, textSize_, this);
+  search.ShowModal();
+}
 
 void ShelfWindow::ExportSelectedBook(ExportFormat format) {
   const int row = SelectedRow();

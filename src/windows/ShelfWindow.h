@@ -39,6 +39,7 @@ class ShelfWindow : public wxDialog, private ShelfView, private ShelfExportView 
   bool Confirm(const std::string& text) override;
   void Message(const std::string& text, BoxIcon icon) override;
   void RunReadingWindow() override;
+  void RunFullTextSearch() override;
   // ShelfExportView
   std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path& file, ExportFormat format) override;
   void ExportSelectedBook(ExportFormat format);

@@ -195,6 +195,52 @@ TEST_F(ReadAhead, NextChapterIsTheOneFetchedAhead) {
       << "only the next chapter is fetched ahead";
 }
 
+// A window opened at a chapter (a full-text search result) loads the index
+// as 在线阅读 does and opens that chapter; one the index no longer lists is
+// said, and an index that could not be loaded opens nothing.
+class OpeningAtAChapter : public InTempLibrary {};
+
+TEST_F(OpeningAtAChapter, OpensTheChapterWithThatAddressOnceTheIndexIsThere) {
+  RecordingView view;
+  ServeThreeChapterBook(view);
+  ReadingCommands commands(view, TheLibrary());
+  commands.CollapseToToggleButton();
+  commands.OpenChapterAt("http://h/i/2.html");
+  EXPECT_EQ(view.fetched,
+            (std::vector<std::string>{"http://h/book/1.html", "http://h/i/index.html", "http://h/i/2.html"}));
+  EXPECT_EQ(commands.RowCount(), 3);
+  EXPECT_EQ(commands.CurrentChapter(), 1);
+  EXPECT_EQ(view.marked, std::vector<int>{1}) << "its row selected, as the place to read on from";
+  ASSERT_EQ(view.shownTexts.size(), 1u);
+  EXPECT_NE(view.shownTexts[0].find("text two"), std::string::npos);
+  EXPECT_FALSE(commands.Collapsed()) << "the reading pane is opened to show it";
+  EXPECT_EQ(view.fetchedAhead, std::vector<std::string>{"http://h/i/3.html"});
+  EXPECT_TRUE(view.messages.empty());
+  Settle();
+  EXPECT_TRUE(commands.WasOpened(ThreeChapters[1]));
+}
+
+TEST_F(OpeningAtAChapter, AChapterTheIndexNoLongerListsIsSaid) {
+  RecordingView view;
+  ServeThreeChapterBook(view);
+  ReadingCommands commands(view, TheLibrary());
+  commands.OpenChapterAt("http://h/i/9.html");
+  EXPECT_EQ(commands.RowCount(), 3) << "the index is shown all the same";
+  EXPECT_EQ(commands.CurrentChapter(), -1);
+  EXPECT_TRUE(view.shownTexts.empty());
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0], "这本书的目录里已经没有这一章了：\nhttp://h/i/9.html");
+
+  RecordingView failing;
+  ServeThreeChapterBook(failing);
+  failing.failing.push_back("http://h/i/index.html");
+  ReadingCommands again(failing, TheLibrary());
+  again.OpenChapterAt("http://h/i/2.html");
+  EXPECT_EQ(again.RowCount(), 0);
+  EXPECT_TRUE(failing.messages.empty()) << "the failed fetch has said so in its own boxes";
+  EXPECT_EQ(failing.fetched.size(), 2u) << "no chapter asked for";
+}
+
 // Each page of the reading window's road that arrives without its layout's
 // mark gives one box naming it, and the command ends there as after a failed
 // fetch; pages in the layout that are merely empty say nothing of it.

@@ -1,6 +1,7 @@
 #pragma once
 // A shelf view that keeps what the commands show it, row by row, and every
 // line and box, for the tests to read.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ class RecordingShelfView : public ShelfView {
   }
   void Message(const std::string& text, BoxIcon) override { messages.push_back(text); }
   void RunReadingWindow() override { ++readingWindows; }
+  void RunFullTextSearch() override {
+    ++searchWindows;
+    if (whileSearching) whileSearching();
+  }
+  int searchWindows = 0;
+  std::function<void()> whileSearching;  // what the user does in the search window
 };
 
 }  // namespace quillmere::testing

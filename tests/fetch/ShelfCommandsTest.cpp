@@ -4,6 +4,7 @@
 #include "commands/ShelfCommands.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,28 @@ TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes)
   ASSERT_EQ(view_.books.size(), 1u);
   EXPECT_EQ(view_.books[0].title, "T");
   EXPECT_EQ(InTempLibrary::Shelf().size(), 1u);
+}
+
+// A result read from the search window comes first on the shelf once the
+// search window is closed.
+TEST_F(Shelf, TheFullTextSearchRunsOverTheShelfWhichIsShownAfreshAfterIt) {
+  const std::string first = server_.Base() + "/book/1.html", second = server_.Base() + "/book/2.html";
+  TheLibrary().AddBook({"T", "L", "A", "U", first});
+  TheLibrary().AddBook({"T2", "L2", "A2", "U2", second});
+  Settle();
+  ShelfCommands commands(view_, TheLibrary(), check_);
+  commands.Open();
+  CheckToTheEnd(commands);
+  ASSERT_EQ(view_.books[0].address, second);
+
+  view_.whileSearching = [&] { TheLibrary().RecordOpened(first, {server_.Base() + "/html/1/1.html", "c"}); };
+  const int showings = view_.showings;
+  commands.SearchFullText();
+  EXPECT_EQ(view_.searchWindows, 1);
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.showings > showings; }));
+  ASSERT_EQ(view_.books.size(), 2u);
+  EXPECT_EQ(view_.books[0].address, first);
+  EXPECT_EQ(view_.books[0].lastChapterTitle, "c");
 }
 
 // Titles and authors are GBK bytes: "娜去" is C4 C8 C8 A5, which holds the

@@ -195,7 +195,7 @@ TEST_F(CatalogueWindowTest, MissingHelpBookSaysHelpCouldNotStart) {
 TEST(HelpBook, HoldsATopicForEachWindow) {
   wxHtmlHelpData book;
   ASSERT_TRUE(book.AddBook(QUILLMERE_HELP_BOOK));
-  for (int context : {131174, 131204, 131172}) EXPECT_FALSE(book.FindPageById(context).empty()) << context;
+  for (int context : {131174, 131204, 131172, 131217}) EXPECT_FALSE(book.FindPageById(context).empty()) << context;
 }
 
 TEST_F(CatalogueWindowTest, ShippedHelpBookOpensAtTheCatalogueTopic) {

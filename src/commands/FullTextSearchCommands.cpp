@@ -1,0 +1,58 @@
+#include "commands/FullTextSearchCommands.h"
+
+#include "userfiles/HandOff.h"
+
+namespace quillmere {
+
+void FullTextSearchCommands::Search(const std::string& words) {
+  ++*round_;
+  hits_.clear();
+  books_.clear();
+  view_.ShowHits(hits_);
+  if (SplitWords(words).empty()) {
+    searching_ = false;
+    view_.ShowStatus("请输入要搜索的字词");
+    return;
+  }
+  searching_ = true;
+  view_.ShowStatus("正在搜索…");
+  library_.SearchChapters(words, MostSearchHits,
+                          [this, words, round = std::weak_ptr<std::uint64_t>(round_), asked = *round_](
+                              FoundChapters found) {
+                            if (const auto now = round.lock(); now && *now == asked) Show(words, std::move(found));
+                          });
+}
+
+void FullTextSearchCommands::Show(const std::string& words, FoundChapters found) {
+  searching_ = false;
+  hits_ = std::move(found.hits);
+  books_ = std::move(found.books);
+  view_.ShowHits(hits_);
+  const std::string count = std::to_string(hits_.size());
+  if (!found.anyDownloaded) {
+    view_.ShowStatus("书库里还没有下载的章节：在书架上用“下载全书”把书下载下来，就能搜索其中的文字");
+  } else if (hits_.empty()) {
+    view_.ShowStatus("没有找到“" + words + "”");
+  } else if (hits_.size() >= static_cast<std::size_t>(MostSearchHits)) {
+    view_.ShowStatus("找到的章节多于 " + count + " 章，只列出前 " + count + " 章");
+  } else {
+    view_.ShowStatus("找到 " + count + " 章");
+  }
+}
+
+void FullTextSearchCommands::OpenSelectedHit() {
+  const int row = view_.SelectedRow();
+  if (row < 0 || row >= static_cast<int>(hits_.size())) return;
+  const SearchHit hit = hits_[static_cast<std::size_t>(row)];
+  // The library answers every hit with its book.
+  const ShelfBook& book = books_.at(hit.bookAddress);
+  try {
+    WriteHandOffFiles({book.title, book.latestChapter, book.author, book.updateTime, book.address});
+  } catch (const HandOffError& error) {
+    view_.Message(std::string("无法打开这本书：") + error.what(), BoxIcon::Exclamation);
+    return;
+  }
+  view_.RunReadingWindow(hit.chapterAddress);
+}
+
+}  // namespace quillmere

@@ -1,0 +1,65 @@
+#pragma once
+// Every command of the full-text search window, apart from the window: the
+// words are looked for in the chapters downloaded into the library, and a
+// result opens its chapter in the reading window. The search runs on the
+// library's thread; only the answer to the newest search is shown.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "commands/BoxIcon.h"
+#include "library/Library.h"
+
+namespace quillmere {
+
+class FullTextSearchView {
+ public:
+  virtual ~FullTextSearchView() = default;
+
+  // Replaces every row: 书名 and 章节 from each hit (GBK bytes), 摘录 its
+  // snippet (UTF-8); the first row selected.
+  virtual void ShowHits(const std::vector<SearchHit>& hits) = 0;
+  // The line under the list (UTF-8).
+  virtual void ShowStatus(const std::string& text) = 0;
+  // The row selected, -1 when none is.
+  virtual int SelectedRow() const = 0;
+  virtual void Message(const std::string& text, BoxIcon icon = BoxIcon::None) = 0;
+  // Runs the reading window modally over the search window, for the book
+  // in the hand-off files, opened at the chapter with that address.
+  virtual void RunReadingWindow(const std::string& chapterAddress) = 0;
+};
+
+// Results listed at most: the status says when there were more.
+inline constexpr int MostSearchHits = 200;
+
+class FullTextSearchCommands {
+ public:
+  FullTextSearchCommands(FullTextSearchView& view, Library& library) : view_(view), library_(library) {}
+
+  // Enter in the edit or 搜索: the downloaded chapters holding every word
+  // of words (UTF-8, parted by blanks). Empty words ask for some.
+  void Search(const std::string& words);
+  // Enter or a double-click on a result: its book in the reading window, at
+  // the result's chapter.
+  void OpenSelectedHit();
+
+  bool Searching() const { return searching_; }
+  // The results shown, row by row.
+  const std::vector<SearchHit>& Hits() const { return hits_; }
+
+ private:
+  void Show(const std::string& words, FoundChapters found);
+
+  FullTextSearchView& view_;
+  Library& library_;
+  std::vector<SearchHit> hits_;
+  std::unordered_map<std::string, ShelfBook> books_;  // the books of hits_, by address
+  bool searching_ = false;
+  // Counts the searches: an answer for an older one is dropped, and so is
+  // any answer once these commands are gone.
+  std::shared_ptr<std::uint64_t> round_ = std::make_shared<std::uint64_t>(0);
+};
+
+}  // namespace quillmere

@@ -1,0 +1,85 @@
+#include "windows/FullTextSearchWindow.h"
+
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include "ui/Controls.h"
+#include "ui/DialogKeys.h"
+#include "ui/GbkDisplay.h"
+#include "ui/ListStyle.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Resources.h"
+#include "ui/Utf8Text.h"
+#include "windows/FullTextSearchControls.h"
+#include "windows/ReadingWindow.h"
+
+namespace quillmere {
+
+FullTextSearchWindow::FullTextSearchWindow(const Settings& settings, Library& library, TextSize& textSize,
+                                           wxWindow* parent)
+    : settings_(settings), library_(library), textSize_(textSize), commands_(*this, library) {
+  wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", fulltext::Layout));
+  list_ = &ControlOf<wxListCtrl>(*this, fulltext::HitList);
+  words_ = &ControlOf<wxTextCtrl>(*this, fulltext::WordsEdit);
+  StyleReportList(*list_, {{"书名", 110}, {"章节", 130}, {"摘录", 420}});
+  SetIcons(ProgramIcons());
+  BindCommands();
+  Fit();
+  words_->SetFocus();
+}
+
+void FullTextSearchWindow::BindCommands() {
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(); }, fulltext::SearchButton);
+  OnListDoubleClick(*list_, [this] { commands_.OpenSelectedHit(); });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
+  // Enter in the edit searches; on the list it opens the result selected.
+  const auto enter = [this](wxWindow* focus) {
+    if (focus == words_) {
+      Search();
+      return true;
+    }
+    if (focus == list_ || (focus && focus->GetParent() == list_)) {
+      commands_.OpenSelectedHit();
+      return true;
+    }
+    return false;
+  };
+  BindDialogKeys(*this, {fulltext::Layout, {}, [this] { EndModal(wxID_CANCEL); }, enter});
+}
+
+void FullTextSearchWindow::Search() { commands_.Search(words_->GetValue().utf8_string()); }
+
+// At most MostSearchHits rows, so the list holds them itself.
+void FullTextSearchWindow::ShowHits(const std::vector<SearchHit>& hits) {
+  list_->Freeze();
+  list_->DeleteAllItems();
+  for (std::size_t row = 0; row < hits.size(); ++row) {
+    const long item = list_->InsertItem(static_cast<long>(row), ToDisplay(hits[row].bookTitle));
+    list_->SetItem(item, fulltext::ChapterColumn, ToDisplay(hits[row].chapterTitle));
+    list_->SetItem(item, fulltext::SnippetColumn, Utf8Text(hits[row].snippet));
+  }
+  if (!hits.empty()) list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  list_->Thaw();
+}
+
+void FullTextSearchWindow::ShowStatus(const std::string& text) {
+  ControlOf<wxStaticText>(*this, fulltext::StatusText).SetLabelText(Utf8Text(text));
+}
+
+int FullTextSearchWindow::SelectedRow() const {
+  return static_cast<int>(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+void FullTextSearchWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
+
+void FullTextSearchWindow::RunReadingWindow(const std::string& chapterAddress) {
+  ReadingWindow book(settings_, library_, textSize_);
+  book.CentreOver(*this);
+  book.StartAtChapter(chapterAddress);
+  book.ShowModal();
+}
+
+}  // namespace quillmere

@@ -1,0 +1,47 @@
+#pragma once
+// The full-text search window, "全文搜索": words looked for in the chapters
+// downloaded into the library, each result a row of book, chapter and the
+// text around the words. It binds the controls and shows; the commands
+// themselves are FullTextSearchCommands'.
+#include <wx/dialog.h>
+
+#include "commands/FullTextSearchCommands.h"
+#include "library/Library.h"
+#include "userfiles/Settings.h"
+#include "userfiles/TextSize.h"
+
+class wxListCtrl;
+class wxTextCtrl;
+
+namespace quillmere {
+
+class FullTextSearchWindow : public wxDialog, private FullTextSearchView {
+ public:
+  // settings, library and textSize must outlive the window; the reading
+  // windows it opens get them too.
+  FullTextSearchWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent);
+
+  const FullTextSearchCommands& Commands() const { return commands_; }
+  wxListCtrl* HitList() const { return list_; }
+  wxTextCtrl* WordsEdit() const { return words_; }
+
+ private:
+  // FullTextSearchView
+  void ShowHits(const std::vector<SearchHit>& hits) override;
+  void ShowStatus(const std::string& text) override;
+  int SelectedRow() const override;
+  void Message(const std::string& text, BoxIcon icon) override;
+  void RunReadingWindow(const std::string& chapterAddress) override;
+
+  void BindCommands();
+  void Search();
+
+  const Settings& settings_;
+  Library& library_;
+  TextSize& textSize_;
+  wxListCtrl* list_ = nullptr;
+  wxTextCtrl* words_ = nullptr;
+  FullTextSearchCommands commands_;
+};
+
+}  // namespace quillmere
