@@ -160,7 +160,7 @@ TEST_F(Shelf, TheFullTextSearchRunsOverTheShelfWhichIsShownAfreshAfterIt) {
   TheLibrary().AddBook({"T", "L", "A", "U", first});
   TheLibrary().AddBook({"T2", "L2", "A2", "U2", second});
   Settle();
-  ShelfCommands commands(view_, TheLibrary(), check_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
   commands.Open();
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books[0].address, second);
