@@ -92,13 +92,18 @@ BookHistory LibraryStore::History(const std::string& book) {
 
 StoredIndex LibraryStore::Index(const std::string& book) {
   StoredIndex index;
-  Statement address(db_, "SELECT index_address FROM books WHERE address = ?");
+  Statement address(db_, "SELECT id, index_address FROM books WHERE address = ?");
   if (!address.Bind(1, book).Step()) return index;
-  index.indexAddress = address.Bytes(0);
+  const std::int64_t id = address.Integer(0);
+  index.indexAddress = address.Bytes(1);
   Statement chapters(db_,
-                     "SELECT c.address, c.title FROM chapters c JOIN books b ON c.book = b.id WHERE b.address = ? "
-                     "ORDER BY c.position");
-  chapters.Bind(1, book);
+                     "SELECT address, title FROM ("
+                     " SELECT position, address, title FROM chapters WHERE book = ?1"
+                     " UNION ALL"
+                     " SELECT position, address, title FROM chapter_texts WHERE book = ?1"
+                     "  AND position >= (SELECT count(*) FROM chapters WHERE book = ?1)"
+                     ") ORDER BY position");
+  chapters.Bind(1, id);
   while (chapters.Step()) index.chapters.push_back({chapters.Bytes(0), chapters.Bytes(1)});
   return index;
 }

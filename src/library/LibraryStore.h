@@ -66,6 +66,10 @@ class LibraryStore {
   // The chapter opened now, which becomes the book's last.
   void RecordOpened(const std::string& book, const ChapterRow& chapter, std::int64_t now);
   BookHistory History(const std::string& book);
+  // The index the user was last shown, followed by the chapters downloaded
+  // from further down the site's index since (a download reads the index
+  // anew without making it the one seen): all a reader without the site can
+  // open, in index order.
   StoredIndex Index(const std::string& book);
   // Most recently opened first.
   std::vector<ShelfBook> Shelf();

@@ -170,6 +170,25 @@ TEST_F(Store, CountsTheDownloadedChaptersOfEachBookAgainstItsIndexAsLastKnown) {
   EXPECT_EQ(shelf[2].knownChapters, 0) << "a book read online has its index left uncounted";
 }
 
+// A download reads the site's index without making it the one seen; what
+// it brought from further down still belongs in the index read offline;
+// a chapter not fetched is not known to it.
+TEST_F(Store, TheStoredIndexHoldsTheChaptersDownloadedAfterTheIndexSeen) {
+  LibraryStore store(File());
+  store.AddBook({"B", "", "", "", "b"}, 10);
+  store.RecordIndex("b", "b/index.html", Chapters(1, 3));
+  const std::vector<ChapterRow> site = Chapters(1, 6);
+  EXPECT_EQ(store.RecordCheck("b", "b/index.html", site), 3);
+  StoreChapterText(store.Db(), "b", site[0], 0, std::string_view("one"), 20);
+  StoreChapterText(store.Db(), "b", site[5], 5, std::string_view("six"), 20);
+  StoreChapterText(store.Db(), "b", site[3], 3, std::string_view("four"), 20);
+
+  const StoredIndex index = store.Index("b");
+  EXPECT_EQ(index.indexAddress, "b/index.html");
+  EXPECT_EQ(index.chapters, (std::vector<ChapterRow>{site[0], site[1], site[2], site[3], site[5]}));
+  EXPECT_EQ(store.Index("nobody"), StoredIndex{});
+}
+
 struct CheckCase {
   const char* name;
   std::vector<ChapterRow> seen;   // the index the user was shown
