@@ -24,17 +24,6 @@ using quillmere::testing::LoopbackServer;
 using ::testing::HasSubstr;
 using Clock = std::chrono::steady_clock;
 
-// Polls until done() holds, for at most ten seconds, without running tasks.
-template <class Condition>
-bool WaitFor(Condition done) {
-  const auto giveUp = Clock::now() + 10s;
-  while (!done()) {
-    if (Clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
 std::size_t ThreadsOfThisProcess() {
   const std::filesystem::directory_iterator tasks("/proc/self/task");
   return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));

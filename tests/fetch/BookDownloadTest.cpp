@@ -40,18 +40,6 @@ std::string ChapterPage(int number) {
 const std::string ChapterFolder = "/html/1/1/";
 std::string ChapterTarget(int number) { return ChapterFolder + std::to_string(number) + ".html"; }
 
-// Polls, without running posted tasks, until done() holds; at most ten
-// seconds.
-template <class Condition>
-bool WaitFor(Condition done) {
-  const auto giveUp = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
 // Keeps what a download hands it, as the library does.
 class KeptChapters : public ChapterSink {
  public:

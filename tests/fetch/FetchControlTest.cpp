@@ -20,17 +20,6 @@ using namespace std::chrono_literals;
 using quillmere::testing::Fault;
 using Clock = std::chrono::steady_clock;
 
-// Polls until done() holds, for at most ten seconds.
-template <class Condition>
-bool WaitFor(Condition done) {
-  const auto give_up = Clock::now() + 10s;
-  while (!done()) {
-    if (Clock::now() > give_up) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
 TEST_F(FetchTest, ProgressCountsEveryBodyByteAsItArrives) {
   const std::string body(3u << 20, 'x');
   server.Serve("/big.html", Page(body));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "site/PageFetcher.h"
@@ -13,6 +14,18 @@
 namespace quillmere::test {
 
 inline const std::string Agent = "QuillmereTest";
+
+// Polls, without running posted tasks, until done() holds: for what a
+// server or a worker thread sees, which posts nothing. At most ten seconds.
+template <class Condition>
+bool WaitFor(Condition done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 inline quillmere::testing::ServedPage Page(std::string body, int status = 200) {
   quillmere::testing::ServedPage page;

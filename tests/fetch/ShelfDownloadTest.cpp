@@ -33,20 +33,9 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using test::Faulty;
 using test::Page;
+using test::WaitFor;
 
 constexpr int Chapters = 12;
-
-// Polls, without running posted tasks, until done() holds: for what the
-// server sees, which posts nothing. At most ten seconds.
-template <class Condition>
-bool WaitFor(Condition done) {
-  const auto giveUp = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 class ShelfDownloadTest : public InTempLibrary {
  protected:
