@@ -102,6 +102,7 @@ StoredIndex LibraryStore::Index(const std::string& book) {
                      " UNION ALL"
                      " SELECT position, address, title FROM chapter_texts WHERE book = ?1"
                      "  AND position >= (SELECT count(*) FROM chapters WHERE book = ?1)"
+                     "  AND EXISTS (SELECT 1 FROM chapters WHERE book = ?1)"
                      ") ORDER BY position");
   chapters.Bind(1, id);
   while (chapters.Step()) index.chapters.push_back({chapters.Bytes(0), chapters.Bytes(1)});

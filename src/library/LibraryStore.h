@@ -69,7 +69,8 @@ class LibraryStore {
   // The index the user was last shown, followed by the chapters downloaded
   // from further down the site's index since (a download reads the index
   // anew without making it the one seen): all a reader without the site can
-  // open, in index order.
+  // open, in index order. No chapters when no index was recorded (or an
+  // empty one).
   StoredIndex Index(const std::string& book);
   // Most recently opened first.
   std::vector<ShelfBook> Shelf();
