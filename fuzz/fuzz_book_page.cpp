@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "pages/BookMeta.h"
 #include "pages/BookPage.h"
 #include "pages/PageLayout.h"
 
@@ -14,5 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The index link is missing exactly when there is no index address.
   if (quillmere::MissingLayoutMark(quillmere::PageKind::Book, page).has_value() != index.empty()) std::abort();
+  // Every fact the head gives is bytes of the page.
+  const quillmere::BookMeta meta = quillmere::ReadBookMeta(page);
+  for (const std::string* fact : {&meta.title, &meta.author, &meta.latestChapter, &meta.updateTime})
+    if (page.find(*fact) == std::string_view::npos) std::abort();
   return 0;
 }

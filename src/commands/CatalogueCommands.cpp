@@ -6,6 +6,8 @@
 #include "commands/ContactTexts.h"
 #include "commands/LayoutBox.h"
 #include "commands/PageNumber.h"
+#include "pages/BookMeta.h"
+#include "pages/BookPage.h"
 #include "site/SearchAddress.h"
 #include "site/SiteAddress.h"
 #include "text/GbkText.h"
@@ -58,18 +60,23 @@ void CatalogueCommands::LoadCataloguePage(const std::string& address) {
   selectionMark_ = -1;
   view_.ShowRows(rows_);
   loading_ = true;
-  view_.FetchListPage(address, [this](std::optional<std::string> page) { PageArrived(std::move(page)); });
+  view_.FetchListPage(address, [this](std::optional<std::string> page, const std::string& from) {
+    PageArrived(std::move(page), from);
+  });
 }
 
 // The commands that waited for this page run now, in turn; the first of them
 // that loads a page starts a new round of loading for the rest.
-void CatalogueCommands::PageArrived(std::optional<std::string> page) {
+void CatalogueCommands::PageArrived(std::optional<std::string> page, const std::string& from) {
   loading_ = false;
   lastPageKnown_ = true;
   const std::optional<std::string> words = std::move(searchWords_);
   searchWords_.reset();
   const PageKind kind = searchAddress_.empty() ? PageKind::CatalogueList : PageKind::SearchResults;
-  if (page && !SaysLayoutChanged(view_, kind, *page)) {
+  resultsRead_ = page.has_value();
+  if (page && words && OpenedFoundBook(*page, from, *words)) {
+    lastPage_ = 0;
+  } else if (page && !SaysLayoutChanged(view_, kind, *page)) {
     // A single page of results carries no pager; a category's page without
     // one has no rows either.
     CatalogueListing listing =
@@ -87,6 +94,26 @@ void CatalogueCommands::PageArrived(std::optional<std::string> page) {
   for (const Command command : waiting) (this->*command)();
 }
 
+// A site answers a search that found one book by sending the reader to that
+// book's page: a page of results it is not, and a book page it is when it
+// links to the book's index. The book opens as a double-click on its row
+// would open it, with the facts the page gives of itself (the words typed
+// standing for a title it does not give).
+bool CatalogueCommands::OpenedFoundBook(const std::string& page, const std::string& from, const std::string& words) {
+  if (!MissingLayoutMark(PageKind::SearchResults, page) || MissingLayoutMark(PageKind::Book, page)) return false;
+  const BookMeta meta = ReadBookMeta(page);
+  const CatalogueRow found{meta.title.empty() ? Utf8ToGbk(words) : meta.title, meta.latestChapter, meta.author,
+                           meta.updateTime, from};
+  try {
+    WriteHandOffFiles(found);
+  } catch (const HandOffError& error) {
+    view_.Message(std::string("无法打开这本书：") + error.what(), BoxIcon::Exclamation);
+    return true;
+  }
+  view_.RunReadingWindow();
+  return true;
+}
+
 // Without a category or a search there is no address and nothing is
 // loaded: the page number the command changed stays changed.
 void CatalogueCommands::LoadPage(int page) {
@@ -100,7 +127,12 @@ void CatalogueCommands::LoadPage(int page) {
 }
 
 bool CatalogueCommands::SaidResultsHaveOnePage() {
-  if (searchAddress_.empty() || lastPage_ > 1) return false;
+  if (searchAddress_.empty()) return false;
+  if (!resultsRead_) {
+    view_.Message("没有读到搜索结果，请按“首页”再读一次，或者重新搜索");
+    return true;
+  }
+  if (lastPage_ > 1) return false;
   view_.Message("搜索结果只有一页");
   return true;
 }
@@ -145,10 +177,11 @@ void CatalogueCommands::Search() {
   LoadCataloguePage(searchAddress_);
 }
 
+// After results that never came, 首页 asks for them again.
 void CatalogueCommands::GoToFirstPage() {
   Begin();
   waiting_.clear();
-  if (lastPageKnown_ && SaidResultsHaveOnePage()) return;
+  if (lastPageKnown_ && resultsRead_ && SaidResultsHaveOnePage()) return;
   LoadPage(1);
 }
 

@@ -24,11 +24,12 @@ class CatalogueView {
   virtual void ShowRows(const std::vector<CatalogueRow>& rows) = 0;
 
   // Loads a list page in the background and calls done with it once it is
-  // there; after a failure both failure boxes (the list-load failure text
-  // second) have been shown and done gets nullopt. A later FetchListPage
-  // supersedes the load under way and StopFetch drops it: neither is ever
-  // delivered, nor is a load of a window that is closing.
-  using PageArrived = std::function<void(std::optional<std::string> page)>;
+  // there, and with where it came from after any redirects; after a failure
+  // both failure boxes (the list-load failure text second) have been shown
+  // and done gets nullopt. A later FetchListPage supersedes the load under
+  // way and StopFetch drops it: neither is ever delivered, nor is a load of
+  // a window that is closing.
+  using PageArrived = std::function<void(std::optional<std::string> page, const std::string& from)>;
   virtual void FetchListPage(const std::string& address, PageArrived done) = 0;
   virtual void StopFetch() = 0;
 
@@ -117,7 +118,10 @@ class CatalogueCommands {
   std::string SearchTemplate() const;
   // Empties the list and loads address into it.
   void LoadCataloguePage(const std::string& address);
-  void PageArrived(std::optional<std::string> page);
+  void PageArrived(std::optional<std::string> page, const std::string& from);
+  // True when page, which a search's first load brought from `from`, was
+  // the page of the one book found, and that book has been opened.
+  bool OpenedFoundBook(const std::string& page, const std::string& from, const std::string& words);
   // The page of the current category or search; without either, page_ only.
   void LoadPage(int page);
 
@@ -147,6 +151,9 @@ class CatalogueCommands {
   // The words of a search whose first page is on its way: its results, when
   // there are none, say so.
   std::optional<std::string> searchWords_;
+  // Whether the last page loaded arrived: results that never came have no
+  // page count to page by.
+  bool resultsRead_ = true;
 };
 
 }  // namespace quillmere

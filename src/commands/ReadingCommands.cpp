@@ -14,6 +14,10 @@ namespace {
 // "     著": five blanks, then 著 in GBK.
 constexpr const char* AuthorSuffix = "     \xD6\xF8";
 
+// Said when the site's index page lists no chapters of a book whose
+// downloaded chapters are then listed from the library.
+constexpr const char* EmptySiteIndexNote = "网站的目录页上没有列出章节，已按书库里保存的目录列出这本书下载的章节。";
+
 }  // namespace
 
 void ReadingCommands::CollapseToToggleButton() {
@@ -58,16 +62,19 @@ bool ReadingCommands::StopLoads() {
   ++indexLoads_;
   ++chapterLoads_;
   indexLoading_ = chapterLoading_ = txtLoading_ = false;
+  afterIndex_ = nullptr;
   view_.ShowChapterTitle(chapterTitle_);
   return loading;
 }
 
+// While the index loads, either command joins that load: what it is to do
+// once the index is listed stays, 在线阅读 making it read the first chapter.
 void ReadingCommands::ViewIndex() {
   if (RowCount() > 0) {
     view_.Message("目录已经显示");
     return;
   }
-  OpenBookIndex([] {});
+  if (!indexLoading_) OpenBookIndex([] {});
 }
 
 void ReadingCommands::ReadOnline() {
@@ -75,12 +82,14 @@ void ReadingCommands::ReadOnline() {
     view_.Message("请双击文章目录中文章的标题即可");
     return;
   }
-  OpenBookIndex([this] {
+  auto readFirst = [this] {
     if (RowCount() > 0) {
       ExpandPane();
       LoadChapter(0);
     }
-  });
+  };
+  if (indexLoading_) afterIndex_ = std::move(readFirst);
+  else OpenBookIndex(std::move(readFirst));
 }
 
 void ReadingCommands::OpenSelectedChapter() {
@@ -88,20 +97,26 @@ void ReadingCommands::OpenSelectedChapter() {
   LoadChapter(selectionMark_);
 }
 
+// A step goes from the chapter asked for last: the one on its way, or else
+// the one shown.
+int ReadingCommands::SteppingFrom() const { return chapterLoading_ ? askedChapter_ : currentChapter_; }
+
 void ReadingCommands::GoToNextChapter() {
-  if (currentChapter_ >= RowCount() - 1) {
+  const int from = SteppingFrom();
+  if (from >= RowCount() - 1) {
     view_.Message("已经是最后一页了");
     return;
   }
-  LoadChapter(currentChapter_ + 1);
+  LoadChapter(from + 1);
 }
 
 void ReadingCommands::GoToPreviousChapter() {
-  if (currentChapter_ <= 0) {
+  const int from = SteppingFrom();
+  if (from <= 0) {
     view_.Message("已经是首页了");
     return;
   }
-  LoadChapter(currentChapter_ - 1);
+  LoadChapter(from - 1);
 }
 
 void ReadingCommands::TogglePane() {
@@ -154,16 +169,32 @@ void ReadingCommands::OpenChapterAt(const std::string& chapterAddress) {
 }
 
 void ReadingCommands::OpenBookIndex(std::function<void()> then) {
-  FetchBookPage(Load::Index, [this, then = std::move(then)](std::optional<std::string> bookPage) {
-    if (!bookPage) OpenStoredIndex(then);
-    else if (!SaysLayoutChanged(view_, PageKind::Book, *bookPage)) LoadIndex(FindIndexAddress(*bookPage), then);
-    else indexLoading_ = false;
+  afterIndex_ = std::move(then);
+  const bool started = FetchBookPage(Load::Index, [this](std::optional<std::string> bookPage) {
+    if (!bookPage) {
+      OpenStoredIndex();
+    } else if (!SaysLayoutChanged(view_, PageKind::Book, *bookPage)) {
+      LoadIndex(FindIndexAddress(*bookPage));
+    } else {
+      indexLoading_ = false;
+      afterIndex_ = nullptr;
+    }
   });
+  if (!started) afterIndex_ = nullptr;
+}
+
+void ReadingCommands::IndexEnded() {
+  std::function<void()> then = std::move(afterIndex_);
+  afterIndex_ = nullptr;
+  if (then) then();
 }
 
 // A failed fetch leaves the list empty, so the index can be asked for again.
-// A new index drops the chapter read ahead: it may be another book's.
-void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<void()> then) {
+// A new index drops the chapter read ahead: it may be another book's. An
+// index that lists no chapters is not recorded: it would take the place of
+// the one the book's downloaded chapters are listed by, which are then
+// listed from the library instead.
+void ReadingCommands::LoadIndex(const std::string& indexAddress) {
   rows_.clear();
   selectionMark_ = -1;
   view_.ShowRows(rows_);
@@ -171,32 +202,45 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::function<v
   aheadPage_.reset();
   view_.StopFetchAhead();
   indexLoading_ = true;
-  view_.Fetch(indexAddress, Load::Index,
-              [this, indexAddress, then = std::move(then)](std::optional<std::string> indexPage) {
-                if (!indexPage) {
-                  OpenStoredIndex(then);
-                  return;
-                }
-                indexLoading_ = false;
-                if (!SaysLayoutChanged(view_, PageKind::ChapterIndex, *indexPage)) {
-                  rows_ = ParseChapterIndex(indexAddress, *indexPage);
-                  view_.ShowRows(rows_);
-                  record_.RecordIndex(indexAddress, rows_);
-                  MarkLastRead();
-                }
-                then();
-              });
+  view_.Fetch(indexAddress, Load::Index, [this, indexAddress](std::optional<std::string> indexPage) {
+    if (!indexPage) {
+      OpenStoredIndex();
+      return;
+    }
+    if (SaysLayoutChanged(view_, PageKind::ChapterIndex, *indexPage)) {
+      indexLoading_ = false;
+      IndexEnded();
+      return;
+    }
+    std::vector<ChapterRow> rows = ParseChapterIndex(indexAddress, *indexPage);
+    if (rows.empty()) {
+      if (record_.Loaded() && !record_.HasDownloads()) {
+        indexLoading_ = false;
+        IndexEnded();
+      } else {
+        OpenStoredIndex(EmptySiteIndexNote);
+      }
+      return;
+    }
+    indexLoading_ = false;
+    rows_ = std::move(rows);
+    view_.ShowRows(rows_);
+    record_.RecordIndex(indexAddress, rows_);
+    MarkLastRead();
+    IndexEnded();
+  });
 }
 
-// The site could not be reached (its boxes have said so): a book with
-// chapters downloaded is listed as the library last saw its index, so that
-// those chapters can be read. The site's index is not asked for again while
-// the list has rows; the chapters that were not downloaded are still fetched.
-// The library answers in the order asked, so the book's downloaded chapters
-// are known by the time its index arrives.
-void ReadingCommands::OpenStoredIndex(std::function<void()> then) {
+// The site could not be reached (its boxes have said so), or its index
+// lists no chapters: a book with chapters downloaded is listed as the
+// library last saw its index, so that those chapters can be read, and why
+// (when not said already) is said once. The site's index is not asked for
+// again while the list has rows; the chapters that were not downloaded are
+// still fetched. The library answers in the order asked, so the book's
+// downloaded chapters are known by the time its index arrives.
+void ReadingCommands::OpenStoredIndex(const char* why) {
   indexLoading_ = true;
-  record_.LoadIndex([this, load = ++indexLoads_, then = std::move(then)](StoredIndex index) {
+  record_.LoadIndex([this, load = ++indexLoads_, why](StoredIndex index) {
     if (load != indexLoads_) return;
     indexLoading_ = false;
     if (!index.chapters.empty() && record_.HasDownloads()) {
@@ -204,9 +248,10 @@ void ReadingCommands::OpenStoredIndex(std::function<void()> then) {
       selectionMark_ = -1;
       view_.ShowRows(rows_);
       view_.ShowOfflineNote();
+      if (why) view_.Message(why);
       MarkLastRead();
     }
-    then();
+    IndexEnded();
   });
 }
 
@@ -220,6 +265,7 @@ void ReadingCommands::LoadChapter(int row) {
   const ChapterRow chapter = Row(row);
   view_.ShowChapterTitle(chapter.title);
   const unsigned load = ++chapterLoads_;
+  askedChapter_ = row;
   if (aheadPage_ && chapter.address == aheadAddress_) {
     const std::string page = std::move(*aheadPage_);
     aheadPage_.reset();
@@ -326,18 +372,19 @@ void ReadingCommands::SetWidth(int width) {
 
 // Address.txt is read afresh for every command that needs the book page:
 // the catalogue window may have rewritten it.
-void ReadingCommands::FetchBookPage(Load load, ReadingView::PageArrived done) {
+bool ReadingCommands::FetchBookPage(Load load, ReadingView::PageArrived done) {
   std::string address;
   try {
     address = ReadBookAddress();
   } catch (const HandOffError& error) {
     view_.Message(std::string("无法读取这本书的地址：") + error.what(), BoxIcon::Exclamation);
-    return;
+    return false;
   }
   ChooseBook(address);
   if (load == Load::Index) ++indexLoads_;
   (load == Load::Index ? indexLoading_ : txtLoading_) = true;
   view_.Fetch(address, load, std::move(done));
+  return true;
 }
 
 void ReadingCommands::ChooseBook(const std::string& address) {

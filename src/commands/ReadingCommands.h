@@ -134,10 +134,15 @@ class ReadingCommands {
 
  private:
   // then runs once the index load has ended, well or not; not at all when
-  // Address.txt could not be read or the book page is not in its layout.
+  // Address.txt could not be read, the book page is not in its layout, or
+  // Esc stopped the load.
   void OpenBookIndex(std::function<void()> then);
-  void LoadIndex(const std::string& indexAddress, std::function<void()> then);
-  void OpenStoredIndex(std::function<void()> then);
+  void LoadIndex(const std::string& indexAddress);
+  // why: said when the stored index is shown, nullptr when already said.
+  void OpenStoredIndex(const char* why = nullptr);
+  // Runs what the index load was to do once it ended.
+  void IndexEnded();
+  int SteppingFrom() const;
   void LoadChapter(int row);
   void FetchChapter(int row, const ChapterRow& chapter);
   void ShowChapter(int row, const std::string& page);
@@ -150,9 +155,9 @@ class ReadingCommands {
   void ReadAheadAfter(int row);
   void ExpandPane();
   void SetWidth(int width);
-  // Reads Address.txt afresh and loads the book page; done is not called
-  // when the file cannot be read.
-  void FetchBookPage(Load load, ReadingView::PageArrived done);
+  // Reads Address.txt afresh and loads the book page; false, and done is
+  // never called, when the file cannot be read.
+  bool FetchBookPage(Load load, ReadingView::PageArrived done);
 
   ReadingView& view_;
   ReadingRecord record_;
@@ -165,6 +170,11 @@ class ReadingCommands {
   // that could not be read. The layout's placeholder until either.
   std::string chapterTitle_ = "Static";
   bool collapsed_ = true;
+  // The chapter the chapter load under way is for: steps go from it.
+  int askedChapter_ = -1;
+  // What the index load under way is to do once it has ended; a command
+  // given meanwhile joins that load.
+  std::function<void()> afterIndex_;
   bool indexLoading_ = false;
   bool chapterLoading_ = false;
   bool txtLoading_ = false;

@@ -36,12 +36,15 @@ std::optional<std::string> CheckPage(PageFetcher& fetcher, const std::string& ag
   }
   step.bytesReceived = std::max(step.bytesReceived, result.pageText.size());
   step.declaredCharset = DeclaredCharset(result.pageText);
-  step.marks = FindLayoutMarks(step.kind, result.pageText);
+  // The book checked is the list's first, which should have chapters: an
+  // index without any is a layout failure here, though a window shows it
+  // as an empty list.
+  step.marks = FindLayoutMarks(step.kind, result.pageText, PageContent::Required);
   if (result.status < 200 || result.status > 299) {
     step.failure = StepFailure::HttpStatus;
   } else if (!step.declaredCharset.empty() && !IsGbkCharset(step.declaredCharset)) {
     step.failure = StepFailure::Encoding;
-  } else if (MissingLayoutMark(step.kind, result.pageText)) {
+  } else if (MissingLayoutMark(step.kind, result.pageText, PageContent::Required)) {
     step.failure = StepFailure::Layout;
   }
   if (step.failure != StepFailure::None) return std::nullopt;

@@ -12,7 +12,7 @@ constexpr LayoutMark HeaderCellMark{"书目表头单元格", markers::HeaderCell
 constexpr LayoutMark RowCellMark{"书目行单元格", markers::RowCell};
 constexpr LayoutMark LastPageMark{"末页链接", markers::LastPage};
 constexpr LayoutMark IndexLinkMark{"目录链接", markers::ListItemLink};
-constexpr LayoutMark ChapterTableMark{"章节目录表", markers::ChapterTable};
+constexpr LayoutMark ChapterCellMark{"章节单元格", markers::ChapterCell};
 constexpr LayoutMark TextStartMark{"正文开始标记", markers::TextStart};
 
 MarkState StateOf(bool found) { return found ? MarkState::Found : MarkState::Missing; }
@@ -43,7 +43,9 @@ std::vector<MarkFinding> CatalogueListMarks(std::string_view page, bool pagerNee
 
 // The index link counts only when it gives an address: a list-item link
 // without an absolute target leaves the reader nothing to fetch.
-std::vector<MarkFinding> FindLayoutMarks(PageKind kind, std::string_view page) {
+// An index page is read by its chapter cells alone, so those are its only
+// mark, and a page without any is an empty index unless content is required.
+std::vector<MarkFinding> FindLayoutMarks(PageKind kind, std::string_view page, PageContent content) {
   switch (kind) {
     case PageKind::CatalogueList:
       return CatalogueListMarks(page, true);
@@ -52,15 +54,17 @@ std::vector<MarkFinding> FindLayoutMarks(PageKind kind, std::string_view page) {
     case PageKind::Book:
       return {{IndexLinkMark, StateOf(!FindIndexAddress(page).empty())}};
     case PageKind::ChapterIndex:
-      return {{ChapterTableMark, StateOf(Find(page, markers::ChapterTable, 0) >= 0)}};
+      // From byte 1, as the index is read.
+      if (Find(page, markers::ChapterCell, 1) >= 0) return {{ChapterCellMark, MarkState::Found}};
+      return {{ChapterCellMark, content == PageContent::Required ? MarkState::Missing : MarkState::NotCalledFor}};
     case PageKind::Chapter:
       return {{TextStartMark, StateOf(Find(page, markers::TextStart, 0) >= 0)}};
   }
   return {};
 }
 
-std::optional<LayoutMark> MissingLayoutMark(PageKind kind, std::string_view page) {
-  for (const MarkFinding& finding : FindLayoutMarks(kind, page)) {
+std::optional<LayoutMark> MissingLayoutMark(PageKind kind, std::string_view page, PageContent content) {
+  for (const MarkFinding& finding : FindLayoutMarks(kind, page, content)) {
     if (finding.state == MarkState::Missing) return finding.mark;
   }
   return std::nullopt;

@@ -21,8 +21,14 @@ struct LayoutMark {
 };
 
 // NotCalledFor: the page may lack the mark, because what would carry it is
-// not there (a list page without book rows needs no row cell).
+// not there (a list page without book rows needs no row cell, an index of a
+// book without chapters no chapter cell).
 enum class MarkState { Found, Missing, NotCalledFor };
+
+// Whether the caller knows the page cannot be empty: an index page is
+// otherwise read as the index of a book without chapters when it holds no
+// chapter cell, but a book known to have chapters must have them listed.
+enum class PageContent { MayBeEmpty, Required };
 
 struct MarkFinding {
   LayoutMark mark;
@@ -30,11 +36,13 @@ struct MarkFinding {
 };
 
 // Every mark of kind's layout, in a fixed order, with what the page holds.
-std::vector<MarkFinding> FindLayoutMarks(PageKind kind, std::string_view page);
+std::vector<MarkFinding> FindLayoutMarks(PageKind kind, std::string_view page,
+                                         PageContent content = PageContent::MayBeEmpty);
 
 // The first mark found missing; nullopt when the page is in its layout,
 // empty or not.
-std::optional<LayoutMark> MissingLayoutMark(PageKind kind, std::string_view page);
+std::optional<LayoutMark> MissingLayoutMark(PageKind kind, std::string_view page,
+                                            PageContent content = PageContent::MayBeEmpty);
 
 // What the user is told about a page of kind that lacks mark: UTF-8,
 // naming the page, the mark and its bytes.

@@ -20,8 +20,7 @@ inline constexpr std::string_view ListItemLink = "<li><a class=\"btnlink\" href=
 inline constexpr std::string_view ButtonLink = "<a class=\"btnlink\" href=\"";
 inline constexpr std::string_view TxtLabel = "TXT\xC8\xAB\xCE\xC4\xCF\xC2\xD4\xD8";  // TXT全文下载
 
-// Chapter index pages: the table the chapter cells stand in, and the cells.
-inline constexpr std::string_view ChapterTable = "id=\"at\">";
+// Chapter index pages: each chapter's cell.
 inline constexpr std::string_view ChapterCell = "<td class=\"ccss\">";
 
 // Chapter pages.

@@ -249,6 +249,7 @@ FetchResult PageFetcher::Fetch(const std::string& address, const std::string& ag
   }
 
   result.status = outcome.status;
+  result.address = outcome.address;
   result.cancelled = outcome.code == CURLE_ABORTED_BY_CALLBACK;
   result.errorText = FetchFailureText(outcome);
   result.ok = result.errorText.empty();

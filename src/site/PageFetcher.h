@@ -23,6 +23,9 @@ struct FetchResult {
   // The Retry-After header of the last answer as sent (see RetryAfter.h),
   // empty when it had none: how a 429 or 503 says when to come back.
   std::string retryAfter;
+  // Where the page came from: the address asked for, or where its redirects
+  // led, as libcurl fetched it.
+  std::string address;
 };
 
 // A body larger than this fails instead of exhausting memory.

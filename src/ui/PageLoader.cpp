@@ -54,6 +54,12 @@ int PageLoader::UnderWay() { return LoadsUnderWay(); }
 // loads cancelled) or even destroyed: after each, only the load's own token
 // says whether anything of this loader may still be touched.
 void PageLoader::Load(const std::string& address, wxWindow& over, PageArrived done) {
+  Load(address, over, [done = std::move(done)](std::optional<std::string> page, const std::string&) {
+    done(std::move(page));
+  });
+}
+
+void PageLoader::Load(const std::string& address, wxWindow& over, PageArrivedFrom done) {
   ShowNote(address, over);
   current_ = std::make_shared<const bool>(true);
   fetcher_.Start(
@@ -62,7 +68,7 @@ void PageLoader::Load(const std::string& address, wxWindow& over, PageArrived do
         EndNote();
         if (result.ok) {
           current_.reset();
-          done(std::move(result.pageText));
+          done(std::move(result.pageText), result.address);
           return;
         }
         ShowMessage(nullptr, Utf8Text(result.errorText), BoxIcon::Exclamation);
@@ -70,7 +76,7 @@ void PageLoader::Load(const std::string& address, wxWindow& over, PageArrived do
         ShowMessage(&window_, Utf8Text(failureText_));
         if (load.expired()) return;
         current_.reset();
-        done(std::nullopt);
+        done(std::nullopt, result.address);
       },
       [this](std::size_t received) { ShowProgress(received); });
 }

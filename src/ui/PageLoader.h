@@ -29,6 +29,8 @@ extern const char* const ListLoadFailureMessage;
 class PageLoader {
  public:
   using PageArrived = std::function<void(std::optional<std::string> page)>;
+  // from: where the page came from, after any redirects.
+  using PageArrivedFrom = std::function<void(std::optional<std::string> page, const std::string& from)>;
 
   // failureText: the second box's text, UTF-8.
   PageLoader(wxWindow& window, const char* failureText);
@@ -36,6 +38,7 @@ class PageLoader {
 
   // over: the control whose content the page will change.
   void Load(const std::string& address, wxWindow& over, PageArrived done);
+  void Load(const std::string& address, wxWindow& over, PageArrivedFrom done);
   void Cancel();
   bool Loading() const { return fetcher_.Busy(); }
 

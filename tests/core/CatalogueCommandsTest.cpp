@@ -32,7 +32,7 @@ class RecordingView : public CatalogueView {
       held = HeldLoad{address, std::move(done)};
       return;
     }
-    done(PageFor(address));
+    done(PageFor(address), Redirected(address));
   }
   void StopFetch() override { held.reset(); }
   std::string SearchEditText() const override { return searchEdit; }
@@ -50,11 +50,16 @@ class RecordingView : public CatalogueView {
     ASSERT_TRUE(held) << "no load under way";
     HeldLoad load = std::move(*held);
     held.reset();
-    load.done(PageFor(load.address));
+    load.done(PageFor(load.address), Redirected(load.address));
   }
+  // The page at the end of the address's redirect, if the site redirects it.
   std::optional<std::string> PageFor(const std::string& address) const {
-    const auto page = pages.find(address);
+    const auto page = pages.find(Redirected(address));
     return page == pages.end() ? std::nullopt : std::optional<std::string>(page->second);
+  }
+  std::string Redirected(const std::string& address) const {
+    const auto to = redirects.find(address);
+    return to == redirects.end() ? address : to->second;
   }
 
   struct HeldLoad {
@@ -64,6 +69,7 @@ class RecordingView : public CatalogueView {
   bool hold = false;
   std::optional<HeldLoad> held;
   std::map<std::string, std::string> pages;
+  std::map<std::string, std::string> redirects;  // where the site sends an address
   std::vector<CatalogueRow> rows;
   std::string searchEdit;
   std::string pageEdit = "0";
@@ -493,7 +499,8 @@ TEST_F(CatalogueCommandsTest, ResultsWithoutAPageCountHaveOnePage) {
 }
 
 // A failed search still takes the window to the results, which then have
-// no page count; a category afterwards pages through the category again.
+// no page count: paging says they never came, and 首页 asks for them again;
+// a category afterwards pages through the category again.
 TEST_F(CatalogueCommandsTest, FailedSearchLeavesNoPageCountAndACategoryEndsTheSearch) {
   view_.pages[Address("1", 1)] = ListPageHtml("512", {Book});
   commands_.ChooseCategory(1);
@@ -501,12 +508,75 @@ TEST_F(CatalogueCommandsTest, FailedSearchLeavesNoPageCountAndACategoryEndsTheSe
   commands_.Search();  // no page served: the fetch fails
   EXPECT_EQ(commands_.LastPage(), 0);
   commands_.GoToNextPage();
-  EXPECT_THAT(view_.messages, ElementsAre("搜索结果只有一页"));
+  EXPECT_THAT(view_.messages, ElementsAre("没有读到搜索结果，请按“首页”再读一次，或者重新搜索"));
+  view_.pages[SearchFor + "&page=1"] = ResultsPage({Book});
+  commands_.GoToFirstPage();
+  EXPECT_THAT(view_.rows, ElementsAre(Book));
+  commands_.GoToNextPage();
+  EXPECT_EQ(view_.messages.back(), "搜索结果只有一页");
   commands_.ChooseCategory(1);
   view_.pages[Address("1", 2)] = ListPageHtml("512", {Book});
   commands_.GoToNextPage();
-  EXPECT_THAT(view_.fetched, ElementsAre(Address("1", 1), SearchFor, Address("1", 1), Address("1", 2)));
+  EXPECT_THAT(view_.fetched,
+              ElementsAre(Address("1", 1), SearchFor, SearchFor + "&page=1", Address("1", 1), Address("1", 2)));
   EXPECT_EQ(commands_.Category(), 1);
+}
+
+// A search that found one book, answered by sending the reader to the book's
+// page, opens that book as a double-click on its row would: the facts from
+// the page's og:novel tags (the words standing for a missing title), the
+// address where the redirect led.
+struct FoundBookCase {
+  const char* name;
+  std::string head;  // the book page's meta tags
+  CatalogueRow facts;
+};
+
+class SearchLedToABook : public CatalogueCommandsTest, public ::testing::WithParamInterface<FoundBookCase> {};
+
+const std::string FoundBookAddress = "http://novels.example:81/book/77.html";
+
+TEST_P(SearchLedToABook, OpensItWithTheFactsThePageGives) {
+  view_.redirects[SearchFor] = FoundBookAddress;
+  view_.pages[FoundBookAddress] = "<html><head>" + GetParam().head +
+                                  "</head><body><li><a class=\"btnlink\" href=\"http://novels.example:81/read/77/"
+                                  "index.html\">x</a></li></body></html>";
+  view_.searchEdit = "斗破";
+  commands_.Search();
+  EXPECT_THAT(view_.messages, IsEmpty());
+  EXPECT_EQ(view_.readingWindows, 1);
+  EXPECT_EQ(ReadBookAddress(), FoundBookAddress);
+  const BookFacts facts = ReadBookFacts();
+  EXPECT_EQ(facts.title, GetParam().facts.title);
+  EXPECT_EQ(facts.latestChapter, GetParam().facts.latestChapter);
+  EXPECT_EQ(facts.author, GetParam().facts.author);
+  EXPECT_EQ(facts.updateTime, GetParam().facts.updateTime);
+  EXPECT_THAT(view_.rows, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SearchLedToABook,
+    ::testing::Values(
+        FoundBookCase{"AllFourTags",
+                      Gbk("<meta property=\"og:novel:book_name\" content=\"斗破苍穹\"/>"
+                          "<meta property=\"og:novel:author\" content=\"天蚕土豆\"/>"
+                          "<meta property=\"og:novel:update_time\" content=\"2024-05-01 10:00\"/>"
+                          "<meta property=\"og:novel:latest_chapter_name\" content=\"第一千章 终章\"/>"),
+                      {Gbk("斗破苍穹"), Gbk("第一千章 终章"), Gbk("天蚕土豆"), "2024-05-01 10:00", ""}},
+        FoundBookCase{"NoTags", "<title>x</title>", {Gbk("斗破"), "", "", "", ""}},
+        FoundBookCase{"ContentFirstAndSingleQuotes",
+                      Gbk("<META content='天蚕土豆' PROPERTY='og:novel:author'>"),
+                      {Gbk("斗破"), "", Gbk("天蚕土豆"), "", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CatalogueCommandsTest, ASearchLedToAPageThatIsNeitherResultsNorABookGivesTheLayoutBox) {
+  view_.redirects[SearchFor] = FoundBookAddress;
+  view_.pages[FoundBookAddress] = "<html><body>busy</body></html>";
+  view_.searchEdit = "斗破";
+  commands_.Search();
+  EXPECT_EQ(view_.readingWindows, 0);
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_NE(view_.messages[0].find("搜索结果页"), std::string::npos) << view_.messages[0];
 }
 
 TEST_F(CatalogueCommandsTest, TheSearchAddressSettingIsTheTemplateAndEmptyTurnsSearchOff) {

@@ -19,6 +19,9 @@ const std::string BookPage =
 const std::string IndexPage =
     "<table class=\"grid\" id=\"at\"><tr><td class=\"ccss\"><a href=\"1.html\">1</a></td></tr></table>";
 const std::string EmptyIndexPage = "<table class=\"grid\" id=\"at\"></table>";
+// All the index's layout asks for: the chapter cells, in no table at all.
+const std::string IndexOfCellsAlone =
+    " <td class=\"ccss\"><a href=\"1.html\">1</a></td><td class=\"ccss\"><a href=\"2.html\">2</a></td>";
 const std::string ChapterPage = "<div id=\"centercont\">a<br />b</div>";
 
 std::string Without(std::string page, const std::string& part) {
@@ -38,13 +41,14 @@ struct LayoutCase {
   PageKind kind;
   std::string page;
   const char* missing;  // the name of the first mark missing; nullptr: in the layout
+  PageContent content = PageContent::MayBeEmpty;
 };
 
 class PageLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PageLayoutTest, NamesTheFirstMarkMissing) {
   const LayoutCase& c = GetParam();
-  const std::optional<LayoutMark> missing = MissingLayoutMark(c.kind, c.page);
+  const std::optional<LayoutMark> missing = MissingLayoutMark(c.kind, c.page, c.content);
   if (c.missing == nullptr) {
     EXPECT_EQ(missing, std::nullopt) << missing->name;
   } else {
@@ -74,8 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "目录链接"},
         LayoutCase{"IndexWithCells", PageKind::ChapterIndex, IndexPage, nullptr},
         LayoutCase{"IndexTableWithoutCellsIsEmptyNotBroken", PageKind::ChapterIndex, EmptyIndexPage, nullptr},
-        LayoutCase{"IndexWithoutTable", PageKind::ChapterIndex, Replaced(IndexPage, "id=\"at\"", "id=\"list\""),
-                   "章节目录表"},
+        LayoutCase{"IndexTableWithAnotherId", PageKind::ChapterIndex, Replaced(IndexPage, "id=\"at\"", "id=\"list\""),
+                   nullptr},
+        LayoutCase{"IndexOfCellsAlone", PageKind::ChapterIndex, IndexOfCellsAlone, nullptr},
+        LayoutCase{"IndexWithoutCellsIsEmptyNotBroken", PageKind::ChapterIndex, "<div>x</div>", nullptr},
+        LayoutCase{"IndexWithCellsWhereChaptersAreRequired", PageKind::ChapterIndex, IndexOfCellsAlone, nullptr,
+                   PageContent::Required},
+        LayoutCase{"IndexWithoutCellsWhereChaptersAreRequired", PageKind::ChapterIndex, EmptyIndexPage, "章节单元格",
+                   PageContent::Required},
+        LayoutCase{"IndexWithACellOnlyAtItsFirstByteWhereChaptersAreRequired", PageKind::ChapterIndex,
+                   IndexOfCellsAlone.substr(1, IndexOfCellsAlone.find("</td>")), "章节单元格", PageContent::Required},
         LayoutCase{"Chapter", PageKind::Chapter, ChapterPage, nullptr},
         LayoutCase{"EmptyChapterBlockIsInTheLayout", PageKind::Chapter, "<div id=\"centercont\"></div>", nullptr},
         LayoutCase{"ChapterWithoutTextStart", PageKind::Chapter, Replaced(ChapterPage, "centercont", "content"),
@@ -92,7 +104,7 @@ TEST(PageLayoutMarks, ListRowMarksAreNotCalledForWithoutRows) {
 
 TEST(PageLayoutMarks, EveryKindNamesItsMarksByTheirBytes) {
   for (const PageKind kind : {PageKind::CatalogueList, PageKind::Book, PageKind::ChapterIndex, PageKind::Chapter}) {
-    for (const MarkFinding& finding : FindLayoutMarks(kind, "")) {
+    for (const MarkFinding& finding : FindLayoutMarks(kind, "", PageContent::Required)) {
       EXPECT_NE(finding.state, MarkState::Found);
       EXPECT_FALSE(finding.mark.name.empty());
       EXPECT_FALSE(finding.mark.bytes.empty());

@@ -10,6 +10,7 @@
 
 #include "core/LibraryFixture.h"
 #include "commands/ReadingCommands.h"
+#include "library/LibraryChapterSink.h"
 #include "text/GbkText.h"
 
 namespace quillmere::testing {
@@ -159,7 +160,7 @@ void ServeThreeChapterBook(RecordingView& view) {
   std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
   view.bookPage = "<li><a class=\"btnlink\" href=\"http://h/i/index.html\">a</a></li>";
   view.pages["http://h/i/index.html"] =
-      "<table id=\"at\"><td class=\"ccss\"><a href=\"1.html\">one</a></td><td class=\"ccss\"><a href=\"2.html\">two</a></td>"
+      "<table><td class=\"ccss\"><a href=\"1.html\">one</a></td><td class=\"ccss\"><a href=\"2.html\">two</a></td>"
       "<td class=\"ccss\"><a href=\"3.html\">three</a></td>";
   for (const ChapterRow& row : ThreeChapters) view.pages[row.address] = ChapterPage("text " + row.title);
 }
@@ -260,7 +261,7 @@ class ChangedSite : public InTempLibrary {
 };
 
 const std::string IndexLink = "<li><a class=\"btnlink\" href=\"http://h/i/index.html\">a</a></li>";
-const std::string IndexWithOneChapter = "<table id=\"at\"><td class=\"ccss\"><a href=\"1.html\">one</a></td></table>";
+const std::string IndexWithOneChapter = "<table><td class=\"ccss\"><a href=\"1.html\">one</a></td></table>";
 
 TEST_F(ChangedSite, BookPageWithoutTheIndexLinkFetchesNoIndex) {
   view_.bookPage = "<div><a href=\"http://h/i/index.html\">read</a></div>";
@@ -277,19 +278,16 @@ TEST_F(ChangedSite, BookPageWithoutTheIndexLinkFetchesNoIndex) {
   EXPECT_NE(view_.messages[0].find("目录链接"), std::string::npos);
 }
 
-TEST_F(ChangedSite, IndexWithoutItsTableIsNotAnEmptyBook) {
+// The index is read by its chapter cells alone: a page without any is the
+// index of a book without chapters, whatever else it holds.
+TEST_F(ChangedSite, IndexWithoutChapterCellsIsAnEmptyList) {
   view_.bookPage = IndexLink;
-  view_.pages["http://h/i/index.html"] = "<ul><li><a href=\"1.html\">one</a></li></ul>";
-  commands_->ReadOnline();
-  EXPECT_EQ(commands_->RowCount(), 0);
-  ASSERT_EQ(view_.messages.size(), 1u);
-  EXPECT_NE(view_.messages[0].find("章节目录表“id=\"at\">”"), std::string::npos) << view_.messages[0];
-
-  view_.messages.clear();
-  view_.pages["http://h/i/index.html"] = "<table id=\"at\"></table>";
-  commands_->ViewIndex();
-  EXPECT_EQ(commands_->RowCount(), 0);
-  EXPECT_TRUE(view_.messages.empty()) << "a book without chapters is in the layout";
+  for (const std::string page : {"<ul><li><a href=\"1.html\">one</a></li></ul>", "<table id=\"at\"></table>"}) {
+    view_.pages["http://h/i/index.html"] = page;
+    commands_->ViewIndex();
+    EXPECT_EQ(commands_->RowCount(), 0) << page;
+    EXPECT_TRUE(view_.messages.empty()) << page << ": " << view_.messages.front();
+  }
 }
 
 TEST_F(ChangedSite, ChapterWithoutTheTextStartKeepsTheTextShown) {
@@ -390,6 +388,134 @@ TEST_F(SeparateLoads, AFailedChapterLeavesItsTitleWithTheTextBefore) {
   EXPECT_EQ(view_.titles.back(), "three");
   commands_->StopLoads();
   EXPECT_EQ(view_.titles.back(), "three") << "the title names the chapter that could not be read";
+}
+
+// A step given while a chapter the user asked for is on its way goes from
+// that chapter, not from the one still shown.
+TEST_F(SeparateLoads, PreviousDuringAChapterLoadStepsFromTheChapterAskedFor) {
+  commands_->MarkRow(2);
+  commands_->OpenSelectedChapter();  // chapter 3 on its way, chapter 1 shown
+  commands_->GoToPreviousChapter();
+  EXPECT_TRUE(view_.messages.empty()) << view_.messages.front();
+  EXPECT_EQ(commands_->CurrentChapter(), 1) << "chapter 2, read ahead, is shown at once";
+  EXPECT_TRUE(view_.held.empty()) << "the chapter asked for before is superseded";
+}
+
+TEST_F(SeparateLoads, NextDuringALoadOfTheLastChapterSaysItIsTheLastAndKeepsTheLoad) {
+  commands_->MarkRow(2);
+  commands_->OpenSelectedChapter();
+  commands_->GoToNextChapter();
+  EXPECT_EQ(view_.messages, std::vector<std::string>{"已经是最后一页了"});
+  view_.Deliver(Load::Chapter);
+  EXPECT_EQ(commands_->CurrentChapter(), 2);
+  EXPECT_NE(view_.shownTexts.back().find("text three"), std::string::npos);
+}
+
+// 查看目录 and 在线阅读 while the index loads join that load: nothing is
+// fetched again, and 在线阅读's first chapter is read once the index is in.
+class IndexWhileLoading : public InTempLibrary {
+ protected:
+  void SetUp() override {
+    InTempLibrary::SetUp();
+    ServeThreeChapterBook(view_);
+    view_.hold = true;
+    commands_.emplace(view_, TheLibrary());
+  }
+
+  // The book page, then the index, as the site answers them.
+  void DeliverIndex() {
+    view_.Deliver(Load::Index);
+    view_.Deliver(Load::Index);
+  }
+
+  RecordingView view_;
+  std::optional<ReadingCommands> commands_;
+};
+
+TEST_F(IndexWhileLoading, EitherCommandJoinsTheLoadAndTheFirstChapterIsReadIfEitherWasReadOnline) {
+  const std::vector<std::vector<void (ReadingCommands::*)()>> orders = {
+      {&ReadingCommands::ReadOnline, &ReadingCommands::ViewIndex},
+      {&ReadingCommands::ReadOnline, &ReadingCommands::ReadOnline},
+      {&ReadingCommands::ViewIndex, &ReadingCommands::ReadOnline},
+  };
+  for (std::size_t order = 0; order < orders.size(); ++order) {
+    SCOPED_TRACE(order);
+    commands_.emplace(view_, TheLibrary());
+    view_.fetched.clear();
+    for (const auto command : orders[order]) ((*commands_).*command)();
+    EXPECT_EQ(view_.fetched, std::vector<std::string>{"http://h/book/1.html"}) << "one load, joined";
+    DeliverIndex();
+    ASSERT_EQ(commands_->RowCount(), 3);
+    view_.Deliver(Load::Chapter);
+    EXPECT_EQ(commands_->CurrentChapter(), 0);
+    EXPECT_FALSE(commands_->Collapsed());
+    EXPECT_TRUE(view_.messages.empty()) << view_.messages.front();
+  }
+}
+
+TEST_F(IndexWhileLoading, ViewIndexTwiceReadsNoChapter) {
+  commands_->ViewIndex();
+  commands_->ViewIndex();
+  EXPECT_EQ(view_.fetched.size(), 1u);
+  DeliverIndex();
+  EXPECT_EQ(commands_->RowCount(), 3);
+  EXPECT_EQ(commands_->CurrentChapter(), -1);
+  EXPECT_TRUE(view_.held.empty());
+}
+
+TEST_F(IndexWhileLoading, EscForgetsWhatTheLoadWasToDo) {
+  commands_->ReadOnline();
+  commands_->StopLoads();
+  commands_->ViewIndex();
+  DeliverIndex();
+  EXPECT_EQ(commands_->RowCount(), 3);
+  EXPECT_EQ(commands_->CurrentChapter(), -1) << "only 查看目录 was asked since Esc";
+  EXPECT_TRUE(view_.held.empty());
+}
+
+// An index page that lists no chapters never takes the place of the stored
+// index of a book with downloaded chapters: those are listed from the
+// library, with a word why, and the stored index stays.
+class EmptySiteIndex : public InTempLibrary {};
+
+TEST_F(EmptySiteIndex, ABookWithDownloadsIsListedFromTheLibraryAndItsIndexKept) {
+  RecordingView view;
+  ServeThreeChapterBook(view);
+  {
+    ReadingCommands first(view, TheLibrary());
+    first.ViewIndex();
+    Settle();
+  }
+  {
+    LibraryChapterSink sink(LibraryFile(), "http://h/book/1.html", ThreeChapters);
+    ASSERT_EQ(sink.StoreText(ThreeChapters[1], "stored two"), std::nullopt);
+  }
+  view.pages["http://h/i/index.html"] = "<html><body>maintenance</body></html>";
+  ReadingCommands commands(view, TheLibrary());
+  commands.ViewIndex();
+  Settle();
+  EXPECT_EQ(commands.Rows(), ThreeChapters);
+  EXPECT_EQ(view.offlineNotes, 1);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_NE(view.messages[0].find("没有列出章节"), std::string::npos) << view.messages[0];
+
+  StoredIndex stored;
+  TheLibrary().LoadIndex("http://h/book/1.html", [&stored](StoredIndex index) { stored = std::move(index); });
+  Settle();
+  EXPECT_EQ(stored.chapters, ThreeChapters);
+}
+
+TEST_F(EmptySiteIndex, ABookWithoutDownloadsShowsAnEmptyListWithoutAWord) {
+  RecordingView view;
+  ServeThreeChapterBook(view);
+  view.pages["http://h/i/index.html"] = "<html><body>maintenance</body></html>";
+  ReadingCommands commands(view, TheLibrary());
+  commands.ReadOnline();
+  Settle();
+  EXPECT_EQ(commands.RowCount(), 0);
+  EXPECT_TRUE(commands.Collapsed());
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(view.offlineNotes, 0);
 }
 
 class ReadingGeometry : public InTempLibrary {};

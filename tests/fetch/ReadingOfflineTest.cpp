@@ -95,7 +95,7 @@ class ReadingOffline : public InTempLibrary {
     book_ = base_ + "/book/1.html";
     std::ofstream("Address.txt", std::ios::binary) << book_;
     server_->Serve("/book/1.html", Html("<li><a class=\"btnlink\" href=\"" + base_ + "/i/index.html\">a</a></li>"));
-    server_->Serve("/i/index.html", Html("<table id=\"at\"><td class=\"ccss\"><a href=\"1.html\">one</a></td>"
+    server_->Serve("/i/index.html", Html("<table><td class=\"ccss\"><a href=\"1.html\">one</a></td>"
                                              "<td class=\"ccss\"><a href=\"2.html\">two</a></td>"
                                              "<td class=\"ccss\"><a href=\"3.html\">three</a></td></table>"));
     for (int k = 1; k <= 3; ++k) {

@@ -485,6 +485,31 @@ TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
   EXPECT_EQ(Commands().CurrentChapter(), 1);
 }
 
+// An index page is read by its chapter cells alone: a site whose index pages
+// hold nothing else is listed, read, stepped through and picked up again.
+TEST_F(ReadingWindowOpen, IndexPagesOfChapterCellsAloneAreListedReadAndPickedUpAgain) {
+  site_.ServeIndexPagesAsCellsAlone();
+  HandOff(book_);
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
+  EXPECT_EQ(ListTitle(book_.chapterCount - 1), AsShown(demo::ChapterTitle(book_, book_.chapterCount)));
+  DoubleClickChapter(0);
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
+  ClickButton(Window(), NextChapter);
+  EXPECT_EQ(Commands().CurrentChapter(), 1);
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
+  EXPECT_TRUE(boxes_.Texts().empty());
+  DestroyWindow(window_);
+
+  ReopenLibrary();
+  OpenWindow();
+  ClickButton(Window(), ViewIndex);
+  SettleLibrary();
+  EXPECT_EQ(Commands().SelectionMark(), 1);
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
 // --- a text size that suits --------------------------------------------------------------
 
 TEST_F(ReadingWindowOpen, CtrlKeysSizeTheTextWithinLimitsAndTheSizeIsKept) {

@@ -115,6 +115,28 @@ TEST_F(SearchTest, EnterSearchesTheTitleAndADoubleClickHandsOffTheFirstRow) {
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
 
+// A site that answers a search of one hit by sending the reader to that
+// book's page: the book opens in the reading window, as its row would have.
+TEST_F(SearchTest, ASearchTheSiteRedirectsToABookPageOpensThatBook) {
+  const demo::Book book = demo::BookOf(*demo::FindCategory(3), 5);
+  const std::string bookAddress = site_.Base() + demo::BookPath(book.id);
+  ServedPage redirect;
+  redirect.status = 302;
+  redirect.location = bookAddress;
+  site_.Server().Serve(SearchTarget(book.title), redirect);
+
+  wxTEST_DIALOG(
+      {
+        SearchFor(book.title);
+        FinishPageLoads();
+      },
+      wxExpectDismissableModal<ReadingWindow>(wxID_CANCEL));
+  EXPECT_EQ(FileBytes("Address.txt"), bookAddress);
+  EXPECT_EQ(FileBytes("in.txt"), Utf8ToGbk(book.title + "*.*" + demo::LatestChapter(book) + "*.*" + book.author +
+                                           "*.*" + book.updateTime + "*.*"));
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
 TEST_F(SearchTest, TheSearchButtonSearchesTooAndTheNoteSaysHow) {
   EXPECT_EQ(Note(), "输入书名，按回车搜索");
   const std::string title = demo::BookOf(*demo::FindCategory(2), 9).title;

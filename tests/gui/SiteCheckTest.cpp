@@ -110,6 +110,14 @@ TEST_F(SiteCheckTest, EachKindOfFailureIsNamedAtItsStep) {
       {"IndexInUtf8", 2,
        [&] { ServeEdited(TargetOf(good, 2), [](std::string& body) { body = "<meta charset=utf-8>" + GbkToUtf8(body); }); },
        StepFailure::Encoding},
+      {"IndexWithoutChapterCells", 2,
+       [&] {
+         ServeEdited(TargetOf(good, 2), [](std::string& body) {
+           for (std::size_t at = body.find("class=\"ccss\""); at != std::string::npos; at = body.find("class=\"ccss\""))
+             body.replace(at, 12, "class=\"list\"");
+         });
+       },
+       StepFailure::Layout},
       {"ChapterWithoutTextStart", 3,
        [&] { ServeEdited(TargetOf(good, 3), [](std::string& body) { body.replace(body.find("<div id=\"centercont\">"), 21, "<div id=\"content\">"); }); },
        StepFailure::Layout},
@@ -178,6 +186,17 @@ TEST_F(SiteCheckTest, TheProgramExitsZeroForTheDemoSiteAndOneForABrokenList) {
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_THAT(run.output, HasSubstr("缺少   书目表头单元格"));
   for (const testing::RecordedRequest& request : site_.Requests()) EXPECT_EQ(request.userAgent, "Quillmere");
+}
+
+// An index page is read by its chapter cells alone: a site whose index pages
+// hold nothing else passes, here and from the program.
+TEST_F(SiteCheckTest, IndexPagesOfChapterCellsAlonePass) {
+  site_.ServeIndexPagesAsCellsAlone();
+  const SiteCheckReport report = CheckSite(site_.Base(), Agent);
+  EXPECT_TRUE(report.Passed()) << SiteCheckText(report);
+  EXPECT_THAT(SiteCheckText(report), HasSubstr("找到   章节单元格“<td class=\"ccss\">”"));
+  const ProgramRun run = RunProgram("--check-site --site-base=" + site_.Base());
+  EXPECT_EQ(run.status, 0) << run.output;
 }
 
 }  // namespace

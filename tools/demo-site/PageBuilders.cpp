@@ -30,11 +30,19 @@ class PageWriter {
   std::string text_;
 };
 
-void Head(PageWriter& page, std::string_view title) {
+// A book's page tells link previews of its book, as sites of this kind do.
+void Head(PageWriter& page, std::string_view title, const Book* book = nullptr) {
   page.Line("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\">");
   page.Line("<html>");
   page.Line("<head>");
   page.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />");
+  if (book) {
+    page.Line("<meta property=\"og:novel:book_name\" content=\"", book->title, "\" />");
+    page.Line("<meta property=\"og:novel:author\" content=\"", book->author, "\" />");
+    page.Line("<meta property=\"og:novel:update_time\" content=\"", book->updateTime, "\" />");
+    if (book->chapterCount > 0)
+      page.Line("<meta property=\"og:novel:latest_chapter_name\" content=\"", LatestChapter(*book), "\" />");
+  }
   page.Line("<title>", title, "</title>");
   page.Line("<style type=\"text/css\">");
   page.Line("body{font-size:14px;margin:8px 24px}a{color:#235;text-decoration:none}");
@@ -179,7 +187,7 @@ std::string BookPage(std::string_view siteBase, const Book& book, const std::vec
   const std::string id = std::to_string(book.id);
   const std::string index = IndexAddress(siteBase, book);
   PageWriter out;
-  Head(out, book.title + " - " + std::string(SiteName));
+  Head(out, book.title + " - " + std::string(SiteName), &book);
   SiteHeader(out, siteBase);
   if (const Category* category = FindCategory(book.category))
     out.Line("<div id=\"crumb\"><a href=\"", siteBase, "/\">", SiteName, "</a> &gt; <a href=\"", siteBase,

@@ -1,6 +1,7 @@
 #include "gui/support/TestSite.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "DemoSite.h"
 
@@ -8,6 +9,18 @@ namespace quillmere::testing {
 namespace {
 
 constexpr const char* ListPath = "/modules/article/articlelist.php";
+
+// The page's chapter cells, each whole to its "</td>", one a line.
+std::string ChapterCellsOf(const std::string& page) {
+  constexpr std::string_view Cell = "<td class=\"ccss\">", CellEnd = "</td>";
+  std::string cells = "<html>";
+  for (std::size_t at = page.find(Cell); at != std::string::npos; at = page.find(Cell, at + Cell.size())) {
+    const std::size_t end = page.find(CellEnd, at);
+    if (end == std::string::npos) break;
+    cells += "\r\n" + page.substr(at, end + CellEnd.size() - at);
+  }
+  return cells + "\r\n</html>";
+}
 
 }  // namespace
 
@@ -22,8 +35,10 @@ void TestSite::Start() {
   server_ = std::make_unique<LoopbackServer>(port_);
   port_ = server_->Port();
   const std::string base = server_->Base();
-  server_->SetFallback([base](const std::string& target) -> std::optional<ServedPage> {
+  server_->SetFallback([this, base](const std::string& target) -> std::optional<ServedPage> {
     demo::DemoPage page = demo::RenderDemoPage(target, base);
+    if (cellsAlone_ && page.body.find("<td class=\"ccss\">") != std::string::npos)
+      page.body = ChapterCellsOf(page.body);
     ServedPage served;
     served.status = page.status;
     served.body = std::move(page.body);
