@@ -18,6 +18,7 @@
 #include "CatalogueWindowFixture.h"
 #include "DemoSite.h"
 #include "SiteContent.h"
+#include "SitePaths.h"
 #include "pages/CataloguePage.h"
 #include "support/LoopbackServer.h"
 #include "text/ByteSearch.h"
@@ -194,7 +195,14 @@ TEST_F(SearchTest, AFailedSearchFetchShowsBothBoxesAndLeavesTheListEmpty) {
 
   boxes_.Clear();
   Click(catalogue::NextPageButton);
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("搜索结果只有一页"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("没有读到搜索结果，请按“首页”再读一次，或者重新搜索"));
+
+  // 首页 asks for the results again.
+  boxes_.Clear();
+  site_.Start();
+  Click(catalogue::FirstPageButton);
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+  EXPECT_EQ(SearchTargets(), std::vector<std::string>{SearchTarget("星") + "&page=1"});
 }
 
 // A character of many titles: the results come with a page count and the
