@@ -523,6 +523,37 @@ TEST_F(ReadingLoading, NextAfterTheChapterReadAheadHasArrivedFetchesNothingAndSh
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
 
+// Commands given while a page is on its way act on what was asked last: →
+// during a slow chapter steps from that chapter, and 查看目录 during a slow
+// index load joins it, keeping 在线阅读's first chapter.
+TEST_F(ReadingLoading, ArrowDuringASlowChapterStepsFromTheChapterAskedFor) {
+  OpenWindow();
+  ClickButton(Window(), reading::ViewIndexButton);
+  site_.Server().Serve(ChapterTarget(1), Faulty(DemoBody(ChapterTarget(1), site_.Base()), Fault::DelayHeaders, 1500ms));
+  ClickButtonWithoutWaiting(Window(), reading::NextChapterButton);  // chapter 1, slow
+  ASSERT_TRUE(Window().Loading());
+  PressKeyWithoutWaiting(Window(), WXK_RIGHT);
+  FinishPageLoads();
+  EXPECT_EQ(Window().Commands().CurrentChapter(), 1);
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 2)));
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
+TEST_F(ReadingLoading, ViewIndexDuringASlowReadOnlineJoinsItAndTheFirstChapterIsRead) {
+  site_.Server().Serve(demo::BookPath(book_.id),
+                       Faulty(DemoBody(demo::BookPath(book_.id), site_.Base()), Fault::DelayHeaders, 1500ms));
+  OpenWindow();
+  ClickButtonWithoutWaiting(Window(), reading::ReadOnlineButton);
+  ClickButtonWithoutWaiting(Window(), reading::ViewIndexButton);
+  FinishPageLoads();
+  const std::vector<std::string> targets = SiteTargets();
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), demo::BookPath(book_.id)), 1) << "one book page, joined";
+  EXPECT_EQ(Window().Commands().CurrentChapter(), 0);
+  EXPECT_FALSE(Window().Commands().Collapsed());
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
+  EXPECT_THAT(boxes_.Texts(), IsEmpty());
+}
+
 // A chapter of a megabyte reaches the pane in steps, decoded slice by slice,
 // and is set whole: never a part of it, and every character as it should be.
 TEST_F(ReadingLoading, AChapterOfAMegabyteIsShownWholeAndExact) {
