@@ -258,7 +258,6 @@ std::string WriteFailureReason(int error) {
   }
 }
 
-
 fs::path RenameWithoutOverwriting(const fs::path& from, const fs::path& to) {
   for (int number = 1;; ++number) {
     const fs::path target = number == 1 ? to : fs::path(to.string() + "-" + std::to_string(number));
