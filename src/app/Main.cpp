@@ -4,6 +4,7 @@
 // --check-site also without a home folder) and a bad setting is on standard
 // error even when no box can be shown.
 #include <curl/curl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -97,6 +98,10 @@ int ExportBook(const quillmere::ExportRequest& request, const char* programFile)
 
 int main(int argc, char** argv) {
   quillmere::NoteStartUpPhase("main");
+  // A file-size limit (ulimit -f) would end the program at the first write
+  // past it, silently and leaving the export's temporary file; ignored, the
+  // write fails with EFBIG and the export says so and cleans up.
+  signal(SIGXFSZ, SIG_IGN);
   using quillmere::StartUpSettings;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Without a home folder there is no settings file to read, and the

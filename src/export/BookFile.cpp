@@ -2,12 +2,15 @@
 
 #include "export/ExportedBook.h"
 #include "userfiles/UserFolders.h"
+#include "userfiles/UsersFile.h"
 
 namespace quillmere {
 
 void WriteBookFile(const std::filesystem::path& file, std::string_view bytes) {
   try {
-    WriteFileAtomically(file, bytes, ModeAsUmaskAllows());
+    // A book is replaced whole or not at all: a folder that takes no new
+    // file is said, not written into in place.
+    WriteUsersFile(file, bytes, ModeAsUmaskAllows(), InFolderWithoutNewFiles::Refuse);
   } catch (const UserFolderError& error) {
     throw ExportError(error.what());
   }

@@ -7,13 +7,13 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 
 #include "text/MessageText.h"
 #include "text/Utf8.h"
 #include "userfiles/FileDescriptor.h"
 #include "userfiles/UserFolders.h"
+#include "userfiles/UsersFile.h"
 
 namespace quillmere {
 namespace {
@@ -140,32 +140,6 @@ std::string CannotStore(const std::filesystem::path& file, const std::string& wh
   return "无法保存设置：设置文件" + Quoted(file) + "：" + why;
 }
 
-// A file with one name is replaced whole by a new file with its mode, in
-// the folder of the file a link points to: a reader sees the old text or
-// the new, whatever happens. A file with more names (a hard link), or in a
-// folder that takes no new file, is rewritten in place instead, so that
-// every name keeps naming it; readers wait for the lock, though a crash in
-// the middle of that write can leave it cut short.
-std::optional<std::string> Rewrite(const std::filesystem::path& file, int fd, const struct stat& seen,
-                                   const std::string& updated) {
-  char* resolved = realpath(file.c_str(), nullptr);
-  const bool linksResolved = resolved != nullptr;
-  const std::filesystem::path target = linksResolved ? resolved : file;
-  std::free(resolved);
-  if (seen.st_nlink == 1 && linksResolved && access(target.parent_path().c_str(), W_OK) == 0) {
-    try {
-      WriteFileAtomically(target, updated, seen.st_mode & 07777);
-      return std::nullopt;
-    } catch (const UserFolderError& error) {
-      return std::string("无法保存设置：") + error.what();
-    }
-  }
-  if (lseek(fd, 0, SEEK_SET) != 0 || !WriteWholeBuffer(fd, updated) ||
-      ftruncate(fd, static_cast<off_t>(updated.size())) != 0 || fsync(fd) != 0)
-    return CannotStore(file, std::strerror(errno));
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> ApplySetting(std::string_view key, std::string_view value, Settings& settings) {
@@ -235,7 +209,14 @@ std::optional<std::string> StoreSetting(const std::filesystem::path& file, std::
   if (auto problem = ReadWholeFile(opened.Get(), MaxSettingsBytes, content)) return CannotStore(file, *problem);
   const std::string updated = WithSetting(content, key, value);
   if (updated == content) return std::nullopt;
-  return Rewrite(file, opened.Get(), seen, updated);
+  // A crash in the middle of a rewrite in place can cut the file short;
+  // readers wait for the lock meanwhile.
+  try {
+    WriteUsersFile(file, updated, 0600, InFolderWithoutNewFiles::RewriteInPlace);
+  } catch (const UserFolderError& error) {
+    return std::string("无法保存设置：") + error.what();
+  }
+  return std::nullopt;
 }
 
 }  // namespace quillmere

@@ -1,12 +1,18 @@
 #include "userfiles/UserFolders.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,21 +83,6 @@ std::string OpenFailure(int error, bool folder) {
   return std::strerror(error);
 }
 
-// A write's failure in words for the causes a user meets and can mend.
-std::string WriteFailure(int error) {
-  switch (error) {
-    case ENOSPC: return "磁盘已满";
-    case EDQUOT: return "超出了磁盘配额";
-    case EACCES:
-    case EPERM: return "没有在这个文件夹里写文件的权限";
-    case EROFS: return "这个文件夹所在的磁盘只能读不能写";
-    case EFBIG: return "文件超出了允许的大小";
-    case ENOENT: return "文件夹不存在";
-    case EISDIR: return "那里有一个同名的文件夹";
-    default: return std::strerror(error);
-  }
-}
-
 // There is no call that reads the umask without setting it (which would race
 // with other threads creating files), so it is taken from the kernel's
 // status of the process; 022, the usual one, where that is not to be had.
@@ -104,6 +95,63 @@ mode_t CurrentUmask() {
     if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
   std::fclose(status);
   return static_cast<mode_t>(mask & 0777);
+}
+
+// A file being written is first put, whole, under a hidden name next to the
+// file it replaces: "." and the file's name, the program's mark, the
+// writer's process id and six letters of mkostemp's, as in
+// ".书.epub.quillmere-4242-a1B2c3". The pid tells a file whose writer was
+// killed (and so never renamed or removed it) from one being written now.
+constexpr std::string_view TemporaryMark = ".quillmere-";
+constexpr std::size_t TemporaryLetters = 6;
+
+// The template for mkostemp. The file's name is cut short (never inside a
+// UTF-8 character) where the whole would pass what the folder allows, so
+// that any name the folder takes can be written.
+std::string TemporaryName(const fs::path& folder, const std::string& name) {
+  const long allowed = pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t nameMax = allowed > 0 ? static_cast<std::size_t>(allowed) : NAME_MAX;
+  const std::string tail =
+      std::string(TemporaryMark) + std::to_string(getpid()) + "-" + std::string(TemporaryLetters, 'X');
+  std::size_t kept = std::min(name.size(), nameMax > tail.size() + 1 ? nameMax - tail.size() - 1 : 0);
+  while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  return "." + name.substr(0, kept) + tail;
+}
+
+// The writer's pid when name is one of TemporaryName's, else 0.
+pid_t TemporaryFileWriter(std::string_view name) {
+  const std::size_t mark = name.rfind(TemporaryMark);
+  if (!name.starts_with('.') || mark == std::string_view::npos || mark == 0) return 0;
+  std::string_view rest = name.substr(mark + TemporaryMark.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || rest.size() - dash - 1 != TemporaryLetters) return 0;
+  for (const char c : rest.substr(dash + 1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  return error == std::errc() && end == rest.data() + dash && pid > 0 ? pid : 0;
+}
+
+// Removes the temporary files of writers that are gone: regular files of
+// this user under a name of TemporaryName's whose pid is no running process.
+// Anything else, a file of the user's above all, is left as it is.
+void RemoveStaleTemporaryFiles(const fs::path& folder) {
+  const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return;  // the write that follows says why
+  DIR* listing = fdopendir(opened);
+  if (listing == nullptr) {
+    close(opened);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    const pid_t writer = TemporaryFileWriter(entry->d_name);
+    if (writer == 0 || writer == getpid() || kill(writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat seen {};
+    if (fstatat(opened, entry->d_name, &seen, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(seen.st_mode) &&
+        seen.st_uid == geteuid())
+      unlinkat(opened, entry->d_name, 0);
+  }
+  closedir(listing);
 }
 
 [[noreturn]] void CannotRead(const fs::path& file, const std::string& why) {
@@ -181,17 +229,32 @@ void CheckPinnedFolder(const fs::path& folder) {
 
 void WriteFileAtomically(const fs::path& file, std::string_view bytes, mode_t mode) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  RemoveStaleTemporaryFiles(folder);
+  std::string temporary = (folder / TemporaryName(folder, file.filename().string())).string();
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0)
-    throw UserFolderError("无法写入文件" + Quoted(file) + "：无法在它的文件夹里创建临时文件：" + WriteFailure(errno));
+    throw UserFolderError("无法写入文件" + Quoted(file) + "：无法在它的文件夹里创建临时文件：" + WriteFailureReason(errno));
   int error = 0;
   if ((mode != 0600 && fchmod(fd, mode) != 0) || !WriteWholeBuffer(fd, bytes) || fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) {
     unlink(temporary.c_str());
-    throw UserFolderError("无法写入文件" + Quoted(file) + "：" + WriteFailure(error));
+    throw UserFolderError("无法写入文件" + Quoted(file) + "：" + WriteFailureReason(error));
+  }
+}
+
+std::string WriteFailureReason(int error) {
+  switch (error) {
+    case ENOSPC: return "磁盘已满";
+    case EDQUOT: return "超出了磁盘配额";
+    case EACCES:
+    case EPERM: return "没有在这个文件夹里写文件的权限";
+    case EROFS: return "这个文件夹所在的磁盘只能读不能写";
+    case EFBIG: return "文件超出了允许的大小";
+    case ENOENT: return "文件夹不存在";
+    case EISDIR: return "那里有一个同名的文件夹";
+    default: return std::strerror(error);
   }
 }
 

@@ -75,9 +75,16 @@ mode_t ModeAsUmaskAllows();
 // to disk and renames it over the target, so a reader sees the old content or
 // the new, never a part; a failed write leaves the target as it was and no
 // new file. A symbolic link at the target's name is replaced, not followed.
+// The new file's hidden name carries the program's mark and its process id
+// and stays within the folder's longest name, however long the target's is;
+// such files that a killed writer left in the folder are removed first.
 // The reason of a failure the user can mend (a full disk, a folder without
 // write permission) is said in Chinese.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode = 0600);
+
+// Why a file could not be written, in words for the causes a user meets and
+// can mend (a full disk, a quota, no permission, a file-size limit, ...).
+std::string WriteFailureReason(int error);
 
 // Renames from to "to", or when that name is taken to "to-2", "to-3" and
 // so on, never replacing what is there; the name it took. Throws

@@ -4,6 +4,8 @@
 // or why it did not.
 #include "commands/ShelfExport.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -147,6 +149,27 @@ TEST_F(ShelfExportTest, ACancelledDialogWritesNothingAndSaysNothing) {
   EXPECT_EQ(view_.offered.size(), 1u);
   EXPECT_TRUE(view_.messages.empty());
   EXPECT_FALSE(std::filesystem::exists(Directory() / "A_B.epub"));
+}
+
+// The save dialog lets the user pick any name; what the export will not
+// write over is said in the window's box as on the command line.
+TEST_F(ShelfExportTest, AChosenFileThatIsNoPlaceForABookIsRefusedInTheBox) {
+  const ShelfBook book = Shelve(2, 2);
+  const std::filesystem::path pipe = Directory() / "pipe.txt", readOnly = Directory() / "read-only.txt";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  std::ofstream(readOnly) << "kept";
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+  for (const auto& [file, why] : {std::pair{pipe, "命名管道"}, std::pair{readOnly, "只读"}}) {
+    view_.chosen = file;
+    view_.messages.clear();
+    Export(book, ExportFormat::Txt);
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_THAT(view_.messages[0].first, HasSubstr(file.string()));
+    EXPECT_THAT(view_.messages[0].first, HasSubstr(why));
+    EXPECT_EQ(view_.messages[0].second, BoxIcon::Exclamation);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_EQ(Content(readOnly), "kept");
 }
 
 TEST_F(ShelfExportTest, WhatCannotBeExportedIsSaidInChinese) {

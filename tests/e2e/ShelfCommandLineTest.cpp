@@ -1,7 +1,8 @@
 // The shelf end to end: the library records a book of the real demo-site
 // program as the reading window does, and the real Quillmere program,
 // started again with no display against the same site grown by two
-// chapters, reports them with --shelf --refresh.
+// chapters, reports them with --shelf --refresh. And an export by the real
+// program under a file-size limit.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "DemoSiteProcess.h"
+#include "core/FileChecks.h"
 #include "core/LibraryFixture.h"
+#include "library/ChapterTexts.h"
+#include "library/LibraryStore.h"
 #include "pages/BookPage.h"
 #include "pages/CataloguePage.h"
 #include "site/PageFetcher.h"
@@ -27,11 +31,12 @@ struct ProgramRun {
 
 class ShelfCommandLine : public InTempLibrary {
  protected:
-  // The program with the test's own folders and no display.
-  ProgramRun Quillmere(const std::string& options) {
+  // The program with the test's own folders and no display, started
+  // through launcher (a command that runs the one after it) if one is given.
+  ProgramRun Quillmere(const std::string& options, const std::string& launcher = "") {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + (Directory() / "data").string() +
                                 "' XDG_STATE_HOME='" + (Directory() / "state").string() + "' XDG_CONFIG_HOME='" +
-                                (Directory() / "config").string() + "' " + QUILLMERE_PROGRAM + " " + options;
+                                (Directory() / "config").string() + "' " + launcher + QUILLMERE_PROGRAM + " " + options;
     ProgramRun run;
     std::FILE* program = popen(command.c_str(), "r");
     if (program == nullptr) return run;
@@ -89,6 +94,32 @@ TEST_F(ShelfCommandLine, AGrownSiteShowsTheNewChaptersAndAStoppedOneAFailure) {
 TEST_F(ShelfCommandLine, RefreshAloneIsRefused) {
   library_.reset();
   EXPECT_EQ(Quillmere("--refresh 2>/dev/null").status, 2);
+}
+
+// The program must not end silently at a file-size limit (ulimit -f), as it
+// would by SIGXFSZ, but say so and leave no temporary file. Its library
+// holds the book and the site is gone, so the export only reads the library
+// (which is over the limit itself) and writes the file.
+TEST_F(ShelfCommandLine, AnExportPastAFileSizeLimitSaysSoAndLeavesNothing) {
+  library_.reset();
+  const std::string address = "http://127.0.0.1:1/book/1.html";
+  std::filesystem::create_directories(LibraryFile().parent_path());
+  {
+    LibraryStore store(LibraryFile());
+    store.AddBook({"\xCA\xE9", "", "", "", address}, LibraryNow());
+    const std::vector<ChapterRow> index = {{address + "/1", "1"}, {address + "/2", "2"}};
+    store.RecordIndex(address, address + "/index", index);
+    for (std::size_t k = 0; k < index.size(); ++k)
+      StoreChapterText(store.Db(), address, index[k], static_cast<std::int64_t>(k),
+                       std::string(100 * 1024, 'x') + "\r\n", LibraryNow());
+  }
+  const std::filesystem::path folder = Directory() / "out";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const ProgramRun run = Quillmere("--export-txt='" + (folder / "书.txt").string() + "' " + address + " 2>&1",
+                                   "prlimit --fsize=65536 ");
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_NE(run.out.find("文件超出了允许的大小"), std::string::npos) << run.out;
+  EXPECT_TRUE(Names(folder).empty());
 }
 
 }  // namespace

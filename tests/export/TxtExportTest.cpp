@@ -50,14 +50,19 @@ TEST(BookAsTxtTest, AwkwardBookKeepsEveryCharacter) {
 
 class TxtFile : public testing::InTempDirectory {};
 
-TEST_F(TxtFile, ReplacesTheOldFileWholeReadableAsTheUmaskAllows) {
+TEST_F(TxtFile, ANewFileIsReadableAsTheUmaskAllowsAReplacedOneKeepsItsMode) {
   const std::filesystem::path file = Directory() / "书.txt";
-  testing::PutFile(file, "old content");
   const mode_t previous = umask(027);
   ExportTxt(SmallBook(), file);
   umask(previous);
   EXPECT_EQ(FileContent(file), BookAsTxt(SmallBook()));
   EXPECT_EQ(testing::Mode(file), 0640u);
+
+  testing::PutFile(file, "old content");
+  ASSERT_EQ(chmod(file.c_str(), 0604), 0);
+  ExportTxt(SmallBook(), file);
+  EXPECT_EQ(FileContent(file), BookAsTxt(SmallBook()));
+  EXPECT_EQ(testing::Mode(file), 0604u);
   EXPECT_EQ(Names(Directory()), std::vector<std::string>{"书.txt"});
 }
 

@@ -1,10 +1,12 @@
 // Exports that cannot be written: a folder without write permission, a full
-// disk, a file-size limit. Each must say why in Chinese, name the file, keep
+// disk, a file-size limit (on a file replaced whole and on a hard link, which
+// is rewritten in place). Each must say why in Chinese, name the file, keep
 // the file that was there and leave nothing new behind.
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -41,7 +43,7 @@ struct Format {
   const char* extension;
 };
 
-enum class Fault { UnwritableFolder, FullDisk, FileSizeLimit };
+enum class Fault { UnwritableFolder, FullDisk, FileSizeLimit, FileSizeLimitOnHardLink };
 
 struct FailureCase {
   Fault fault;
@@ -57,10 +59,6 @@ class ExportWriteFailure : public testing::InTempDirectory, public ::testing::Wi
     if (restoreUser_) {
       EXPECT_EQ(seteuid(0), 0);
     }
-    if (limited_) {
-      setrlimit(RLIMIT_FSIZE, &previousLimit_);
-      std::signal(SIGXFSZ, previousHandler_);
-    }
     if (mounted_) umount2(Folder().c_str(), MNT_DETACH);
     chmod(Folder().c_str(), 0755);
     InTempDirectory::TearDown();
@@ -70,9 +68,12 @@ class ExportWriteFailure : public testing::InTempDirectory, public ::testing::Wi
 
   // The superuser writes into any folder, so it gives its rights up (as far
   // as the files see) for the export, as a plain user it runs as it is.
-  void MakeFolderUnwritable() {
+  void MakeFolderUnwritable(const fs::path& file) {
     ASSERT_EQ(chmod(Folder().c_str(), 0555), 0);
     if (geteuid() != 0) return;
+    // The user's own file in a folder they may not write: a file they may
+    // not write is refused before the folder is tried.
+    ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0) << std::strerror(errno);
     ASSERT_EQ(chmod(Directory().c_str(), 0711), 0);
     ASSERT_EQ(seteuid(Nobody), 0) << std::strerror(errno);
     restoreUser_ = true;
@@ -88,19 +89,41 @@ class ExportWriteFailure : public testing::InTempDirectory, public ::testing::Wi
     mounted_ = true;
   }
 
-  void LimitFileSize() {
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit_), 0);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = previousLimit_;
-    limit.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    limited_ = true;
+  // What the export said, with the file-size limit in a child process
+  // that ignores SIGXFSZ as the program does; "" when it wrote the file.
+  static std::string ExportUnderFileSizeLimit(const Format& format, const ExportedBook& book, const fs::path& file) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return std::string("no process: ") + std::strerror(errno);
+    if (child == 0) {
+      close(pipe[0]);
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = 64 * 1024;
+      std::string said = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? "" : "no limit";
+      try {
+        format.write(book, file);
+      } catch (const ExportError& error) {
+        said = error.what();
+      }
+      const bool told = write(pipe[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+      _exit(told ? 0 : 1);
+    }
+    close(pipe[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
+    close(pipe[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the export process ended with status " << status;
+    return said;
   }
 
  private:
-  bool restoreUser_ = false, mounted_ = false, limited_ = false;
-  rlimit previousLimit_{};
-  void (*previousHandler_)(int) = SIG_DFL;
+  bool restoreUser_ = false, mounted_ = false;
 };
 
 TEST_P(ExportWriteFailure, SaysWhyKeepsTheOldFileAndLeavesNothingNew) {
@@ -111,22 +134,32 @@ TEST_P(ExportWriteFailure, SaysWhyKeepsTheOldFileAndLeavesNothingNew) {
   if (IsSkipped()) return;
   const fs::path file = Folder() / (std::string("书") + c.format.extension);
   testing::PutFile(file, OldContent);
-  if (c.fault == Fault::UnwritableFolder) MakeFolderUnwritable();
-  if (c.fault == Fault::FileSizeLimit) LimitFileSize();
+  if (c.fault == Fault::UnwritableFolder) MakeFolderUnwritable(file);
+  const fs::path otherName = Directory() / "other name";
+  if (c.fault == Fault::FileSizeLimitOnHardLink) fs::create_hard_link(file, otherName);
 
-  try {
-    c.format.write(book, file);
-    FAIL() << "no error";
-  } catch (const ExportError& error) {
-    EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+  std::string said;
+  if (c.fault == Fault::FileSizeLimit || c.fault == Fault::FileSizeLimitOnHardLink) {
+    said = ExportUnderFileSizeLimit(c.format, book, file);
+  } else {
+    try {
+      c.format.write(book, file);
+    } catch (const ExportError& error) {
+      said = error.what();
+    }
   }
+  ASSERT_FALSE(said.empty()) << "no error";
+  EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+  EXPECT_NE(said.find(c.reason), std::string::npos) << said;
   EXPECT_EQ(FileContent(file), OldContent);
   EXPECT_EQ(Names(Folder()), std::vector<std::string>{file.filename().string()});
+  if (c.fault == Fault::FileSizeLimitOnHardLink) {
+    EXPECT_TRUE(fs::equivalent(file, otherName));
+  }
 }
 
 std::string CaseName(const FailureCase& c) {
-  constexpr const char* faults[] = {"UnwritableFolder", "FullDisk", "FileSizeLimit"};
+  constexpr const char* faults[] = {"UnwritableFolder", "FullDisk", "FileSizeLimit", "FileSizeLimitOnHardLink"};
   return std::string(faults[static_cast<int>(c.fault)]) + c.format.name;
 }
 
@@ -138,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportWriteFailure,
                                            FailureCase{Fault::FullDisk, Epub, "磁盘已满"},
                                            FailureCase{Fault::FullDisk, Txt, "磁盘已满"},
                                            FailureCase{Fault::FileSizeLimit, Epub, "文件超出了允许的大小"},
-                                           FailureCase{Fault::FileSizeLimit, Txt, "文件超出了允许的大小"}),
+                                           FailureCase{Fault::FileSizeLimit, Txt, "文件超出了允许的大小"},
+                                           FailureCase{Fault::FileSizeLimitOnHardLink, Epub, "文件超出了允许的大小"},
+                                           FailureCase{Fault::FileSizeLimitOnHardLink, Txt, "文件超出了允许的大小"}),
                          [](const auto& info) { return CaseName(info.param); });
 
 }  // namespace
