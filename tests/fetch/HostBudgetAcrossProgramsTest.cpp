@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,6 +95,35 @@ TEST_F(HostBudgetAcrossPrograms, ASlowDownOneProgramWasAskedForHoldsTheOthersBac
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_GE(requests[1].received - requests[0].answered, 1s);
+}
+
+// Held back by another program's slow-down, which this one's own budget
+// knows nothing of, a fetch still ends when cancelled, and asks nothing.
+TEST_F(HostBudgetAcrossPrograms, AFetchWaitingForTheOtherProgramsEndsWhenCancelled) {
+  quillmere::testing::ServedPage busy = Page("busy", 503);
+  busy.headers = {{"Retry-After", "3600"}};
+  server.Serve("/busy.html", busy);
+  server.SetFallback([](const std::string&) { return Page("page"); });
+  HostBudget other({1, 0ms}), own({1, 0ms});
+  other.ShareAcrossPrograms(folder_);
+  own.ShareAcrossPrograms(folder_);
+  PageFetcher fetcher;
+  ASSERT_EQ(other.Fetch(fetcher, server.Base() + "/busy.html", Agent).status, 503);
+  EXPECT_GT(own.SlowedUntil(server.Base() + "/page.html"), std::chrono::steady_clock::now() + 59min);
+
+  std::atomic<bool> cancel{false};
+  FetchResult result;
+  std::thread waiting([&] {
+    FetchOptions options;
+    options.cancel = &cancel;
+    PageFetcher ownFetcher;
+    result = own.Fetch(ownFetcher, server.Base() + "/page.html", Agent, options);
+  });
+  std::this_thread::sleep_for(100ms);
+  cancel = true;
+  waiting.join();
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 // The kernel lifts the lock of a turn when its program ends, however it
