@@ -8,11 +8,11 @@
 namespace quillmere {
 namespace {
 
-// A 404 or a 403 is the site's answer about one book; no answer, or an
-// answer that the site is in trouble or wants fewer requests, says
-// something of the host.
+// A 404 or a 403 is the site's answer about one book; no answer, a page cut
+// off, or an answer that the site is in trouble or wants fewer requests,
+// says something of the host.
 bool HostFailed(const FetchResult& result) {
-  return result.status == 0 || AsksToSlowDown(result.status) || result.status >= 500;
+  return result.status < 400 || AsksToSlowDown(result.status) || result.status >= 500;
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ bool HostBudget::TakeSharedTurn(HostPaceFile& shared, const std::atomic<bool>* c
     const Politeness limits = Limits();
     Clock::time_point ready = Clock::now() + SharedPoll;
     if (shared.TryTake(limits.connections, limits.pause, ready)) return true;
-    std::this_thread::sleep_until(std::min(ready, Clock::now() + SharedPoll));
+    std::this_thread::sleep_until(ready);
   }
 }
 

@@ -168,6 +168,13 @@ TEST_F(Shelf, AHostThatAnswersEveryBookWithAServerErrorIsPausedAfterFiveBooks) {
   CheckWithAFailingHost(error);
 }
 
+TEST_F(Shelf, AHostThatCutsOffEveryPageMidwayIsPausedAfterFiveBooks) {
+  ServedPage cut;
+  cut.body = "<html>a book page cut off in the middle</html>";
+  cut.fault = Fault::CloseMidBody;
+  CheckWithAFailingHost(cut);
+}
+
 // A silent host costs a few time limits, not one per book.
 TEST_F(Shelf, AHostThatHangsIsPausedAfterFiveTimeLimits) {
   ServedPage hang;
