@@ -138,12 +138,14 @@ void HostBudget::GiveBack(const std::string& name, const FetchResult& result, st
     }
   };
   std::optional<HostPaceFile::SlowDown> sharedSlowDown;
+  // The slow-down first: the turn given back must not be taken by another
+  // program before it sees what this answer asked for.
   if (shared && shared->Usable()) {
-    shared->GiveBack();
     shared->ChangeSlowDown([&](HostPaceFile::SlowDown& record) {
       slowDown(record);
       sharedSlowDown = record;
     });
+    shared->GiveBack();
   }
   {
     std::lock_guard lock(mutex_);

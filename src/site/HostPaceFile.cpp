@@ -108,22 +108,21 @@ void HostPaceFile::ChangeSlowDown(const std::function<void(SlowDown&)>& change) 
 
 bool HostPaceFile::TryTake(int turns, Clock::duration pause, Clock::time_point& ready) {
   if (!Usable() || held_ >= 0) return held_ >= 0;
-  const Clock::time_point now = Clock::now();
-  const Clock::time_point slowedUntil = ReadSlowDown().until;
-  if (slowedUntil > now) {
-    ready = std::min(ready, slowedUntil);
-    return false;
-  }
   for (int turn = 0; turn < std::clamp(turns, 1, MostTurns); ++turn) {
     if (!Lock(F_WRLCK, TurnAt(turn), TurnBytes, false)) continue;  // under way in some program
     Clock::time_point freeSince = ReadTime(TurnAt(turn));
-    // Given back after now: on the clock of a machine since restarted.
-    if (freeSince > now) freeSince = {};
-    if (freeSince + pause <= now) {
+    // Read with the turn locked, so that no program gives it back in
+    // between: a time after this moment was given back on the clock of a
+    // machine since restarted. The slow-down is read after the lock too, so
+    // that one set by the answer that gave the turn back is seen.
+    const Clock::time_point lockedAt = Clock::now();
+    if (freeSince > lockedAt) freeSince = {};
+    const Clock::time_point turnReady = std::max(freeSince + pause, ReadSlowDown().until);
+    if (turnReady <= lockedAt) {
       held_ = turn;
       return true;
     }
-    ready = std::min(ready, freeSince + pause);
+    ready = std::min(ready, turnReady);
     Lock(F_UNLCK, TurnAt(turn), TurnBytes, false);
   }
   return false;
