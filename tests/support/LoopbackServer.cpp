@@ -78,22 +78,25 @@ std::string EndlessChunk(const std::string& body) {
   return chunk;
 }
 
-// Cuts off the server's end of the connection from the client's port with
-// no answer, as a site that resets its connections does. httplib hands the
-// handler no socket, so it is found among the process's descriptors by its
-// peer; httplib's own write then fails and it closes the socket, which the
+// Cuts off the server's end of the connection with no answer, as a site
+// that resets its connections does. httplib hands the handler no socket, so
+// it is found among the process's descriptors by both its ends' ports (a
+// client's port alone may serve a connection to another server of the test
+// too); httplib's own write then fails and it closes the socket, which the
 // zero linger turns into a reset.
-void CutOff(int clientPort) {
+void CutOff(int serverPort, int clientPort) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     int fd = -1;
     if (std::from_chars(entry.path().filename().c_str(),
                         entry.path().filename().c_str() + std::strlen(entry.path().filename().c_str()), fd)
             .ec != std::errc())
       continue;
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET ||
-        ntohs(peer.sin_port) != clientPort)
+    sockaddr_in own{}, peer{};
+    socklen_t ownLength = sizeof own, peerLength = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0 || own.sin_family != AF_INET ||
+        ntohs(own.sin_port) != serverPort)
+      continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 || ntohs(peer.sin_port) != clientPort)
       continue;
     const linger abrupt{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
@@ -175,7 +178,7 @@ struct LoopbackServer::Impl {
       if (!page->location.empty()) response.set_header("Location", page->location);
       for (const auto& [name, value] : page->headers) response.set_header(name, value);
       if (page->fault == Fault::DelayHeaders) Wait(page->pause);
-      if (page->fault == Fault::Reset) CutOff(request.remote_port);
+      if (page->fault == Fault::Reset) CutOff(thread->Port(), request.remote_port);
       SetBody(std::move(*page), response);
     }
     const auto answered = std::chrono::steady_clock::now();
