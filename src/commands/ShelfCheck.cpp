@@ -76,8 +76,6 @@ void ShelfCheck::Cancel() {
 }
 
 void ShelfCheck::Next(Lane& lane) {
-  // The books of a paused host were told already.
-  while (next_ < books_.size() && pausedHosts_.contains(ShownHost(books_[next_]))) ++next_;
   if (next_ >= books_.size()) return;
   const std::string book = books_[next_++];
   ++running_;
@@ -103,11 +101,13 @@ void ShelfCheck::Done(Lane& lane, const std::string& book, std::optional<SiteInd
   --running_;
   const std::string host = ShownHost(book);
   bool pausesHost = false;
-  if (index) {
+  // An index, or an answer about the book alone, says the host answers.
+  if (!failure.hostFailed) {
     failuresInRow_[host] = 0;
-  } else if (failure.hostFailed && !pausedHosts_.contains(host)) {
+  } else if (!pausedHosts_.contains(host)) {
     pausesHost = ++failuresInRow_[host] >= FailuresBeforePause;
   }
+  // Out of the queue at once: the lanes never reach them.
   std::vector<std::string> notChecked;
   if (pausesHost) {
     pausedHosts_.insert(host);

@@ -89,7 +89,7 @@ class ShelfCheck {
   Checked checked_;
   HostPaused paused_;
   std::unordered_map<std::string, int> failuresInRow_;  // by host
-  std::set<std::string> pausedHosts_;
+  std::set<std::string> pausedHosts_;  // a book still under way there fails without pausing it again
 };
 
 }  // namespace quillmere

@@ -31,12 +31,12 @@ struct Politeness {
 bool AsksToSlowDown(int status);
 
 // How a host is slowed down after it answered 429 or 503: for as long as its
-// Retry-After says (a wait of none, or a date already past, says nothing:
-// asked again at once, such a site would be asked without end), or else for
-// firstBackoff, doubled after each further
+// Retry-After says, or else for firstBackoff, doubled after each further
 // such answer up to longestBackoff, and back to firstBackoff once it answers
-// otherwise. One second of Retry-After lasts retryAfterSecond, which the
-// tests shorten.
+// otherwise. A Retry-After of no wait, or a date already past, counts as
+// none: taken at its word, it would have the site asked again at once, for
+// as long as it answers so. One second of Retry-After lasts
+// retryAfterSecond, which the tests shorten.
 struct SlowDownTiming {
   std::chrono::milliseconds firstBackoff{4000};
   std::chrono::milliseconds longestBackoff{64000};
