@@ -57,6 +57,16 @@ int ListShelf(bool refresh, const char* programFile) {
   return status;
 }
 
+// Programs of the user running at once keep to one politeness budget per
+// site. Without the folder each keeps its own, which the user hears of.
+void ShareBudgetAcrossPrograms() {
+  try {
+    quillmere::HostBudget::Shared().ShareAcrossPrograms(quillmere::PreparePaceFolder());
+  } catch (const quillmere::UserFolderError& error) {
+    quillmere::TellOnStandardError(std::string("同时运行的几个程序无法共用访问网站的节奏：") + error.what());
+  }
+}
+
 // Status 2, with the reason on standard error and, where there is a
 // display, in a box.
 int Refuse(const std::string& reason, int argc, char** argv) {
@@ -137,6 +147,7 @@ int main(int argc, char** argv) {
       break;
   }
   if (noFolders) return Refuse(*noFolders, argc, argv);
+  ShareBudgetAcrossPrograms();
   if (choice.outcome == StartUpSettings::Outcome::ListShelf) return ListShelf(choice.refresh, argv[0]);
   if (choice.outcome == StartUpSettings::Outcome::Export) return ExportBook(choice.exportRequest, argv[0]);
   std::optional<quillmere::HandOffFolderLease> handOff;

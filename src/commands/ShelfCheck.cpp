@@ -1,22 +1,45 @@
 #include "commands/ShelfCheck.h"
 
+#include <algorithm>
+
+#include "download/BookDownload.h"
+#include "site/FetchFailureText.h"
+
 namespace quillmere {
+namespace {
+
+// A 404 or a 403 is the site's answer about one book; no answer, a page cut
+// off, or an answer that the site is in trouble or wants fewer requests,
+// says something of the host.
+bool HostFailed(const FetchResult& result) {
+  return result.status < 400 || AsksToSlowDown(result.status) || result.status >= 500;
+}
+
+}  // namespace
+
+std::string PausedHostsNote(const std::vector<std::string>& hosts) {
+  if (hosts.empty()) return {};
+  std::string names;
+  for (const std::string& host : hosts) names += (names.empty() ? "" : "、") + host;
+  return "；已暂停服务器 " + names + "：连续 " + std::to_string(FailuresBeforePause) +
+         " 次读取失败，其余的书这次没有检查";
+}
 
 void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
                     SiteIndexFetched done) {
   fetcher.Start(book, agent, [&fetcher, agent, done = std::move(done)](FetchResult bookPage) {
     if (!bookPage.ok) {
-      done(std::nullopt, bookPage.errorText);
+      done(std::nullopt, {bookPage.errorText, HostFailed(bookPage)});
       return;
     }
     const std::string indexAddress = FindIndexAddress(bookPage.pageText);
     if (indexAddress.empty()) {
-      done(std::nullopt, "书页上没有章节目录的链接");
+      done(std::nullopt, {"书页上没有章节目录的链接", false});
       return;
     }
     fetcher.Start(indexAddress, agent, [indexAddress, done](FetchResult index) {
       if (!index.ok) {
-        done(std::nullopt, index.errorText);
+        done(std::nullopt, {index.errorText, HostFailed(index)});
         return;
       }
       done(SiteIndex{indexAddress, ParseChapterIndex(indexAddress, index.pageText)}, {});
@@ -24,18 +47,19 @@ void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const s
   });
 }
 
-ShelfCheck::ShelfCheck(BackgroundFetcher::Post post, std::string agent)
+ShelfCheck::ShelfCheck(BackgroundFetcher::Post post, std::string agent, std::chrono::seconds timeLimit)
     : post_(std::move(post)), agent_(std::move(agent)) {
   // The check is no fetch the user waits on page by page: it shares the
   // site's politeness budget with read-ahead and downloads.
-  for (Lane& lane : lanes_) lane = std::make_unique<BackgroundFetcher>(post_, &HostBudget::Shared());
+  for (Lane& lane : lanes_) lane = std::make_unique<BackgroundFetcher>(post_, &HostBudget::Shared(), timeLimit);
 }
 
-void ShelfCheck::Start(std::vector<std::string> books, Checked checked) {
+void ShelfCheck::Start(std::vector<std::string> books, Checked checked, HostPaused paused) {
   Cancel();
   books_ = std::move(books);
   next_ = 0;
   checked_ = std::move(checked);
+  paused_ = std::move(paused);
   for (Lane& lane : lanes_) Next(lane);
 }
 
@@ -46,23 +70,60 @@ void ShelfCheck::Cancel() {
   running_ = 0;
   books_.clear();
   next_ = 0;
+  ++round_;
+  failuresInRow_.clear();
+  pausedHosts_.clear();
 }
 
 void ShelfCheck::Next(Lane& lane) {
   if (next_ >= books_.size()) return;
   const std::string book = books_[next_++];
   ++running_;
-  FetchSiteIndex(*lane, book, agent_, [this, &lane, book](std::optional<SiteIndex> index, const std::string&) {
-    Done(lane, book, std::move(index));
-  });
+  FetchSiteIndex(*lane, book, agent_,
+                 [this, &lane, book](std::optional<SiteIndex> index, const SiteIndexFailure& failure) {
+                   Done(lane, book, std::move(index), failure);
+                 });
+}
+
+std::vector<std::string> ShelfCheck::TakeBooksOf(const std::string& host) {
+  std::vector<std::string> taken;
+  const auto kept = std::stable_partition(books_.begin() + static_cast<std::ptrdiff_t>(next_), books_.end(),
+                                          [&host](const std::string& book) { return ShownHost(book) != host; });
+  taken.assign(kept, books_.end());
+  books_.erase(kept, books_.end());
+  return taken;
 }
 
 // The lane goes on with the next book first, so that it is fetching while
 // the caller records this one.
-void ShelfCheck::Done(Lane& lane, const std::string& book, std::optional<SiteIndex> index) {
+void ShelfCheck::Done(Lane& lane, const std::string& book, std::optional<SiteIndex> index,
+                      const SiteIndexFailure& failure) {
   --running_;
+  const std::string host = ShownHost(book);
+  bool pausesHost = false;
+  // An index, or an answer about the book alone, says the host answers.
+  if (!failure.hostFailed) {
+    failuresInRow_[host] = 0;
+  } else if (!pausedHosts_.contains(host)) {
+    pausesHost = ++failuresInRow_[host] >= FailuresBeforePause;
+  }
+  // Out of the queue at once: the lanes never reach them.
+  std::vector<std::string> notChecked;
+  if (pausesHost) {
+    pausedHosts_.insert(host);
+    notChecked = TakeBooksOf(host);
+  }
   Next(lane);
+  // The callbacks may start or cancel a check; what is left of this one is
+  // then no longer told.
+  const std::uint64_t round = round_;
+  if (pausesHost && paused_) paused_(host);
+  if (round != round_) return;
   checked_(book, std::move(index));
+  for (const std::string& skipped : notChecked) {
+    if (round != round_) return;
+    checked_(skipped, std::nullopt);
+  }
 }
 
 }  // namespace quillmere

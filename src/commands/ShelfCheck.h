@@ -4,12 +4,23 @@
 // once, each lane with a BackgroundFetcher of its own so that its connection
 // is kept alive from book to book. Cancel stops both lanes at once; nothing
 // of a cancelled check is delivered.
+//
+// A host that fails FailuresBeforePause books in a row (no answer within
+// the time limit, a reset connection, a 429 or a 5xx) is paused for the rest
+// of the check: its books still to come are told as not checked at once and
+// never fetched, so a site that hangs costs a few time limits, not one per
+// book, and a site that is down is not asked for every book. The other
+// hosts' books are checked as before.
 #include <array>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pages/BookPage.h"
@@ -22,33 +33,51 @@ struct SiteIndex {
   std::vector<ChapterRow> chapters;
 };
 
+// Why a book's index could not be had (UTF-8), and whether its host failed
+// the request (no answer, 429 or 5xx) rather than answered for the book.
+struct SiteIndexFailure {
+  std::string text;
+  bool hostFailed = false;
+};
+
 // The book's chapter index as the site has it now: the book page, then the
 // index it links to, fetched with fetcher. done runs on the fetcher's
-// posting thread with the index, or with nullopt and why not (UTF-8).
-using SiteIndexFetched = std::function<void(std::optional<SiteIndex> index, const std::string& failure)>;
+// posting thread with the index, or with nullopt and why not.
+using SiteIndexFetched = std::function<void(std::optional<SiteIndex> index, const SiteIndexFailure& failure)>;
 void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
                     SiteIndexFetched done);
+
+// What a check's progress line adds once hosts were paused (UTF-8), empty
+// when none was: which, and that their other books were not checked.
+std::string PausedHostsNote(const std::vector<std::string>& hosts);
 
 class ShelfCheck {
  public:
   static constexpr std::size_t Lanes = 2;
 
   // book: its address; index: nullopt when the book page or the index could
-  // not be fetched. Runs on the posting thread, once per book.
+  // not be fetched, or its host was paused. Runs on the posting thread,
+  // once per book.
   using Checked = std::function<void(const std::string& book, std::optional<SiteIndex> index)>;
+  // host: as the messages show it (ShownHost). Runs once per paused host,
+  // before its books are told.
+  using HostPaused = std::function<void(const std::string& host)>;
 
-  // post and agent as for BackgroundFetcher.
-  ShelfCheck(BackgroundFetcher::Post post, std::string agent);
+  // post and agent as for BackgroundFetcher; timeLimit: how long a silent
+  // host is waited for.
+  ShelfCheck(BackgroundFetcher::Post post, std::string agent, std::chrono::seconds timeLimit = DefaultTimeLimit);
 
   // Checks the books in order (a check under way is cancelled first).
-  void Start(std::vector<std::string> books, Checked checked);
+  void Start(std::vector<std::string> books, Checked checked, HostPaused paused = {});
   void Cancel();
   bool Busy() const { return running_ > 0; }
 
  private:
   using Lane = std::unique_ptr<BackgroundFetcher>;
   void Next(Lane& lane);
-  void Done(Lane& lane, const std::string& book, std::optional<SiteIndex> index);
+  void Done(Lane& lane, const std::string& book, std::optional<SiteIndex> index, const SiteIndexFailure& failure);
+  // The books still to come on host, taken out of the queue.
+  std::vector<std::string> TakeBooksOf(const std::string& host);
 
   BackgroundFetcher::Post post_;
   std::string agent_;
@@ -56,7 +85,11 @@ class ShelfCheck {
   std::vector<std::string> books_;
   std::size_t next_ = 0;
   std::size_t running_ = 0;
+  std::uint64_t round_ = 0;  // checks started or cancelled: tells a callback's check from a newer one
   Checked checked_;
+  HostPaused paused_;
+  std::unordered_map<std::string, int> failuresInRow_;  // by host
+  std::set<std::string> pausedHosts_;  // a book still under way there fails without pausing it again
 };
 
 }  // namespace quillmere

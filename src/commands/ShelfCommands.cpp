@@ -78,12 +78,14 @@ void ShelfCommands::CheckAll() {
   for (const ShelfBook& book : shelf_) addresses.push_back(book.address);
   total_ = addresses.size();
   done_ = failed_ = withNew_ = recording_ = 0;
+  pausedHosts_.clear();
   stopped_ = false;
   ++round_;
   ShowProgress();
-  check_.Start(std::move(addresses), [this](const std::string& book, std::optional<SiteIndex> index) {
-    Checked(book, std::move(index));
-  });
+  check_.Start(
+      std::move(addresses),
+      [this](const std::string& book, std::optional<SiteIndex> index) { Checked(book, std::move(index)); },
+      [this](const std::string& host) { pausedHosts_.push_back(host); });
 }
 
 void ShelfCommands::StopCheck() {
@@ -134,14 +136,15 @@ bool ShelfCommands::SetMark(const std::string& book, std::string mark, const std
 
 void ShelfCommands::ShowProgress() {
   const std::string counts = std::to_string(done_) + "/" + std::to_string(total_);
+  const std::string paused = PausedHostsNote(pausedHosts_);
   if (stopped_) {
-    view_.ShowProgress("已停止检查更新（" + counts + "）");
+    view_.ShowProgress("已停止检查更新（" + counts + "）" + paused);
   } else if (Checking()) {
-    view_.ShowProgress("正在检查更新：" + counts + "（Esc 停止）");
+    view_.ShowProgress("正在检查更新：" + counts + "（Esc 停止）" + paused);
   } else {
     std::string text = "检查完毕：" + std::to_string(total_) + " 本书中 " + std::to_string(withNew_) + " 本有更新";
     if (failed_ > 0) text += "，" + std::to_string(failed_) + " 本无法更新";
-    view_.ShowProgress(text);
+    view_.ShowProgress(text + paused);
   }
 }
 

@@ -136,6 +136,7 @@ class ShelfCommands {
   std::unordered_map<std::string, std::string> marks_;
   std::size_t total_ = 0, done_ = 0, failed_ = 0, withNew_ = 0;
   std::size_t recording_ = 0;  // checks fetched and not yet counted by the library
+  std::vector<std::string> pausedHosts_;  // by this check, in turn
   bool stopped_ = false;
   // Answers for an earlier check find it changed.
   std::uint64_t round_ = 0;

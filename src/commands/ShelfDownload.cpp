@@ -25,8 +25,8 @@ void ShelfDownload::Start(const std::string& book, const std::string& title, Lis
   token_ = std::make_shared<int>();
   listener_.shown("准备下载", "正在读取" + title_ + "的章节目录…（Esc 暂停）");
   FetchSiteIndex(fetcher_, book_, agent_,
-                 [this, token = std::weak_ptr<int>(token_)](std::optional<SiteIndex> index, const std::string& failure) {
-                   if (!token.expired()) Indexed(std::move(index), failure);
+                 [this, token = std::weak_ptr<int>(token_)](std::optional<SiteIndex> index, const SiteIndexFailure& failure) {
+                   if (!token.expired()) Indexed(std::move(index), failure.text);
                  });
 }
 

@@ -45,24 +45,29 @@ int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::p
     std::vector<std::string> addresses;
     for (const ShelfBook& book : books) addresses.push_back(book.address);
     std::size_t done = 0;
+    std::vector<std::string> pausedHosts;
     const auto ended = [&](const std::string& book, bool ok) {
       if (!ok) failed.insert(book);
       ++done;
       if (request.progress) {
-        std::fprintf(request.progress, "\r检查更新：%zu/%zu", done, books.size());
+        std::fprintf(request.progress, "\r检查更新：%zu/%zu%s", done, books.size(),
+                     PausedHostsNote(pausedHosts).c_str());
         if (done == books.size()) std::fputc('\n', request.progress);
         std::fflush(request.progress);
       }
     };
     ShelfCheck check(loop.Poster(), request.agent);
-    check.Start(std::move(addresses), [&](const std::string& book, std::optional<SiteIndex> index) {
-      if (!index) {
-        ended(book, false);
-        return;
-      }
-      library.RecordCheck(book, index->indexAddress, std::move(index->chapters),
-                          [&ended, book](std::int64_t count) { ended(book, count >= 0); });
-    });
+    check.Start(
+        std::move(addresses),
+        [&](const std::string& book, std::optional<SiteIndex> index) {
+          if (!index) {
+            ended(book, false);
+            return;
+          }
+          library.RecordCheck(book, index->indexAddress, std::move(index->chapters),
+                              [&ended, book](std::int64_t count) { ended(book, count >= 0); });
+        },
+        [&pausedHosts](const std::string& host) { pausedHosts.push_back(host); });
     loop.RunUntil([&] { return done == books.size(); });
     books = LoadShelf(library, loop);
   }

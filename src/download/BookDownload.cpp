@@ -6,11 +6,6 @@
 #include "pages/ChapterText.h"
 
 namespace quillmere {
-namespace {
-
-bool AsksToSlowDown(int status) { return status == 429 || status == 503; }
-
-}  // namespace
 
 // What posted tasks share with the download: whether it may still be
 // delivered. Read and written on the user-interface thread only, apart from
@@ -96,10 +91,16 @@ void BookDownload::Fetch(PageFetcher& fetcher, Pending pending) {
       Store(chapter, result.pageText);
       return;
     }
-    // The budget holds the next try back for as long as the site asked.
     if (!AsksToSlowDown(result.status)) {
       Fail(pending, result.errorText);
       return;
+    }
+    // Not held against the chapter: the budget holds its next try back for
+    // as long as the site asked. But it is a failure in a row all the same,
+    // so that a site that only ever asks to wait is left alone too.
+    {
+      std::lock_guard lock(mutex_);
+      CountFailureInRow(result.errorText);
     }
     ReportProgress();
   }
@@ -132,11 +133,15 @@ void BookDownload::Fail(Pending pending, const std::string& reason) {
     } else {
       ++progress_.failed;
     }
-    if (++failuresInRow_ >= FailuresBeforePause)
-      Halt(DownloadEnd::Paused,
-           "连续 " + std::to_string(FailuresBeforePause) + " 次读取失败，下载已暂停。最后一次：" + reason);
+    CountFailureInRow(reason);
   }
   ReportProgress();
+}
+
+void BookDownload::CountFailureInRow(const std::string& reason) {
+  if (++failuresInRow_ >= FailuresBeforePause)
+    Halt(DownloadEnd::Paused,
+         "连续 " + std::to_string(FailuresBeforePause) + " 次读取失败，下载已暂停。最后一次：" + reason);
 }
 
 void BookDownload::ReportProgress() {

@@ -9,8 +9,10 @@
 // asks for. A 429 or 503 is not held against the chapter: it is fetched
 // again once the site's wait is over. Any other failure puts the chapter at
 // the back of the queue, for three more tries in all, after which it counts
-// as not downloaded. Five failed requests in a row, whatever the chapters,
-// pause the whole download: a site that has stopped answering is left alone.
+// as not downloaded. Five failed requests in a row, whatever the chapters
+// and whatever the failures (429 and 503 too), pause the whole download,
+// which then ends and says why: a site that has stopped answering, or only
+// asks to wait, is left alone.
 //
 // The threading contract is BackgroundFetcher's: the object, Stop and the
 // destructor belong to the user-interface thread, where the listener is
@@ -101,6 +103,7 @@ class BookDownload {
   void Fetch(PageFetcher& fetcher, Pending pending);
   void Store(const ChapterRow& chapter, const std::string& page);
   void Fail(Pending pending, const std::string& reason);
+  void CountFailureInRow(const std::string& reason);  // with mutex_ held
   void Halt(DownloadEnd end, std::string reason);  // with mutex_ held
   void ReportProgress();
   DownloadProgress Snapshot() const;  // with mutex_ held

@@ -29,8 +29,8 @@ struct BackgroundFetcher::Delivery {
   std::atomic<std::uint64_t> deliverable{0};
 };
 
-BackgroundFetcher::BackgroundFetcher(Post post, HostBudget* budget)
-    : post_(std::move(post)), budget_(budget), delivery_(std::make_shared<Delivery>()), worker_([this] { Work(); }) {}
+BackgroundFetcher::BackgroundFetcher(Post post, HostBudget* budget, std::chrono::seconds timeLimit)
+    : post_(std::move(post)), budget_(budget), timeLimit_(timeLimit), delivery_(std::make_shared<Delivery>()), worker_([this] { Work(); }) {}
 
 BackgroundFetcher::~BackgroundFetcher() {
   {
@@ -93,6 +93,7 @@ void BackgroundFetcher::Work() {
 void BackgroundFetcher::Run(PageFetcher& fetcher, Job& job) {
   FetchOptions options;
   options.cancel = &job.cancel;
+  options.timeLimit = timeLimit_;
   std::chrono::steady_clock::time_point lastReport;
   std::size_t lastReported = 0;
   if (job.progress) {

@@ -2,6 +2,7 @@
 // Fetches pages on a thread of its own, so that a window stays responsive
 // while a page loads, and hands each result back to the user-interface
 // thread. It knows no toolkit: the window says how a task reaches its thread.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,10 @@ class BackgroundFetcher {
 
   // budget, when given, is the politeness budget every fetch waits its turn
   // in: for fetches the user did not ask for this moment (read-ahead, the
-  // shelf's refresh, downloads). It must outlive this object.
-  explicit BackgroundFetcher(Post post, HostBudget* budget = nullptr);
+  // shelf's refresh, downloads). It must outlive this object. timeLimit is
+  // how long a silent server is waited for (FetchOptions::timeLimit).
+  explicit BackgroundFetcher(Post post, HostBudget* budget = nullptr,
+                             std::chrono::seconds timeLimit = DefaultTimeLimit);
   // Aborts any transfer and joins the worker, within about 100 ms.
   ~BackgroundFetcher();
   BackgroundFetcher(const BackgroundFetcher&) = delete;
@@ -60,6 +63,7 @@ class BackgroundFetcher {
 
   Post post_;
   HostBudget* const budget_;
+  const std::chrono::seconds timeLimit_;
   // Shared with every posted task, which checks it on the user-interface
   // thread before it calls anything: it outlives this object.
   std::shared_ptr<Delivery> delivery_;

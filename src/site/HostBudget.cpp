@@ -1,6 +1,7 @@
 #include "site/HostBudget.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "site/FetchFailureText.h"
@@ -17,9 +18,13 @@ constexpr std::chrono::milliseconds CancelPoll{50};
 // must not stop the reader for good, and the clock must not overflow.
 constexpr std::chrono::hours LongestRetryAfter{24};
 
-bool AsksToSlowDown(int status) { return status == 429 || status == 503; }
+// How often a wait for a turn of the programs sharing the budget looks
+// again: another program gives its turns back without a word to this one.
+constexpr std::chrono::milliseconds SharedPoll{10};
 
 }  // namespace
+
+bool AsksToSlowDown(int status) { return status == 429 || status == 503; }
 
 HostBudget::HostBudget(Politeness limits, SlowDownTiming timing) : limits_(limits), timing_(timing) {}
 
@@ -27,6 +32,8 @@ HostBudget& HostBudget::Shared() {
   static HostBudget budget{Politeness{}};
   return budget;
 }
+
+void HostBudget::ShareAcrossPrograms(std::filesystem::path folder) { sharedFolder_ = std::move(folder); }
 
 void HostBudget::SetLimits(Politeness limits) {
   {
@@ -44,27 +51,53 @@ Politeness HostBudget::Limits() const {
 FetchResult HostBudget::Fetch(PageFetcher& fetcher, const std::string& address, const std::string& agent,
                               const FetchOptions& options) {
   const std::string host = ShownHost(address);
+  std::optional<HostPaceFile> shared;
   // Cancelled while waiting: the fetcher, seeing the flag already set,
   // makes the cancelled result without sending anything.
-  if (!TakeTurn(host, options.cancel)) return fetcher.Fetch(address, agent, options);
+  if (!TakeTurn(host, options.cancel, shared)) return fetcher.Fetch(address, agent, options);
   FetchResult result;
   try {
     result = fetcher.Fetch(address, agent, options);
   } catch (...) {
-    GiveBack(host, FetchResult{});
+    GiveBack(host, FetchResult{}, shared);
     throw;
   }
-  GiveBack(host, result);
+  GiveBack(host, result, shared);
   return result;
 }
 
 std::chrono::steady_clock::time_point HostBudget::SlowedUntil(const std::string& address) const {
+  const std::string name = ShownHost(address);
+  Clock::time_point until;
+  if (sharedFolder_) until = HostPaceFile(*sharedFolder_, name).ReadSlowDown().until;
   std::lock_guard lock(mutex_);
-  const auto host = hosts_.find(ShownHost(address));
-  return host == hosts_.end() ? Clock::time_point{} : host->second.slowedUntil;
+  const auto host = hosts_.find(name);
+  return host == hosts_.end() ? until : std::max(until, host->second.slowedUntil);
 }
 
-bool HostBudget::TakeTurn(const std::string& name, const std::atomic<bool>* cancel) {
+bool HostBudget::TakeTurn(const std::string& name, const std::atomic<bool>* cancel,
+                          std::optional<HostPaceFile>& shared) {
+  if (!TakeOwnTurn(name, cancel)) return false;
+  if (!sharedFolder_) return true;
+  shared.emplace(*sharedFolder_, name);
+  if (!shared->Usable() || TakeSharedTurn(*shared, cancel)) return true;
+  GiveBack(name, FetchResult{}, shared);
+  return false;
+}
+
+// Polled: the other programs' turns and pauses end without a word to this
+// one. The limits are read afresh each time, as SetLimits may change them.
+bool HostBudget::TakeSharedTurn(HostPaceFile& shared, const std::atomic<bool>* cancel) const {
+  for (;;) {
+    if (cancel && cancel->load()) return false;
+    const Politeness limits = Limits();
+    Clock::time_point ready = Clock::now() + SharedPoll;
+    if (shared.TryTake(limits.connections, limits.pause, ready)) return true;
+    std::this_thread::sleep_until(ready);
+  }
+}
+
+bool HostBudget::TakeOwnTurn(const std::string& name, const std::atomic<bool>* cancel) {
   std::unique_lock lock(mutex_);
   Host& host = hosts_[name];
   for (;;) {
@@ -93,26 +126,46 @@ bool HostBudget::TakeTurn(const std::string& name, const std::atomic<bool>* canc
   }
 }
 
-void HostBudget::GiveBack(const std::string& name, const FetchResult& result) {
+void HostBudget::GiveBack(const std::string& name, const FetchResult& result, std::optional<HostPaceFile>& shared) {
+  const Clock::time_point now = Clock::now();
+  // The slow-down follows the answer whoever asked: with the budget shared,
+  // the file's record is the one the others see.
+  const auto slowDown = [&](HostPaceFile::SlowDown& record) {
+    if (AsksToSlowDown(result.status)) {
+      record.until = std::max(record.until, now + SlowDownFor(record.inRow, result));
+    } else if (result.status != 0) {
+      record.inRow = 0;
+    }
+  };
+  std::optional<HostPaceFile::SlowDown> sharedSlowDown;
+  // The slow-down first: the turn given back must not be taken by another
+  // program before it sees what this answer asked for.
+  if (shared && shared->Usable()) {
+    shared->ChangeSlowDown([&](HostPaceFile::SlowDown& record) {
+      slowDown(record);
+      sharedSlowDown = record;
+    });
+    shared->GiveBack();
+  }
   {
     std::lock_guard lock(mutex_);
     Host& host = hosts_[name];
-    const Clock::time_point now = Clock::now();
     --host.underWay;
     host.freeSince.push_back(now);
-    if (AsksToSlowDown(result.status)) {
-      host.slowedUntil = std::max(host.slowedUntil, now + SlowDownFor(host, result));
-    } else if (result.status != 0) {
-      host.slowDowns = 0;
-    }
+    HostPaceFile::SlowDown own{host.slowedUntil, host.slowDowns};
+    if (sharedSlowDown) own = *sharedSlowDown;
+    else slowDown(own);
+    host.slowedUntil = own.until;
+    host.slowDowns = own.inRow;
   }
   changed_.notify_all();
 }
 
-HostBudget::Clock::duration HostBudget::SlowDownFor(Host& host, const FetchResult& result) const {
-  const int before = host.slowDowns;
-  host.slowDowns = std::min(before + 1, 30);
-  if (const auto asked = RetryAfterWait(result.retryAfter, std::chrono::system_clock::now())) {
+HostBudget::Clock::duration HostBudget::SlowDownFor(int& slowDowns, const FetchResult& result) const {
+  const int before = slowDowns;
+  slowDowns = std::min(before + 1, 30);
+  const auto asked = RetryAfterWait(result.retryAfter, std::chrono::system_clock::now());
+  if (asked && asked->count() > 0) {
     const auto seconds = std::min<std::chrono::seconds>(*asked, LongestRetryAfter);
     return timing_.retryAfterSecond * seconds.count();
   }

@@ -4,13 +4,19 @@
 // through one HostBudget, so that together they never have more requests
 // under way at one host than the limit allows, never start them faster than
 // its pause allows, and all slow down together when the site asks for it.
+// Given a folder to share (ShareAcrossPrograms), it keeps each host's turns
+// and slow-down in a file there too, so that every program given the same
+// folder keeps to the one budget together.
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "site/HostPaceFile.h"
 #include "site/PageFetcher.h"
 
 namespace quillmere {
@@ -21,11 +27,16 @@ struct Politeness {
   bool operator==(const Politeness&) const = default;
 };
 
+// The answers by which a site asks to be asked less often.
+bool AsksToSlowDown(int status);
+
 // How a host is slowed down after it answered 429 or 503: for as long as its
 // Retry-After says, or else for firstBackoff, doubled after each further
 // such answer up to longestBackoff, and back to firstBackoff once it answers
-// otherwise. One second of Retry-After lasts retryAfterSecond, which the
-// tests shorten.
+// otherwise. A Retry-After of no wait, or a date already past, counts as
+// none: taken at its word, it would have the site asked again at once, for
+// as long as it answers so. One second of Retry-After lasts
+// retryAfterSecond, which the tests shorten.
 struct SlowDownTiming {
   std::chrono::milliseconds firstBackoff{4000};
   std::chrono::milliseconds longestBackoff{64000};
@@ -42,6 +53,12 @@ class HostBudget {
   // settings are applied to it.
   static HostBudget& Shared();
 
+  // From now on, shares each host's turns, pause and slow-down with every
+  // program (and every HostBudget) given the same folder, through a file
+  // per host there (see HostPaceFile). The folder must exist and be the
+  // user's alone. Called once, at start-up, before any fetch.
+  void ShareAcrossPrograms(std::filesystem::path folder);
+
   // Applies to turns given from now on; turns under way run to their end.
   void SetLimits(Politeness limits);
   Politeness Limits() const;
@@ -55,8 +72,8 @@ class HostBudget {
   FetchResult Fetch(PageFetcher& fetcher, const std::string& address, const std::string& agent,
                     const FetchOptions& options = {});
 
-  // Until when the host of address is slowed down after a 429 or 503; a
-  // time already past when it is not.
+  // Until when the host of address is slowed down after a 429 or 503 (by
+  // any program sharing it); a time already past when it is not.
   std::chrono::steady_clock::time_point SlowedUntil(const std::string& address) const;
 
  private:
@@ -69,11 +86,17 @@ class HostBudget {
     int slowDowns = 0;  // 429 or 503 answers in a row
   };
 
-  // false when cancelled first; otherwise a turn is taken.
-  bool TakeTurn(const std::string& host, const std::atomic<bool>* cancel);
-  void GiveBack(const std::string& host, const FetchResult& result);
-  Clock::duration SlowDownFor(Host& host, const FetchResult& result) const;
+  // false when cancelled first; otherwise a turn is taken, and when the
+  // budget is shared, also one of the programs' turns, held in shared.
+  bool TakeTurn(const std::string& host, const std::atomic<bool>* cancel, std::optional<HostPaceFile>& shared);
+  bool TakeOwnTurn(const std::string& host, const std::atomic<bool>* cancel);
+  bool TakeSharedTurn(HostPaceFile& shared, const std::atomic<bool>* cancel) const;
+  void GiveBack(const std::string& host, const FetchResult& result, std::optional<HostPaceFile>& shared);
+  // How long the host waits after this answer; slowDowns counts the slow
+  // down answers in a row.
+  Clock::duration SlowDownFor(int& slowDowns, const FetchResult& result) const;
 
+  std::optional<std::filesystem::path> sharedFolder_;  // set before any fetch, then only read
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   Politeness limits_;

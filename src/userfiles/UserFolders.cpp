@@ -189,6 +189,15 @@ fs::path HandOffRoot() {
   return XdgFolder("XDG_CACHE_HOME", ".cache");
 }
 
+fs::path PreparePaceFolder() {
+  const fs::path root = HandOffRoot();
+  PreparePrivateFolder(root);
+  // Not a process id: the hand-off lease never takes it for a folder of a
+  // program that ended.
+  PreparePrivateFolder(root / "pace");
+  return root / "pace";
+}
+
 fs::path HandOffFolder() {
   if (std::optional<fs::path> pinned = PinnedHandOffFolder()) return *pinned;
   return HandOffRoot() / std::to_string(getpid());

@@ -43,6 +43,10 @@ std::filesystem::path HandOffFolder();
 // $HOME/.cache/quillmere: the private folder that holds the programs' own
 // hand-off folders.
 std::filesystem::path HandOffRoot();
+// HandOffRoot()/pace, made private when missing: where the programs running
+// at once keep each site's politeness budget together (see
+// site/HostPaceFile.h). Throws UserFolderError when it cannot be had.
+std::filesystem::path PreparePaceFolder();
 // $QUILLMERE_HANDOFF_DIR when it pins the hand-off folder.
 std::optional<std::filesystem::path> PinnedHandOffFolder();
 

@@ -191,18 +191,56 @@ TEST_F(BookDownloadTest, AFailedChapterIsTriedThreeTimesMoreThenCountedAsNotDown
 TEST_F(BookDownloadTest, SlowDownAnswersAreWaitedOutAndNotHeldAgainstTheChapter) {
   ServedPage busy = Page("", 429);
   busy.headers = {{"Retry-After", "1"}};
-  // More than its retries and more than the failures that would pause the
-  // download: none of them counts.
-  Script(1, std::vector<ServedPage>(FailuresBeforePause + 1, busy));
+  // More than the chapter's retries, one fewer than the failures in a row
+  // that pause the download.
+  static_assert(FailuresBeforePause - 1 > RetriesPerChapter);
+  Script(1, std::vector<ServedPage>(FailuresBeforePause - 1, busy));
   Start(2, 1);
   ASSERT_TRUE(RunUntilEnded());
   EXPECT_EQ(outcome->end, DownloadEnd::Finished) << outcome->reason;
   EXPECT_EQ(outcome->progress.stored, 2);
   EXPECT_EQ(outcome->progress.failed, 0);
   const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), std::size_t{FailuresBeforePause + 3});
+  ASSERT_EQ(requests.size(), std::size_t{FailuresBeforePause + 1});
   for (std::size_t at = 0; at + 2 < requests.size(); ++at)
     EXPECT_GE(requests[at + 1].received - requests[at].answered, QuickTiming.retryAfterSecond);
+}
+
+// A site that only ever asks to wait, however it says so, is asked five
+// times, with the back-off between, and then left alone.
+TEST_F(BookDownloadTest, SlowDownAnswersInARowPauseTheDownloadToo) {
+  const struct {
+    const char* name;
+    int status;
+    const char* retryAfter;
+    const char* said;
+  } table[] = {
+      {"429, Retry-After: 0", 429, "0", "返回错误 429"},
+      {"503, a date past", 503, "Sun, 06 Nov 1994 08:49:37 GMT", "返回错误 503"},
+      {"503, no Retry-After", 503, nullptr, "返回错误 503"},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    ServedPage busy = Page("", row.status);
+    if (row.retryAfter) busy.headers = {{"Retry-After", row.retryAfter}};
+    server.SetFallback([busy](const std::string&) { return busy; });
+    server.ClearRequests();
+    outcome.reset();
+    HostBudget own{{1, 0ms}, QuickTiming};
+    download = std::make_unique<BookDownload>(Chapters(10, server.Base()), 1, kept, own, Agent, tasks.Poster(),
+                                              BookDownload::Listener{{}, [this](const DownloadOutcome& end) { outcome = end; }});
+    ASSERT_TRUE(RunUntilEnded());
+    download.reset();
+    EXPECT_EQ(outcome->end, DownloadEnd::Paused);
+    EXPECT_THAT(outcome->reason, HasSubstr("连续 5 次"));
+    EXPECT_THAT(outcome->reason, HasSubstr(row.said));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), std::size_t{FailuresBeforePause});
+    const std::chrono::milliseconds backOff[] = {20ms, 40ms, 80ms, 80ms};
+    for (std::size_t at = 0; at + 1 < requests.size(); ++at)
+      EXPECT_GE(requests[at + 1].received - requests[at].answered, backOff[at]) << "after request " << at;
+    EXPECT_TRUE(kept.texts.empty());
+  }
 }
 
 TEST_F(BookDownloadTest, FiveFailuresInARowPauseTheDownloadAndSayWhy) {

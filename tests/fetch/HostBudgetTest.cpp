@@ -127,6 +127,32 @@ TEST_F(HostBudgetTest, WithoutRetryAfterTheWaitDoublesUpToTheLongestAndStartsAga
     EXPECT_GE(requests[at + 1].received - requests[at].answered, waited[at]) << "after request " << at;
 }
 
+// Taken at its word, a wait of none would have the site asked again at
+// once, for as long as it keeps answering so.
+TEST_F(HostBudgetTest, ARetryAfterOfNoneOrADatePastIsNoRetryAfterAndTheBackOffApplies) {
+  const struct {
+    const char* name;
+    int status;
+    std::string retryAfter;
+  } table[] = {
+      {"429, Retry-After: 0", 429, "0"},
+      {"503, a date a minute past", 503, HttpDate(-60s)},
+      {"503, a date long past", 503, "Sun, 06 Nov 1994 08:49:37 GMT"},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    HostBudget budget({1, 0ms}, QuickTiming);
+    server.ClearRequests();
+    server.Serve("/busy.html", SlowDown(row.status, row.retryAfter));
+    for (int asked = 0; asked < 4; ++asked) EXPECT_EQ(budget.Fetch(fetcher, At("/busy.html"), Agent).status, row.status);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    const std::chrono::milliseconds backOff[] = {40ms, 80ms, 100ms};
+    for (std::size_t at = 0; at + 1 < requests.size(); ++at)
+      EXPECT_GE(requests[at + 1].received - requests[at].answered, backOff[at]) << "after request " << at;
+  }
+}
+
 TEST_F(HostBudgetTest, OtherHostsAreNotHeldBack) {
   LoopbackServer other;
   other.Serve("/page.html", Page("other host"));

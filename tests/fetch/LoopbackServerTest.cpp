@@ -106,6 +106,17 @@ TEST_F(FetchTest, ServerSendsTheHeadersItIsGiven) {
   EXPECT_EQ(response->get_header_value("X-Extra"), "yes");
 }
 
+// A reset gives the client nothing: no status, no byte, and the request is
+// in the log all the same.
+TEST_F(FetchTest, AResetConnectionAnswersNothing) {
+  server.Serve("/reset.html", Faulty(Fault::Reset, std::chrono::milliseconds(0), "never sent"));
+  const FetchResult result = Get("/reset.html");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.errorText, ServerName() + " 没有回应就断开了连接");
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 TEST(LoopbackServerFaults, GzipBombIsSmallOnTheWireAndHugeInflated) {
   LoopbackServer server;
   server.Serve("/bomb", Faulty(Fault::GzipBomb, std::chrono::milliseconds(0), ""));

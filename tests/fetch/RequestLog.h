@@ -34,4 +34,16 @@ inline std::chrono::steady_clock::duration ShortestSpacing(
   return shortest;
 }
 
+// The most requests that arrived within any one second: how hard the site
+// was pressed, as its own log counts it.
+inline int MostInOneSecond(std::vector<quillmere::testing::RecordedRequest> requests) {
+  std::sort(requests.begin(), requests.end(), [](const auto& a, const auto& b) { return a.received < b.received; });
+  int most = 0;
+  for (std::size_t from = 0, to = 0; to < requests.size(); ++to) {
+    while (requests[to].received - requests[from].received >= std::chrono::seconds(1)) ++from;
+    most = std::max(most, static_cast<int>(to - from + 1));
+  }
+  return most;
+}
+
 }  // namespace quillmere::test

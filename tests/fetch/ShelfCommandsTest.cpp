@@ -15,6 +15,7 @@
 #include "SitePaths.h"
 #include "core/FileChecks.h"
 #include "core/LibraryFixture.h"
+#include "download/BookDownload.h"
 #include "pages/BookPage.h"
 #include "fetch/RecordingShelfView.h"
 #include "support/LoopbackServer.h"
@@ -62,6 +63,36 @@ class Shelf : public InTempLibrary {
   // Until the shelf is shown and its check has ended.
   void CheckToTheEnd(ShelfCommands& commands) {
     ASSERT_TRUE(tasks_.RunUntil([&] { return !view_.books.empty() && !commands.Checking(); }, test::TestPatience));
+  }
+
+  // The books of a host that gives every request `answer`, between two
+  // books of the demo site, checked to the end with a second's patience for
+  // a silent host.
+  void CheckWithAFailingHost(const ServedPage& answer) {
+    LoopbackServer failing;
+    failing.SetFallback([answer](const std::string&) { return answer; });
+    Read(Book(1));
+    constexpr std::size_t FailingBooks = 12;
+    for (std::size_t book = 1; book <= FailingBooks; ++book)
+      TheLibrary().AddBook({"t", "l", "a", "u", failing.Base() + "/book/" + std::to_string(book) + ".html"});
+    Read(Book(2));
+    extra_ = 1;
+    ShelfCheck check(tasks_.Poster(), "shelf-test", std::chrono::seconds(1));
+    ShelfCommands commands(view_, TheLibrary(), check, *download_);
+    commands.Open();
+    ASSERT_TRUE(tasks_.RunUntil([&] { return !view_.books.empty() && !commands.Checking(); }, std::chrono::seconds(30)));
+
+    ASSERT_EQ(view_.marks.size(), FailingBooks + 2);
+    EXPECT_EQ(view_.marks.front(), "有 1 章更新");
+    EXPECT_EQ(view_.marks.back(), "有 1 章更新") << "the other host's book after the pause is checked";
+    for (std::size_t row = 1; row <= FailingBooks; ++row) EXPECT_EQ(view_.marks[row], "无法更新") << row;
+    // Five books failed; the other lane may have been asking for a sixth.
+    const std::size_t asked = failing.Requests().size();
+    EXPECT_GE(asked, std::size_t{FailuresBeforePause});
+    EXPECT_LE(asked, FailuresBeforePause + ShelfCheck::Lanes - 1);
+    const std::string paused = "；已暂停服务器 127.0.0.1:" + std::to_string(failing.Port()) +
+                               "：连续 5 次读取失败，其余的书这次没有检查";
+    EXPECT_EQ(view_.progress.back(), "检查完毕：14 本书中 2 本有更新，12 本无法更新" + paused);
   }
 
   LoopbackServer server_;
@@ -120,6 +151,36 @@ TEST_F(Shelf, EscStopsTheCheckAndNothingOfItArrivesLater) {
   tasks_.RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(view_.marks[1], "");
   EXPECT_EQ(view_.progress.back(), "已停止检查更新（2/3）");
+}
+
+// A host that fails book after book is left alone for the rest of the
+// check, whichever way it fails: its other books are marked at once and
+// never asked for, and the books of other hosts are checked all the same.
+TEST_F(Shelf, AHostThatResetsEveryConnectionIsPausedAfterFiveBooks) {
+  ServedPage reset;
+  reset.fault = Fault::Reset;
+  CheckWithAFailingHost(reset);
+}
+
+TEST_F(Shelf, AHostThatAnswersEveryBookWithAServerErrorIsPausedAfterFiveBooks) {
+  ServedPage error;
+  error.status = 500;
+  CheckWithAFailingHost(error);
+}
+
+TEST_F(Shelf, AHostThatCutsOffEveryPageMidwayIsPausedAfterFiveBooks) {
+  ServedPage cut;
+  cut.body = "<html>a book page cut off in the middle</html>";
+  cut.fault = Fault::CloseMidBody;
+  CheckWithAFailingHost(cut);
+}
+
+// A silent host costs a few time limits, not one per book.
+TEST_F(Shelf, AHostThatHangsIsPausedAfterFiveTimeLimits) {
+  ServedPage hang;
+  hang.fault = Fault::DelayHeaders;
+  hang.pause = std::chrono::hours(1);
+  CheckWithAFailingHost(hang);
 }
 
 TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes) {

@@ -1,9 +1,15 @@
 #include "support/LoopbackServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <condition_variable>
 #include <cstdint>
 #include <stdexcept>
@@ -70,6 +76,33 @@ std::string EndlessChunk(const std::string& body) {
   std::string chunk;
   while (chunk.size() < (std::size_t{1} << 16)) chunk += piece;
   return chunk;
+}
+
+// Cuts off the server's end of the connection with no answer, as a site
+// that resets its connections does. httplib hands the handler no socket, so
+// it is found among the process's descriptors by both its ends' ports (a
+// client's port alone may serve a connection to another server of the test
+// too); httplib's own write then fails and it closes the socket, which the
+// zero linger turns into a reset.
+void CutOff(int serverPort, int clientPort) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = -1;
+    if (std::from_chars(entry.path().filename().c_str(),
+                        entry.path().filename().c_str() + std::strlen(entry.path().filename().c_str()), fd)
+            .ec != std::errc())
+      continue;
+    sockaddr_in own{}, peer{};
+    socklen_t ownLength = sizeof own, peerLength = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0 || own.sin_family != AF_INET ||
+        ntohs(own.sin_port) != serverPort)
+      continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 || ntohs(peer.sin_port) != clientPort)
+      continue;
+    const linger abrupt{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    shutdown(fd, SHUT_RDWR);
+    return;
+  }
 }
 
 }  // namespace
@@ -145,6 +178,7 @@ struct LoopbackServer::Impl {
       if (!page->location.empty()) response.set_header("Location", page->location);
       for (const auto& [name, value] : page->headers) response.set_header(name, value);
       if (page->fault == Fault::DelayHeaders) Wait(page->pause);
+      if (page->fault == Fault::Reset) CutOff(thread->Port(), request.remote_port);
       SetBody(std::move(*page), response);
     }
     const auto answered = std::chrono::steady_clock::now();
@@ -162,6 +196,7 @@ struct LoopbackServer::Impl {
     switch (page.fault) {
       case Fault::None:
       case Fault::DelayHeaders:
+      case Fault::Reset:
         response.set_content(page.body, page.contentType);
         break;
       case Fault::StallMidBody:

@@ -34,6 +34,7 @@ enum class Fault {
   Drip,          // declares the whole length, sends the body one byte at a time, `pause` before each
   EndlessBody,   // chunked, the body over and over until the client goes away
   GzipBomb,      // instead of the body: gzip data of GzipBombBytes line ends, about 80 KiB on the wire
+  Reset,         // no answer: the connection is cut off once the request is read
 };
 
 // What a GzipBomb inflates to: past the reader's 64 MiB cap on one page.
