@@ -22,14 +22,14 @@ std::string PausedHostsNote(const std::vector<std::string>& hosts) {
   std::string names;
   for (const std::string& host : hosts) names += (names.empty() ? "" : "、") + host;
   return "；已暂停服务器 " + names + "：连续 " + std::to_string(FailuresBeforePause) +
-         " 次读取失败，其余的书这次没有检查";
+         " 次读取失败或长时间没有回应，其余的书这次没有检查";
 }
 
 void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
                     SiteIndexFetched done) {
   fetcher.Start(book, agent, [&fetcher, agent, done = std::move(done)](FetchResult bookPage) {
     if (!bookPage.ok) {
-      done(std::nullopt, {bookPage.errorText, HostFailed(bookPage)});
+      done(std::nullopt, {bookPage.errorText, HostFailed(bookPage), bookPage.timedOut});
       return;
     }
     const std::string indexAddress = FindIndexAddress(bookPage.pageText);
@@ -39,7 +39,7 @@ void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const s
     }
     fetcher.Start(indexAddress, agent, [indexAddress, done](FetchResult index) {
       if (!index.ok) {
-        done(std::nullopt, {index.errorText, HostFailed(index)});
+        done(std::nullopt, {index.errorText, HostFailed(index), index.timedOut});
         return;
       }
       done(SiteIndex{indexAddress, ParseChapterIndex(indexAddress, index.pageText)}, {});
@@ -101,11 +101,13 @@ void ShelfCheck::Done(Lane& lane, const std::string& book, std::optional<SiteInd
   --running_;
   const std::string host = ShownHost(book);
   bool pausesHost = false;
-  // An index, or an answer about the book alone, says the host answers.
+  // An index, or an answer about the book alone, says the host answers. A
+  // host that let a whole time limit pass hangs: waiting on it book after
+  // book would cost a time limit a book, so it is paused at once.
   if (!failure.hostFailed) {
     failuresInRow_[host] = 0;
   } else if (!pausedHosts_.contains(host)) {
-    pausesHost = ++failuresInRow_[host] >= FailuresBeforePause;
+    pausesHost = ++failuresInRow_[host] >= FailuresBeforePause || failure.hostSilent;
   }
   // Out of the queue at once: the lanes never reach them.
   std::vector<std::string> notChecked;

@@ -38,6 +38,7 @@ struct SiteIndex {
 struct SiteIndexFailure {
   std::string text;
   bool hostFailed = false;
+  bool hostSilent = false;  // it let a whole time limit pass: it hangs
 };
 
 // The book's chapter index as the site has it now: the book page, then the

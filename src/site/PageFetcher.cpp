@@ -251,6 +251,7 @@ FetchResult PageFetcher::Fetch(const std::string& address, const std::string& ag
   result.status = outcome.status;
   result.address = outcome.address;
   result.cancelled = outcome.code == CURLE_ABORTED_BY_CALLBACK;
+  result.timedOut = outcome.code == CURLE_OPERATION_TIMEDOUT;
   result.errorText = FetchFailureText(outcome);
   result.ok = result.errorText.empty();
   if (!result.ok) result.pageText = std::string();  // a partial body is no page; give its memory back

@@ -68,7 +68,8 @@ class Shelf : public InTempLibrary {
   // The books of a host that gives every request `answer`, between two
   // books of the demo site, checked to the end with a second's patience for
   // a silent host.
-  void CheckWithAFailingHost(const ServedPage& answer) {
+  // asked: at most how many requests reach the failing host.
+  void CheckWithAFailingHost(const ServedPage& answer, std::size_t mostAsked) {
     LoopbackServer failing;
     failing.SetFallback([answer](const std::string&) { return answer; });
     Read(Book(1));
@@ -86,12 +87,11 @@ class Shelf : public InTempLibrary {
     EXPECT_EQ(view_.marks.front(), "有 1 章更新");
     EXPECT_EQ(view_.marks.back(), "有 1 章更新") << "the other host's book after the pause is checked";
     for (std::size_t row = 1; row <= FailingBooks; ++row) EXPECT_EQ(view_.marks[row], "无法更新") << row;
-    // Five books failed; the other lane may have been asking for a sixth.
     const std::size_t asked = failing.Requests().size();
-    EXPECT_GE(asked, std::size_t{FailuresBeforePause});
-    EXPECT_LE(asked, FailuresBeforePause + ShelfCheck::Lanes - 1);
+    EXPECT_GE(asked, std::size_t{1});
+    EXPECT_LE(asked, mostAsked);
     const std::string paused = "；已暂停服务器 127.0.0.1:" + std::to_string(failing.Port()) +
-                               "：连续 5 次读取失败，其余的书这次没有检查";
+                               "：连续 5 次读取失败或长时间没有回应，其余的书这次没有检查";
     EXPECT_EQ(view_.progress.back(), "检查完毕：14 本书中 2 本有更新，12 本无法更新" + paused);
   }
 
@@ -156,31 +156,35 @@ TEST_F(Shelf, EscStopsTheCheckAndNothingOfItArrivesLater) {
 // A host that fails book after book is left alone for the rest of the
 // check, whichever way it fails: its other books are marked at once and
 // never asked for, and the books of other hosts are checked all the same.
+// Five books fail; the other lanes may have been asking for more.
+constexpr std::size_t FiveAndTheOtherLanes = FailuresBeforePause + ShelfCheck::Lanes - 1;
 TEST_F(Shelf, AHostThatResetsEveryConnectionIsPausedAfterFiveBooks) {
   ServedPage reset;
   reset.fault = Fault::Reset;
-  CheckWithAFailingHost(reset);
+  CheckWithAFailingHost(reset, FiveAndTheOtherLanes);
 }
 
 TEST_F(Shelf, AHostThatAnswersEveryBookWithAServerErrorIsPausedAfterFiveBooks) {
   ServedPage error;
   error.status = 500;
-  CheckWithAFailingHost(error);
+  CheckWithAFailingHost(error, FiveAndTheOtherLanes);
 }
 
 TEST_F(Shelf, AHostThatCutsOffEveryPageMidwayIsPausedAfterFiveBooks) {
   ServedPage cut;
   cut.body = "<html>a book page cut off in the middle</html>";
   cut.fault = Fault::CloseMidBody;
-  CheckWithAFailingHost(cut);
+  CheckWithAFailingHost(cut, FiveAndTheOtherLanes);
 }
 
-// A silent host costs a few time limits, not one per book.
-TEST_F(Shelf, AHostThatHangsIsPausedAfterFiveTimeLimits) {
+// A silent host costs one time limit a check, not one per book: it is paused
+// once a request has waited its whole time limit, the lanes' first requests
+// having waited side by side.
+TEST_F(Shelf, AHostThatHangsIsPausedAfterOneTimeLimit) {
   ServedPage hang;
   hang.fault = Fault::DelayHeaders;
   hang.pause = std::chrono::hours(1);
-  CheckWithAFailingHost(hang);
+  CheckWithAFailingHost(hang, ShelfCheck::Lanes);
 }
 
 TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes) {
