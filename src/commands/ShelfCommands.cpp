@@ -15,16 +15,9 @@ std::string NewChaptersMark(std::int64_t count) {
   return count > 0 ? "有 " + std::to_string(count) + " 章更新" : std::string();
 }
 
-template <typename Answer>
-auto ShelfCommands::Guarded(Answer answer) {
-  return [token = std::weak_ptr<int>(token_), answer = std::move(answer)](auto&&... values) mutable {
-    if (!token.expired()) answer(std::forward<decltype(values)>(values)...);
-  };
-}
-
 void ShelfCommands::Open() {
   view_.ShowProgress("正在读取书架…");
-  library_.LoadShelf(Guarded([this](std::vector<ShelfBook> books) {
+  library_.LoadShelf(lifetime_.Guard([this](std::vector<ShelfBook> books) {
     Show(std::move(books));
     CheckAll();
   }));
@@ -81,9 +74,9 @@ void ShelfCommands::CheckAll() {
   stopped_ = false;
   ++round_;
   ShowProgress();
-  check_.Start(std::move(addresses), [this](const std::string& book, std::optional<SiteIndex> index) {
+  check_.Start(std::move(addresses), lifetime_.Guard([this](const std::string& book, std::optional<SiteIndex> index) {
     Checked(book, std::move(index));
-  });
+  }));
 }
 
 void ShelfCommands::StopCheck() {
@@ -105,7 +98,7 @@ void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> in
   ++recording_;
   const std::string latest = index->chapters.empty() ? std::string() : index->chapters.back().title;
   library_.RecordCheck(book, index->indexAddress, std::move(index->chapters),
-                       Guarded([this, book, latest, round = round_](std::int64_t count) {
+                       lifetime_.Guard([this, book, latest, round = round_](std::int64_t count) {
                          if (round != round_) return;
                          --recording_;
                          ++done_;
@@ -164,12 +157,12 @@ void ShelfCommands::OpenSelectedBook() {
   // Read just now, it comes first; what the reading window saw of its
   // index is the new mark.
   marks_.erase(handed.bookAddress);
-  library_.LoadShelf(Guarded([this](std::vector<ShelfBook> books) { Show(std::move(books)); }));
+  library_.LoadShelf(lifetime_.Guard([this](std::vector<ShelfBook> books) { Show(std::move(books)); }));
 }
 
 void ShelfCommands::SearchFullText() {
   view_.RunFullTextSearch();
-  library_.LoadShelf([this](std::vector<ShelfBook> books) { Show(std::move(books)); });
+  library_.LoadShelf(lifetime_.Guard([this](std::vector<ShelfBook> books) { Show(std::move(books)); }));
 }
 
 void ShelfCommands::RemoveSelectedBook() {
@@ -206,12 +199,12 @@ void ShelfCommands::StartNextDownload() {
   if (found == places_.end()) return StartNextDownload();
   downloadRow_.clear();
   download_.Start(book, GbkToUtf8(ShelfTitle(shelf_[found->second.onShelf])),
-                  {[this, book](const std::string& row, const std::string& status) {
+                  {lifetime_.Guard([this, book](const std::string& row, const std::string& status) {
                      downloadRow_ = row;
                      ShowDownloadRow(book);
                      view_.ShowDownloadStatus(status);
-                   },
-                   [this, book](const ShelfDownload::Ended& end) { DownloadEnded(book, end); }});
+                   }),
+                   lifetime_.Guard([this, book](const ShelfDownload::Ended& end) { DownloadEnded(book, end); })});
 }
 
 // A download that has something to say in a box ends the turns of those

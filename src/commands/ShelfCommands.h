@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "commands/ShelfCheck.h"
 #include "commands/ShelfDownload.h"
 #include "library/Library.h"
+#include "site/Lifetime.h"
 #include "text/GbkText.h"
 
 namespace quillmere {
@@ -111,10 +111,6 @@ class ShelfCommands {
   // The download column of the book, and the text it holds now.
   void ShowDownloadRow(const std::string& book);
   std::string DownloadText(const std::string& book, const ShelfBook& shelved) const;
-  // Library answers to a command object that is gone find the token expired.
-  template <typename Answer>
-  auto Guarded(Answer answer);
-
   ShelfView& view_;
   Library& library_;
   ShelfCheck& check_;
@@ -145,7 +141,9 @@ class ShelfCommands {
   // The download column of books downloaded since the shelf opened, by
   // address: more recent than the counts the shelf was loaded with.
   std::unordered_map<std::string, std::string> downloaded_;
-  std::shared_ptr<int> token_ = std::make_shared<int>();
+  // Every answer of the library, the check and the download: none reaches
+  // commands that are gone.
+  Lifetime lifetime_;
 };
 
 }  // namespace quillmere

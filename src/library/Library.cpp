@@ -24,14 +24,12 @@ Library::~Library() {
   }
   wake_.notify_all();
   worker_.join();
-  *alive_ = false;
+  lifetime_.End();
 }
 
 template <typename T>
 void Library::Answer(std::function<void(T)> done, T value) {
-  post_([alive = std::weak_ptr<bool>(alive_), done = std::move(done), value = std::move(value)]() mutable {
-    if (const auto living = alive.lock(); living && *living) done(std::move(value));
-  });
+  post_(lifetime_.Guard([done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); }));
 }
 
 void Library::Queue(Job job) {

@@ -24,6 +24,7 @@
 
 #include "library/ChapterTexts.h"
 #include "library/LibraryStore.h"
+#include "site/Lifetime.h"
 
 namespace quillmere {
 
@@ -99,7 +100,8 @@ class Library {
   const std::filesystem::path file_, oldHistory_;
   Post post_;
   Report report_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read and reset on the posting thread only
+  // Guarded on the worker, which is joined before the lifetime ends.
+  Lifetime lifetime_;
 
   // The worker's own.
   std::unique_ptr<LibraryStore> store_;
