@@ -31,8 +31,9 @@ namespace quillmere {
 // What a search of the downloaded chapters found.
 struct FoundChapters {
   std::vector<SearchHit> hits;
-  // The books of the hits by address, as the shelf lists them: what the
-  // reading window is handed to open one.
+  // The books of the hits by address, as the shelf lists them (also those
+  // taken off the shelf with their chapters kept): what the reading window
+  // is handed to open one.
   std::unordered_map<std::string, ShelfBook> books;
   // Whether the library holds any downloaded chapter at all.
   bool anyDownloaded = false;
@@ -58,7 +59,12 @@ class Library {
   void AddBook(const CatalogueRow& book);
   void RecordIndex(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters);
   void RecordOpened(const std::string& book, const ChapterRow& chapter);
+  // As LibraryStore's: RemoveBook takes the downloaded chapters too,
+  // TakeOffShelf keeps them.
   void RemoveBook(const std::string& book);
+  void TakeOffShelf(const std::string& book);
+  // done hears how many chapters of the book are kept with their text.
+  void CountDownloaded(const std::string& book, std::function<void(std::int64_t)> done);
   void LoadHistory(const std::string& book, std::function<void(BookHistory)> done);
   void LoadIndex(const std::string& book, std::function<void(StoredIndex)> done);
   // nullopt when the chapter was not downloaded with its text.
