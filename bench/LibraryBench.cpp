@@ -149,7 +149,9 @@ class ShelfRows : public ShelfView {
   void ShowDownloadStatus(const std::string&) override {}
   int SelectedRow() const override { return -1; }
   void SelectRow(int) override {}
+  void EnableBookCommands(bool) override {}
   bool Confirm(const std::string&) override { return false; }
+  RemoveAnswer AskRemove(const std::string&) override { return RemoveAnswer::Cancel; }
   void Message(const std::string&, BoxIcon) override {}
   void RunReadingWindow() override {}
   void RunFullTextSearch() override {}

@@ -5,7 +5,7 @@
 namespace quillmere {
 
 void FullTextSearchCommands::Search(const std::string& words) {
-  ++*round_;
+  ++round_;
   hits_.clear();
   books_.clear();
   view_.ShowHits(hits_);
@@ -17,10 +17,9 @@ void FullTextSearchCommands::Search(const std::string& words) {
   searching_ = true;
   view_.ShowStatus("正在搜索…");
   library_.SearchChapters(words, MostSearchHits,
-                          [this, words, round = std::weak_ptr<std::uint64_t>(round_), asked = *round_](
-                              FoundChapters found) {
-                            if (const auto now = round.lock(); now && *now == asked) Show(words, std::move(found));
-                          });
+                          lifetime_.Guard([this, words, asked = round_](FoundChapters found) {
+                            if (asked == round_) Show(words, std::move(found));
+                          }));
 }
 
 void FullTextSearchCommands::Show(const std::string& words, FoundChapters found) {

@@ -4,13 +4,13 @@
 // result opens its chapter in the reading window. The search runs on the
 // library's thread; only the answer to the newest search is shown.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "commands/BoxIcon.h"
 #include "library/Library.h"
+#include "site/Lifetime.h"
 
 namespace quillmere {
 
@@ -57,9 +57,9 @@ class FullTextSearchCommands {
   std::vector<SearchHit> hits_;
   std::unordered_map<std::string, ShelfBook> books_;  // the books of hits_, by address
   bool searching_ = false;
-  // Counts the searches: an answer for an older one is dropped, and so is
-  // any answer once these commands are gone.
-  std::shared_ptr<std::uint64_t> round_ = std::make_shared<std::uint64_t>(0);
+  // Counts the searches: an answer for an older one is dropped.
+  std::uint64_t round_ = 0;
+  Lifetime lifetime_;
 };
 
 }  // namespace quillmere

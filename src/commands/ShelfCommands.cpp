@@ -15,36 +15,44 @@ std::string NewChaptersMark(std::int64_t count) {
   return count > 0 ? "有 " + std::to_string(count) + " 章更新" : std::string();
 }
 
-template <typename Answer>
-auto ShelfCommands::Guarded(Answer answer) {
-  return [token = std::weak_ptr<int>(token_), answer = std::move(answer)](auto&&... values) mutable {
-    if (!token.expired()) answer(std::forward<decltype(values)>(values)...);
-  };
-}
-
 void ShelfCommands::Open() {
+  view_.EnableBookCommands(false);
   view_.ShowProgress("正在读取书架…");
-  library_.LoadShelf(Guarded([this](std::vector<ShelfBook> books) {
+  library_.LoadShelf(lifetime_.Guard([this](std::vector<ShelfBook> books) {
     Show(std::move(books));
     CheckAll();
   }));
 }
 
 void ShelfCommands::Show(std::vector<ShelfBook> books) {
+  const std::optional<ShelfBook> selected = SelectedBook();
   shelf_ = std::move(books);
   ShowFiltered();
   if (shelf_.empty()) view_.ShowProgress("书架是空的：在阅读窗口打开的书会放到书架上");
+  const auto found = places_.find(selected ? selected->address : std::string());
+  if (found != places_.end() && found->second.row != NotShown) Select(static_cast<int>(found->second.row));
+  else Select(books_.empty() ? -1 : 0);
 }
 
 void ShelfCommands::Filter(const std::string& words) {
-  const int selected = view_.SelectedRow();
-  const std::string selectedBook =
-      selected >= 0 && selected < static_cast<int>(books_.size()) ? books_[static_cast<std::size_t>(selected)].address
-                                                                   : std::string();
+  const std::optional<ShelfBook> selected = SelectedBook();
   filter_ = Utf8ToGbkExactly(words);
   ShowFiltered();
-  const auto found = places_.find(selectedBook);
-  view_.SelectRow(found != places_.end() && found->second.row != NotShown ? static_cast<int>(found->second.row) : -1);
+  const auto found = places_.find(selected ? selected->address : std::string());
+  Select(found != places_.end() && found->second.row != NotShown ? static_cast<int>(found->second.row) : -1);
+}
+
+void ShelfCommands::Select(int row) {
+  view_.SelectRow(row);
+  RowSelected(row);
+}
+
+void ShelfCommands::RowSelected(int row) { view_.EnableBookCommands(row >= 0 && row < static_cast<int>(books_.size())); }
+
+std::optional<ShelfBook> ShelfCommands::SelectedBook() const {
+  const int row = view_.SelectedRow();
+  if (row < 0 || row >= static_cast<int>(books_.size())) return std::nullopt;
+  return books_[static_cast<std::size_t>(row)];
 }
 
 // Find steps through GBK a character at a time, so the words never match
@@ -84,8 +92,8 @@ void ShelfCommands::CheckAll() {
   ShowProgress();
   check_.Start(
       std::move(addresses),
-      [this](const std::string& book, std::optional<SiteIndex> index) { Checked(book, std::move(index)); },
-      [this](const std::string& host) { pausedHosts_.push_back(host); });
+      lifetime_.Guard([this](const std::string& book, std::optional<SiteIndex> index) { Checked(book, std::move(index)); }),
+      lifetime_.Guard([this](const std::string& host) { pausedHosts_.push_back(host); }));
 }
 
 void ShelfCommands::StopCheck() {
@@ -107,7 +115,7 @@ void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> in
   ++recording_;
   const std::string latest = index->chapters.empty() ? std::string() : index->chapters.back().title;
   library_.RecordCheck(book, index->indexAddress, std::move(index->chapters),
-                       Guarded([this, book, latest, round = round_](std::int64_t count) {
+                       lifetime_.Guard([this, book, latest, round = round_](std::int64_t count) {
                          if (round != round_) return;
                          --recording_;
                          ++done_;
@@ -149,10 +157,9 @@ void ShelfCommands::ShowProgress() {
 }
 
 void ShelfCommands::OpenSelectedBook() {
-  const int row = view_.SelectedRow();
-  if (row < 0 || row >= static_cast<int>(books_.size())) return;
-  const ShelfBook& book = books_[static_cast<std::size_t>(row)];
-  const CatalogueRow handed{book.title, book.latestChapter, book.author, book.updateTime, book.address};
+  const std::optional<ShelfBook> book = SelectedBook();
+  if (!book) return;
+  const CatalogueRow handed{book->title, book->latestChapter, book->author, book->updateTime, book->address};
   try {
     WriteHandOffFiles(handed);
   } catch (const HandOffError& error) {
@@ -167,32 +174,59 @@ void ShelfCommands::OpenSelectedBook() {
   // Read just now, it comes first; what the reading window saw of its
   // index is the new mark.
   marks_.erase(handed.bookAddress);
-  library_.LoadShelf(Guarded([this](std::vector<ShelfBook> books) { Show(std::move(books)); }));
+  library_.LoadShelf(lifetime_.Guard([this](std::vector<ShelfBook> books) { Show(std::move(books)); }));
 }
 
 void ShelfCommands::SearchFullText() {
   view_.RunFullTextSearch();
-  library_.LoadShelf([this](std::vector<ShelfBook> books) { Show(std::move(books)); });
+  library_.LoadShelf(lifetime_.Guard([this](std::vector<ShelfBook> books) { Show(std::move(books)); }));
 }
 
+// The library counts the book's downloaded chapters when asked: a download
+// since the shelf was loaded adds to them.
 void ShelfCommands::RemoveSelectedBook() {
-  const int row = view_.SelectedRow();
-  if (row < 0 || row >= static_cast<int>(books_.size())) return;
-  const ShelfBook book = books_[static_cast<std::size_t>(row)];
-  if (!view_.Confirm("确定要把《" + GbkToUtf8(ShelfTitle(book)) + "》从书架上删除吗？阅读记录也会一起删除。")) return;
-  library_.RemoveBook(book.address);
+  const std::optional<ShelfBook> book = SelectedBook();
+  if (!book) return;
+  library_.CountDownloaded(book->address, lifetime_.Guard([this, book = *book](std::int64_t downloaded) {
+    AskToRemove(book, downloaded);
+  }));
+}
+
+// Without downloaded chapters counted the book is still only taken off the
+// shelf: what a download under way stores meanwhile stays, as nothing
+// downloaded goes without the user's word.
+void ShelfCommands::AskToRemove(const ShelfBook& book, std::int64_t downloaded) {
+  if (!places_.contains(book.address)) return;  // gone meanwhile, after another Delete
+  const std::string asked = "确定要把《" + GbkToUtf8(ShelfTitle(book)) + "》从书架上删除吗？阅读记录也会一起删除。";
+  bool keep = true;
+  if (downloaded <= 0) {
+    if (!view_.Confirm(asked)) return;
+  } else {
+    const std::string count = std::to_string(downloaded);
+    switch (view_.AskRemove(asked + "\n这本书已下载了 " + count + " 章。\n“" + KeepDownloadsButton +
+                            "”：这 " + count + " 章仍可离线阅读和全文搜索，在阅读窗口再次打开这本书时，它会回到书架上。\n“" +
+                            RemoveAllButton + "”：已下载的 " + count + " 章也一起删除。")) {
+      case ShelfView::RemoveAnswer::KeepDownloads: break;
+      case ShelfView::RemoveAnswer::RemoveAll: keep = false; break;
+      case ShelfView::RemoveAnswer::Cancel: return;
+    }
+  }
+  if (keep) library_.TakeOffShelf(book.address);
+  else library_.RemoveBook(book.address);
   marks_.erase(book.address);
   downloaded_.erase(book.address);
   waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), book.address), waiting_.end());
   if (Downloading() && download_.Book() == book.address) download_.Stop();
-  shelf_.erase(shelf_.begin() + static_cast<std::ptrdiff_t>(places_.at(book.address).onShelf));
+  // The box's modal loop may have shown the shelf afresh.
+  if (const auto found = places_.find(book.address); found != places_.end())
+    shelf_.erase(shelf_.begin() + static_cast<std::ptrdiff_t>(found->second.onShelf));
   Show(std::move(shelf_));
 }
 
 void ShelfCommands::DownloadSelectedBook() {
-  const int row = view_.SelectedRow();
-  if (row < 0 || row >= static_cast<int>(books_.size())) return;
-  const std::string book = books_[static_cast<std::size_t>(row)].address;
+  const std::optional<ShelfBook> selected = SelectedBook();
+  if (!selected) return;
+  const std::string book = selected->address;
   // A download being stopped is started again once it has stopped.
   const bool underWay = Downloading() && download_.Book() == book && !download_.Stopping();
   if (underWay || std::find(waiting_.begin(), waiting_.end(), book) != waiting_.end()) return;
@@ -209,12 +243,12 @@ void ShelfCommands::StartNextDownload() {
   if (found == places_.end()) return StartNextDownload();
   downloadRow_.clear();
   download_.Start(book, GbkToUtf8(ShelfTitle(shelf_[found->second.onShelf])),
-                  {[this, book](const std::string& row, const std::string& status) {
+                  {lifetime_.Guard([this, book](const std::string& row, const std::string& status) {
                      downloadRow_ = row;
                      ShowDownloadRow(book);
                      view_.ShowDownloadStatus(status);
-                   },
-                   [this, book](const ShelfDownload::Ended& end) { DownloadEnded(book, end); }});
+                   }),
+                   lifetime_.Guard([this, book](const ShelfDownload::Ended& end) { DownloadEnded(book, end); })});
 }
 
 // A download that has something to say in a box ends the turns of those

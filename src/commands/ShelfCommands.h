@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,9 +16,16 @@
 #include "commands/ShelfCheck.h"
 #include "commands/ShelfDownload.h"
 #include "library/Library.h"
+#include "site/Lifetime.h"
 #include "text/GbkText.h"
 
 namespace quillmere {
+
+// The buttons of the question before a book with downloaded chapters leaves
+// the shelf.
+inline constexpr const char* KeepDownloadsButton = "保留已下载章节";
+inline constexpr const char* RemoveAllButton = "全部删除";
+inline constexpr const char* CancelButton = "取消";
 
 class ShelfView {
  public:
@@ -40,8 +47,16 @@ class ShelfView {
   virtual int SelectedRow() const = 0;
   // Selects that row; -1 selects none.
   virtual void SelectRow(int row) = 0;
+  // The commands that act on the selected book (打开, 删除, 下载全书 and the
+  // exports): usable only while a book is selected.
+  virtual void EnableBookCommands(bool enabled) = 0;
   // A yes/no box owned by the window; text in UTF-8. True for yes.
   virtual bool Confirm(const std::string& text) = 0;
+  enum class RemoveAnswer { KeepDownloads, RemoveAll, Cancel };
+  // The question before a book with downloaded chapters leaves the shelf:
+  // a box owned by the window, text in UTF-8, with the buttons
+  // KeepDownloadsButton, RemoveAllButton and CancelButton.
+  virtual RemoveAnswer AskRemove(const std::string& text) = 0;
   virtual void Message(const std::string& text, BoxIcon icon = BoxIcon::None) = 0;
   // Runs the reading window modally over the shelf, for the book in the
   // hand-off files.
@@ -65,12 +80,20 @@ class ShelfCommands {
   ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check, ShelfDownload& download)
       : view_(view), library_(library), check_(check), download_(download) {}
 
-  // Loads the shelf in the background, shows it, then checks every book.
+  // Loads the shelf in the background, shows it with its first book (the
+  // one read last) selected, then checks every book.
   void Open();
+  // The user selected row, or no row (-1).
+  void RowSelected(int row);
+  // The book of the selected row; nullopt when none is selected.
+  std::optional<ShelfBook> SelectedBook() const;
   // Enter or a double-click: the selected book in the reading window, as
   // the catalogue window opens one; the shelf is shown afresh afterwards.
   void OpenSelectedBook();
-  // Delete: the selected book off the shelf, once the user has confirmed.
+  // Delete: the selected book off the shelf, once the user has confirmed;
+  // a book with downloaded chapters is asked about them, which may stay
+  // in the library (readable and searchable; the book comes back on the
+  // shelf when it is opened again) or go with it.
   void RemoveSelectedBook();
   // 全文搜索 or Ctrl+F: the search in the downloaded chapters; the shelf is
   // shown afresh afterwards, as its results may have been read.
@@ -97,8 +120,12 @@ class ShelfCommands {
   const std::vector<ShelfBook>& Books() const { return books_; }
 
  private:
+  // Keeps the selected book selected while it is shown, or else selects
+  // the first.
   void Show(std::vector<ShelfBook> books);
   void ShowFiltered();
+  void Select(int row);
+  void AskToRemove(const ShelfBook& book, std::int64_t downloaded);
   bool Kept(const ShelfBook& book) const;
   void Checked(const std::string& book, std::optional<SiteIndex> index);
   // latest: the site's latest chapter, when the check found one. False
@@ -111,10 +138,6 @@ class ShelfCommands {
   // The download column of the book, and the text it holds now.
   void ShowDownloadRow(const std::string& book);
   std::string DownloadText(const std::string& book, const ShelfBook& shelved) const;
-  // Library answers to a command object that is gone find the token expired.
-  template <typename Answer>
-  auto Guarded(Answer answer);
-
   ShelfView& view_;
   Library& library_;
   ShelfCheck& check_;
@@ -146,7 +169,9 @@ class ShelfCommands {
   // The download column of books downloaded since the shelf opened, by
   // address: more recent than the counts the shelf was loaded with.
   std::unordered_map<std::string, std::string> downloaded_;
-  std::shared_ptr<int> token_ = std::make_shared<int>();
+  // Every answer of the library, the check and the download: none reaches
+  // commands that are gone.
+  Lifetime lifetime_;
 };
 
 }  // namespace quillmere

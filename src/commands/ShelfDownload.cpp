@@ -22,12 +22,12 @@ void ShelfDownload::Start(const std::string& book, const std::string& title, Lis
   listener_ = std::move(listener);
   index_.clear();
   hadBefore_ = 0;
-  token_ = std::make_shared<int>();
+  underWay_.Renew();
   listener_.shown("准备下载", "正在读取" + title_ + "的章节目录…（Esc 暂停）");
   FetchSiteIndex(fetcher_, book_, agent_,
-                 [this, token = std::weak_ptr<int>(token_)](std::optional<SiteIndex> index, const SiteIndexFailure& failure) {
-                   if (!token.expired()) Indexed(std::move(index), failure.text);
-                 });
+                 underWay_.Guard([this](std::optional<SiteIndex> index, const SiteIndexFailure& failure) {
+                   Indexed(std::move(index), failure.text);
+                 }));
 }
 
 void ShelfDownload::Indexed(std::optional<SiteIndex> index, const std::string& failure) {
@@ -43,9 +43,9 @@ void ShelfDownload::Indexed(std::optional<SiteIndex> index, const std::string& f
   // Recorded as a check would record it, so that the shelf counts what is
   // still to download against the index the site has now.
   library_.RecordCheck(book_, index->indexAddress, std::move(index->chapters), [](std::int64_t) {});
-  library_.LoadChaptersToDownload(book_, index_, [this, token = std::weak_ptr<int>(token_)](std::vector<ChapterRow> missing) {
-    if (!token.expired()) Missing(std::move(missing));
-  });
+  library_.LoadChaptersToDownload(book_, index_, underWay_.Guard([this](std::vector<ChapterRow> missing) {
+    Missing(std::move(missing));
+  }));
 }
 
 void ShelfDownload::Missing(std::vector<ChapterRow> missing) {
@@ -58,8 +58,8 @@ void ShelfDownload::Missing(std::vector<ChapterRow> missing) {
   sink_ = std::make_unique<LibraryChapterSink>(library_.File(), book_, index_);
   download_ = std::make_unique<BookDownload>(
       std::move(missing), connections_, *sink_, budget_, agent_, post_,
-      BookDownload::Listener{[this](const DownloadProgress& progress) { Progressed(progress); },
-                             [this](const DownloadOutcome& outcome) { Finished(outcome); }});
+      BookDownload::Listener{underWay_.Guard([this](const DownloadProgress& progress) { Progressed(progress); }),
+                             underWay_.Guard([this](const DownloadOutcome& outcome) { Finished(outcome); })});
   Progressed(DownloadProgress{});
 }
 
@@ -104,7 +104,7 @@ void ShelfDownload::Stop() {
 void ShelfDownload::End(Ended end) {
   phase_ = Phase::Idle;
   stopping_ = false;
-  token_.reset();
+  underWay_.End();
   download_.reset();
   sink_.reset();
   const Listener listener = std::move(listener_);

@@ -18,6 +18,7 @@
 #include "download/BookDownload.h"
 #include "library/Library.h"
 #include "library/LibraryChapterSink.h"
+#include "site/Lifetime.h"
 
 namespace quillmere {
 
@@ -83,8 +84,9 @@ class ShelfDownload {
   Listener listener_;
   std::vector<ChapterRow> index_;
   int hadBefore_ = 0;  // chapters of the index the library held when the download started
-  // The library's answers for a download that has ended find it expired.
-  std::shared_ptr<int> token_;
+  // The download under way: the answers for one that has ended, or for an
+  // object that is gone, are dropped.
+  Lifetime underWay_;
 
   BackgroundFetcher fetcher_;
   std::unique_ptr<LibraryChapterSink> sink_;

@@ -31,7 +31,7 @@ ShelfExport::ShelfExport(ShelfExportView& view, std::filesystem::path libraryFil
     : view_(view), libraryFile_(std::move(libraryFile)), folder_(std::move(folder)), post_(std::move(post)) {}
 
 ShelfExport::~ShelfExport() {
-  alive_.reset();
+  lifetime_.End();
   if (worker_.joinable()) worker_.join();
 }
 
@@ -50,11 +50,10 @@ void ShelfExport::Export(const std::optional<ShelfBook>& book, ExportFormat form
 
 void ShelfExport::OffThread(std::function<std::function<void()>()> job) {
   if (worker_.joinable()) worker_.join();  // it has posted its answer: it is ending
-  worker_ = std::thread([job = std::move(job), post = post_, alive = std::weak_ptr<bool>(alive_)] {
-    std::function<void()> answer = job();
-    post([answer = std::move(answer), alive] {
-      if (alive.lock()) answer();
-    });
+  // Guarded here, not on the worker: the lifetime is this thread's.
+  auto answered = lifetime_.Guard([](const std::function<void()>& answer) { answer(); });
+  worker_ = std::thread([job = std::move(job), post = post_, answered]() mutable {
+    post([answered, answer = job()]() mutable { answered(answer); });
   });
 }
 

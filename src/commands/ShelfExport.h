@@ -15,6 +15,7 @@
 #include "export/ExportedBook.h"
 #include "library/LibraryStore.h"
 #include "site/BackgroundFetcher.h"
+#include "site/Lifetime.h"
 
 namespace quillmere {
 
@@ -66,7 +67,7 @@ class ShelfExport {
   ShelfExportView& view_;
   const std::filesystem::path libraryFile_, folder_;
   const BackgroundFetcher::Post post_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // this thread's only
+  Lifetime lifetime_;
   bool busy_ = false;
   std::thread worker_;
 };

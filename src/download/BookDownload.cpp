@@ -7,16 +7,6 @@
 
 namespace quillmere {
 
-// What posted tasks share with the download: whether it may still be
-// delivered. Read and written on the user-interface thread only, apart from
-// progressWaiting, which keeps at most one progress task in the queue.
-struct BookDownload::Delivery {
-  explicit Delivery(Listener given) : listener(std::move(given)) {}
-  Listener listener;
-  bool open = true;
-  std::atomic<bool> progressWaiting{false};
-};
-
 BookDownload::BookDownload(std::vector<ChapterRow> chapters, int connections, ChapterSink& sink, HostBudget& budget,
                            std::string agent, Post post, Listener listener)
     : chapters_(std::move(chapters)),
@@ -25,7 +15,7 @@ BookDownload::BookDownload(std::vector<ChapterRow> chapters, int connections, Ch
       agent_(std::move(agent)),
       post_(std::move(post)),
       started_(std::chrono::steady_clock::now()),
-      delivery_(std::make_shared<Delivery>(std::move(listener))) {
+      listener_(std::move(listener)) {
   for (std::size_t chapter = 0; chapter < chapters_.size(); ++chapter) queue_.push_back({chapter, 0});
   progress_.toFetch = static_cast<int>(chapters_.size());
   const int workers = std::clamp(static_cast<int>(chapters_.size()), 1, std::max(1, connections));
@@ -34,7 +24,6 @@ BookDownload::BookDownload(std::vector<ChapterRow> chapters, int connections, Ch
 }
 
 BookDownload::~BookDownload() {
-  delivery_->open = false;
   stop_ = true;
   for (std::thread& worker : workers_) worker.join();
 }
@@ -61,11 +50,12 @@ void BookDownload::Work() {
   std::lock_guard lock(mutex_);
   if (--working_ > 0) return;
   DownloadOutcome outcome{end_, reason_, Snapshot()};
-  post_([delivery = delivery_, outcome = std::move(outcome)] {
-    if (!delivery->open) return;
-    delivery->open = false;
-    if (delivery->listener.ended) delivery->listener.ended(outcome);
-  });
+  // ended may destroy this object: it is taken out first.
+  post_(delivering_.Guard([this, outcome = std::move(outcome)] {
+    delivering_.End();
+    const std::function<void(const DownloadOutcome&)> ended = std::move(listener_.ended);
+    if (ended) ended(outcome);
+  }));
 }
 
 bool BookDownload::Next(Pending& next) {
@@ -145,19 +135,18 @@ void BookDownload::CountFailureInRow(const std::string& reason) {
 }
 
 void BookDownload::ReportProgress() {
-  if (delivery_->progressWaiting.exchange(true)) return;
+  if (progressWaiting_.exchange(true)) return;
   // The task reads the counts when it runs, so a burst of chapters is told
-  // once; this object is alive whenever delivery is open.
-  post_([this, delivery = delivery_] {
-    if (!delivery->open) return;
-    delivery->progressWaiting = false;
+  // once.
+  post_(delivering_.Guard([this] {
+    progressWaiting_ = false;
     DownloadProgress progress;
     {
       std::lock_guard lock(mutex_);
       progress = Snapshot();
     }
-    if (delivery->listener.progress) delivery->listener.progress(progress);
-  });
+    if (listener_.progress) listener_.progress(progress);
+  }));
 }
 
 DownloadProgress BookDownload::Snapshot() const {

@@ -32,6 +32,7 @@
 #include "pages/BookPage.h"
 #include "site/BackgroundFetcher.h"
 #include "site/HostBudget.h"
+#include "site/Lifetime.h"
 
 namespace quillmere {
 
@@ -94,8 +95,6 @@ class BookDownload {
     std::size_t chapter = 0;
     int retries = 0;
   };
-  struct Delivery;
-
   void Work();
   // The next chapter to fetch; false when there is none or the download
   // is ending.
@@ -114,7 +113,11 @@ class BookDownload {
   const std::string agent_;
   const Post post_;
   const std::chrono::steady_clock::time_point started_;
-  std::shared_ptr<Delivery> delivery_;
+  Listener listener_;
+  // Over once ended has been told, or with this object; its guards are
+  // made on the workers, which are joined before it ends with the object.
+  Lifetime delivering_;
+  std::atomic<bool> progressWaiting_{false};  // at most one progress task in the queue
 
   mutable std::mutex mutex_;
   std::deque<Pending> queue_;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_set>
 
 #include "library/ChapterTexts.h"
 #include "library/HistoryImport.h"
@@ -24,14 +23,12 @@ Library::~Library() {
   }
   wake_.notify_all();
   worker_.join();
-  *alive_ = false;
+  lifetime_.End();
 }
 
 template <typename T>
 void Library::Answer(std::function<void(T)> done, T value) {
-  post_([alive = std::weak_ptr<bool>(alive_), done = std::move(done), value = std::move(value)]() mutable {
-    if (const auto living = alive.lock(); living && *living) done(std::move(value));
-  });
+  post_(lifetime_.Guard([done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); }));
 }
 
 void Library::Queue(Job job) {
@@ -151,6 +148,18 @@ void Library::RemoveBook(const std::string& book) {
   });
 }
 
+void Library::TakeOffShelf(const std::string& book) {
+  Queue([book](LibraryStore* store) {
+    if (store) store->TakeOffShelf(book);
+  });
+}
+
+void Library::CountDownloaded(const std::string& book, std::function<void(std::int64_t)> done) {
+  Queue([this, book, done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? static_cast<std::int64_t>(DownloadedChapters(store->Db(), book).size()) : std::int64_t{0});
+  });
+}
+
 void Library::LoadHistory(const std::string& book, std::function<void(BookHistory)> done) {
   Queue([this, book, done = std::move(done)](LibraryStore* store) {
     Answer(done, store ? store->History(book) : BookHistory{});
@@ -196,11 +205,9 @@ void Library::SearchChapters(const std::string& words, int limit, std::function<
     if (store) {
       found.hits = quillmere::SearchChapters(store->Db(), words, limit);
       found.anyDownloaded = !found.hits.empty() || AnyChapterDownloaded(store->Db());
-      std::unordered_set<std::string> hitBooks;
-      for (const SearchHit& hit : found.hits) hitBooks.insert(hit.bookAddress);
-      if (!hitBooks.empty())
-        for (ShelfBook& book : store->Shelf())
-          if (hitBooks.contains(book.address)) found.books.emplace(book.address, std::move(book));
+      for (const SearchHit& hit : found.hits)
+        if (!found.books.contains(hit.bookAddress))
+          if (std::optional<ShelfBook> book = store->Book(hit.bookAddress)) found.books.emplace(hit.bookAddress, std::move(*book));
     }
     Answer(done, std::move(found));
   });

@@ -24,14 +24,16 @@
 
 #include "library/ChapterTexts.h"
 #include "library/LibraryStore.h"
+#include "site/Lifetime.h"
 
 namespace quillmere {
 
 // What a search of the downloaded chapters found.
 struct FoundChapters {
   std::vector<SearchHit> hits;
-  // The books of the hits by address, as the shelf lists them: what the
-  // reading window is handed to open one.
+  // The books of the hits by address, as the shelf lists them (also those
+  // taken off the shelf with their chapters kept): what the reading window
+  // is handed to open one.
   std::unordered_map<std::string, ShelfBook> books;
   // Whether the library holds any downloaded chapter at all.
   bool anyDownloaded = false;
@@ -57,7 +59,12 @@ class Library {
   void AddBook(const CatalogueRow& book);
   void RecordIndex(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters);
   void RecordOpened(const std::string& book, const ChapterRow& chapter);
+  // As LibraryStore's: RemoveBook takes the downloaded chapters too,
+  // TakeOffShelf keeps them.
   void RemoveBook(const std::string& book);
+  void TakeOffShelf(const std::string& book);
+  // done hears how many chapters of the book are kept with their text.
+  void CountDownloaded(const std::string& book, std::function<void(std::int64_t)> done);
   void LoadHistory(const std::string& book, std::function<void(BookHistory)> done);
   void LoadIndex(const std::string& book, std::function<void(StoredIndex)> done);
   // nullopt when the chapter was not downloaded with its text.
@@ -99,7 +106,8 @@ class Library {
   const std::filesystem::path file_, oldHistory_;
   Post post_;
   Report report_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read and reset on the posting thread only
+  // Guarded on the worker, which is joined before the lifetime ends.
+  Lifetime lifetime_;
 
   // The worker's own.
   std::unique_ptr<LibraryStore> store_;

@@ -39,8 +39,8 @@ void LibraryStore::AddBook(const CatalogueRow& book, std::int64_t now) {
   Transaction transaction(db_);
   const std::int64_t id = BookId(book.bookAddress, now);
   Statement update(db_,
-                   "UPDATE books SET title = ?2, latest_chapter = ?3, author = ?4, update_time = ?5, last_opened = ?6 "
-                   "WHERE id = ?1");
+                   "UPDATE books SET title = ?2, latest_chapter = ?3, author = ?4, update_time = ?5, last_opened = ?6, "
+                   "on_shelf = 1 WHERE id = ?1");
   update.Bind(1, id).Bind(2, book.title).Bind(3, book.latestChapter).Bind(4, book.author).Bind(5, book.updateTime);
   update.Bind(6, now).Run();
   transaction.Commit();
@@ -109,17 +109,27 @@ StoredIndex LibraryStore::Index(const std::string& book) {
   return index;
 }
 
-std::vector<ShelfBook> LibraryStore::Shelf() {
+std::vector<ShelfBook> LibraryStore::Shelf() { return Books("on_shelf"); }
+
+std::optional<ShelfBook> LibraryStore::Book(const std::string& book) {
+  std::vector<ShelfBook> found = Books("address = ?1", &book);
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
+}
+
+std::vector<ShelfBook> LibraryStore::Books(const std::string& where, const std::string* address) {
   std::vector<ShelfBook> shelf;
   // Only a book with chapters downloaded has its index counted: a long
   // shelf of long books read online costs one index probe a book.
-  Statement books(db_,
-                  "SELECT address, title, latest_chapter, author, update_time, index_address, last_chapter_address, "
-                  "last_chapter_title, opened_count, new_chapters, last_opened, "
-                  "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.has_text), "
-                  "CASE WHEN EXISTS (SELECT 1 FROM chapter_texts t WHERE t.book = books.id) "
-                  "THEN new_chapters + (SELECT count(*) FROM chapters c WHERE c.book = books.id) ELSE 0 END "
-                  "FROM books ORDER BY last_opened DESC, id DESC");
+  const std::string sql =
+      "SELECT address, title, latest_chapter, author, update_time, index_address, last_chapter_address, "
+      "last_chapter_title, opened_count, new_chapters, last_opened, "
+      "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.has_text), "
+      "CASE WHEN EXISTS (SELECT 1 FROM chapter_texts t WHERE t.book = books.id) "
+      "THEN new_chapters + (SELECT count(*) FROM chapters c WHERE c.book = books.id) ELSE 0 END "
+      "FROM books WHERE " + where + " ORDER BY last_opened DESC, id DESC";
+  Statement books(db_, sql.c_str());
+  if (address) books.Bind(1, *address);
   while (books.Step()) {
     ShelfBook& book = shelf.emplace_back();
     book.address = books.Bytes(0);
@@ -142,7 +152,7 @@ std::vector<ShelfBook> LibraryStore::Shelf() {
 std::int64_t LibraryStore::RecordCheck(const std::string& book, const std::string& indexAddress,
                                        const std::vector<ChapterRow>& chapters) {
   Transaction transaction(db_);
-  Statement find(db_, "SELECT id FROM books WHERE address = ?");
+  Statement find(db_, "SELECT id FROM books WHERE address = ? AND on_shelf");
   if (!find.Bind(1, book).Step()) return -1;
   const std::int64_t id = find.Integer(0);
   std::vector<std::string> seen;
@@ -182,6 +192,31 @@ std::int64_t LibraryStore::RecordCheck(const std::string& book, const std::strin
 void LibraryStore::RemoveBook(const std::string& book) {
   Transaction transaction(db_);
   Statement(db_, "DELETE FROM books WHERE address = ?").Bind(1, book).Run();
+  transaction.Commit();
+}
+
+void LibraryStore::TakeOffShelf(const std::string& book) {
+  Transaction transaction(db_);
+  std::int64_t id = 0;
+  bool downloaded = false;
+  {
+    Statement find(db_,
+                   "SELECT id, EXISTS (SELECT 1 FROM chapter_texts t WHERE t.book = books.id AND t.has_text) "
+                   "FROM books WHERE address = ?");
+    if (!find.Bind(1, book).Step()) return;
+    id = find.Integer(0);
+    downloaded = find.Integer(1) != 0;
+  }
+  if (!downloaded) {
+    Statement(db_, "DELETE FROM books WHERE id = ?").Bind(1, id).Run();
+  } else {
+    Statement(db_, "DELETE FROM opened WHERE book = ?").Bind(1, id).Run();
+    Statement(db_,
+              "UPDATE books SET on_shelf = 0, last_chapter_address = x'', last_chapter_title = x'', opened_count = 0 "
+              "WHERE id = ?")
+        .Bind(1, id)
+        .Run();
+  }
   transaction.Commit();
 }
 

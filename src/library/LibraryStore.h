@@ -6,6 +6,7 @@
 // Library's thread; the command line uses it directly.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -58,7 +59,8 @@ class LibraryStore {
   // Opens the file, creating it, and brings it to the newest schema.
   explicit LibraryStore(const std::filesystem::path& file);
 
-  // The book as the catalogue list showed it, opened now.
+  // The book as the catalogue list showed it, opened now; back on the
+  // shelf when it was taken off.
   void AddBook(const CatalogueRow& book, std::int64_t now);
   // The chapter index the user was shown; it becomes the one new chapters
   // are counted after.
@@ -72,15 +74,22 @@ class LibraryStore {
   // open, in index order. No chapters when no index was recorded (or an
   // empty one).
   StoredIndex Index(const std::string& book);
-  // Most recently opened first.
+  // The books on the shelf, most recently opened first.
   std::vector<ShelfBook> Shelf();
+  // The book, on the shelf or taken off it; nullopt when it is not there.
+  std::optional<ShelfBook> Book(const std::string& book);
   // The index the site has now: the count of its chapters after the last
   // chapter of the index last seen, which is kept for the book. A book
   // whose index was never seen takes this one as seen, with none new.
-  // -1 when the book is no longer on the shelf.
+  // -1 when the book is no longer on the shelf (or was taken off it).
   std::int64_t RecordCheck(const std::string& book, const std::string& indexAddress,
                            const std::vector<ChapterRow>& chapters);
+  // The book gone, with everything kept of it: its downloaded chapters too.
   void RemoveBook(const std::string& book);
+  // The book off the shelf with its reading record; the chapters downloaded
+  // with their text stay, readable and searchable, with the index that
+  // orders them. A book with none goes altogether.
+  void TakeOffShelf(const std::string& book);
   // The books of an earlier version's history file, least recently used
   // first, opened before now; chapters already recorded stay as they are.
   void Import(const std::vector<HistoryBook>& books, std::int64_t now);
@@ -90,6 +99,9 @@ class LibraryStore {
  private:
   // The book's id, adding the book with nothing known of it when missing.
   std::int64_t BookId(const std::string& book, std::int64_t now);
+  // The books that where (SQL) picks, most recently opened first; address,
+  // when given, binds ?1.
+  std::vector<ShelfBook> Books(const std::string& where, const std::string* address = nullptr);
 
   Database db_;
 };

@@ -10,7 +10,7 @@ namespace {
 // number and is never changed once released: files out there have had it.
 // Text from the site (titles, addresses) is kept as the site's GBK bytes, in
 // BLOB columns. Times are milliseconds since 1970.
-constexpr std::array<Migration, 2> Steps = {{
+constexpr std::array<Migration, 3> Steps = {{
     {1, R"sql(
       -- The books on the shelf: every book opened in the reading window,
       -- with what the catalogue list showed of it.
@@ -67,6 +67,13 @@ constexpr std::array<Migration, 2> Steps = {{
       CREATE TRIGGER chapter_texts_removed AFTER DELETE ON chapter_texts BEGIN
         DELETE FROM chapter_search WHERE rowid = old.id;
       END;
+    )sql"},
+    // Books taken off the shelf with their downloaded chapters kept.
+    {3, R"sql(
+      -- 0: taken off the shelf, its downloaded chapters (and the index that
+      -- orders them) kept for reading and searching; opening the book in
+      -- the reading window puts it back.
+      ALTER TABLE books ADD COLUMN on_shelf INTEGER NOT NULL DEFAULT 1;
     )sql"},
 }};
 

@@ -3,40 +3,36 @@
 namespace quillmere {
 
 void ReadingRecord::Choose(const std::string& book, std::function<void()> loaded) {
-  if (token_ && book == book_) return;
+  if (chosen_ && book == book_) return;
+  chosen_ = true;
   book_ = book;
   loaded_ = false;
   opened_.clear();
   lastChapter_.clear();
   downloaded_.clear();
-  token_ = std::make_shared<int>();
-  library_.LoadHistory(book, [this, token = std::weak_ptr<int>(token_), loaded = std::move(loaded)](BookHistory history) {
-    if (token.expired()) return;
+  choice_.Renew();
+  library_.LoadHistory(book, choice_.Guard([this, loaded = std::move(loaded)](BookHistory history) {
     // Chapters opened while the history was on its way count too.
     opened_.merge(history.opened);
     if (lastChapter_.empty()) lastChapter_ = std::move(history.lastChapter);
     downloaded_ = std::move(history.downloaded);
     loaded_ = true;
     loaded();
-  });
+  }));
 }
 
 void ReadingRecord::LoadIndex(std::function<void(StoredIndex)> done) {
-  library_.LoadIndex(book_, [this, alive = std::weak_ptr<int>(alive_), book = book_, done = std::move(done)](
-                                StoredIndex index) {
-    if (alive.expired()) return;
+  library_.LoadIndex(book_, lifetime_.Guard([this, book = book_, done = std::move(done)](StoredIndex index) {
     done(book == book_ ? std::move(index) : StoredIndex{});
-  });
+  }));
 }
 
 void ReadingRecord::LoadText(const std::string& chapterAddress,
                              std::function<void(std::optional<std::string>)> done) {
   library_.LoadChapterText(book_, chapterAddress,
-                           [this, alive = std::weak_ptr<int>(alive_), book = book_, done = std::move(done)](
-                               std::optional<std::string> text) {
-                             if (alive.expired()) return;
+                           lifetime_.Guard([this, book = book_, done = std::move(done)](std::optional<std::string> text) {
                              done(book == book_ ? std::move(text) : std::nullopt);
-                           });
+                           }));
 }
 
 void ReadingRecord::RecordIndex(const std::string& indexAddress, std::vector<ChapterRow> chapters) {

@@ -5,13 +5,13 @@
 // opened), what it records, and the texts and index read without the site. Used on
 // the user-interface thread only; nothing here waits for the library.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "library/Library.h"
+#include "site/Lifetime.h"
 
 namespace quillmere {
 
@@ -48,14 +48,15 @@ class ReadingRecord {
  private:
   Library& library_;
   std::string book_;
+  bool chosen_ = false;
   bool loaded_ = false;
   std::unordered_set<std::string> opened_;
   std::string lastChapter_;
   std::unordered_set<std::string> downloaded_;
-  // Answers for an earlier book, or for a record that is gone, find it expired.
-  std::shared_ptr<int> token_;
-  // Answers for a record that is gone find it expired.
-  std::shared_ptr<int> alive_ = std::make_shared<int>();
+  // The history of the chosen book: its answer is dropped once another is
+  // chosen, or the record is gone.
+  Lifetime choice_;
+  Lifetime lifetime_;
 };
 
 }  // namespace quillmere

@@ -30,11 +30,16 @@ std::vector<std::function<void()>>& AfterLastBox() {
 
 // Every box, told or asked, counts as open while its modal loop runs: a
 // window closed meanwhile waits for it (AfterBoxes).
-bool ShowBox(const ShownBox& box) {
+int ShowBox(const ShownBox& box) {
   ++BoxesOpen();
-  bool answer = false;
+  int answer = 0;
   if (Sink()) {
     answer = Sink()(box);
+  } else if (box.buttons.size() == 3) {
+    wxMessageDialog dialog(box.owner, box.text, box.caption, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
+    dialog.SetYesNoCancelLabels(box.buttons[0], box.buttons[1], box.buttons[2]);
+    const int chosen = dialog.ShowModal();
+    answer = chosen == wxID_YES ? 0 : chosen == wxID_NO ? 1 : 2;
   } else if (box.question) {
     answer = wxMessageBox(box.text, box.caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, box.owner) == wxYES;
   } else {
@@ -51,9 +56,14 @@ bool ShowBox(const ShownBox& box) {
 
 }  // namespace
 
-void ShowMessage(wxWindow* owner, const wxString& text, BoxIcon icon) { ShowBox({owner, text, Name(), icon}); }
+void ShowMessage(wxWindow* owner, const wxString& text, BoxIcon icon) { ShowBox({owner, text, Name(), icon, false, {}}); }
 
-bool AskYesNo(wxWindow* owner, const wxString& text) { return ShowBox({owner, text, Name(), BoxIcon::None, true}); }
+bool AskYesNo(wxWindow* owner, const wxString& text) { return ShowBox({owner, text, Name(), BoxIcon::None, true, {}}) != 0; }
+
+int AskWithButtons(wxWindow* owner, const wxString& text, const wxString& first, const wxString& second,
+                   const wxString& cancel) {
+  return ShowBox({owner, text, Name(), BoxIcon::None, true, {first, second, cancel}});
+}
 
 bool BoxOpen() { return BoxesOpen() > 0; }
 

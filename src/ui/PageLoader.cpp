@@ -61,28 +61,28 @@ void PageLoader::Load(const std::string& address, wxWindow& over, PageArrived do
 
 void PageLoader::Load(const std::string& address, wxWindow& over, PageArrivedFrom done) {
   ShowNote(address, over);
-  current_ = std::make_shared<const bool>(true);
+  current_.Renew();
   fetcher_.Start(
       address, UserAgent(),
-      [this, load = std::weak_ptr<const bool>(current_), done = std::move(done)](FetchResult result) {
+      current_.Guard([this, load = current_.Watched(), done = std::move(done)](FetchResult result) {
         EndNote();
         if (result.ok) {
-          current_.reset();
+          current_.End();
           done(std::move(result.pageText), result.address);
           return;
         }
         ShowMessage(nullptr, Utf8Text(result.errorText), BoxIcon::Exclamation);
-        if (load.expired()) return;
+        if (!load.Lasts()) return;
         ShowMessage(&window_, Utf8Text(failureText_));
-        if (load.expired()) return;
-        current_.reset();
+        if (!load.Lasts()) return;
+        current_.End();
         done(std::nullopt, result.address);
-      },
-      [this](std::size_t received) { ShowProgress(received); });
+      }),
+      current_.Guard([this](std::size_t received) { ShowProgress(received); }));
 }
 
 void PageLoader::Cancel() {
-  current_.reset();
+  current_.End();
   fetcher_.Cancel();
   EndNote();
 }

@@ -10,7 +10,6 @@
 // went wrong and where) and then the caller's failure text (no icon) before
 // done hears nullopt.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include <wx/window.h>
 
 #include "site/BackgroundFetcher.h"
+#include "site/Lifetime.h"
 
 namespace quillmere {
 
@@ -53,10 +53,10 @@ class PageLoader {
 
   wxWindow& window_;
   const char* failureText_;
-  // The load that may still be delivered; a delivery holds it weakly, so it
+  // The load that may still be delivered: a delivery watches it, so it
   // knows when it was dropped while a box was open, also once this loader
   // is gone.
-  std::shared_ptr<const bool> current_;
+  Lifetime current_;
   wxStaticText* note_ = nullptr;
   wxString host_;
   bool counted_ = false;

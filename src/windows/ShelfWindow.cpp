@@ -35,12 +35,16 @@ ShelfWindow::ShelfWindow(const Settings& settings, Library& library, TextSize& t
   Fit();
 }
 
+// The shelf opens on its list, which selects the book read last once the
+// library has answered.
 bool ShelfWindow::Show(bool show) {
   if (show && !started_) {
     started_ = true;
     commands_.Open();
   }
-  return wxDialog::Show(show);
+  const bool changed = wxDialog::Show(show);
+  if (show) list_->SetFocus();
+  return changed;
 }
 
 void ShelfWindow::BindCommands() {
@@ -52,6 +56,14 @@ void ShelfWindow::BindCommands() {
                       {shelf::PauseButton, &ShelfCommands::PauseDownload},
                       {shelf::FullTextSearchButton, &ShelfCommands::SearchFullText}});
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+    commands_.RowSelected(static_cast<int>(event.GetIndex()));
+    event.Skip();
+  });
+  list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
+    commands_.RowSelected(-1);
+    event.Skip();
+  });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Epub); }, shelf::ExportEpubButton);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Txt); }, shelf::ExportTxtButton);
   ControlOf<wxTextCtrl>(*this, shelf::FilterEdit).Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
@@ -109,7 +121,22 @@ int ShelfWindow::SelectedRow() const { return list_->SelectedRow(); }
 
 void ShelfWindow::SelectRow(int row) { list_->SelectRow(row); }
 
+void ShelfWindow::EnableBookCommands(bool enabled) {
+  for (const int button : {shelf::OpenButton, shelf::RemoveButton, shelf::DownloadButton, shelf::ExportEpubButton,
+                           shelf::ExportTxtButton})
+    ControlOf<wxWindow>(*this, button).Enable(enabled);
+}
+
 bool ShelfWindow::Confirm(const std::string& text) { return AskYesNo(this, Utf8Text(text)); }
+
+ShelfView::RemoveAnswer ShelfWindow::AskRemove(const std::string& text) {
+  switch (AskWithButtons(this, Utf8Text(text), Utf8Text(KeepDownloadsButton), Utf8Text(RemoveAllButton),
+                         Utf8Text(CancelButton))) {
+    case 0: return RemoveAnswer::KeepDownloads;
+    case 1: return RemoveAnswer::RemoveAll;
+    default: return RemoveAnswer::Cancel;
+  }
+}
 
 void ShelfWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
 
@@ -118,10 +145,7 @@ void ShelfWindow::RunFullTextSearch() {
   search.ShowModal();
 }
 
-void ShelfWindow::ExportSelectedBook(ExportFormat format) {
-  const int row = SelectedRow();
-  export_.Export(row >= 0 ? std::optional(commands_.Books()[static_cast<std::size_t>(row)]) : std::nullopt, format);
-}
+void ShelfWindow::ExportSelectedBook(ExportFormat format) { export_.Export(commands_.SelectedBook(), format); }
 
 std::optional<std::filesystem::path> ShelfWindow::ChooseExportFile(const std::filesystem::path& file, ExportFormat format) {
   const std::optional<wxString> chosen =

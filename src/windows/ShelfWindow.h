@@ -36,7 +36,9 @@ class ShelfWindow : public wxDialog, private ShelfView, private ShelfExportView 
   void ShowDownloadStatus(const std::string& text) override;
   int SelectedRow() const override;
   void SelectRow(int row) override;
+  void EnableBookCommands(bool enabled) override;
   bool Confirm(const std::string& text) override;
+  RemoveAnswer AskRemove(const std::string& text) override;
   void Message(const std::string& text, BoxIcon icon) override;
   void RunReadingWindow() override;
   void RunFullTextSearch() override;

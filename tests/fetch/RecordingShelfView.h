@@ -17,6 +17,10 @@ class RecordingShelfView : public ShelfView {
   std::vector<std::string> questions, messages;
   int selected = -1;
   bool answer = false;
+  bool bookCommands = true;
+  // The questions about a book with downloaded chapters, and their answer.
+  std::vector<std::string> removeQuestions;
+  RemoveAnswer removeAnswer = RemoveAnswer::Cancel;
   int readingWindows = 0;
   int showings = 0;
 
@@ -35,9 +39,14 @@ class RecordingShelfView : public ShelfView {
   void ShowDownloadStatus(const std::string& text) override { downloadStatus.push_back(text); }
   int SelectedRow() const override { return selected; }
   void SelectRow(int row) override { selected = row; }
+  void EnableBookCommands(bool enabled) override { bookCommands = enabled; }
   bool Confirm(const std::string& text) override {
     questions.push_back(text);
     return answer;
+  }
+  RemoveAnswer AskRemove(const std::string& text) override {
+    removeQuestions.push_back(text);
+    return removeAnswer;
   }
   void Message(const std::string& text, BoxIcon) override { messages.push_back(text); }
   void RunReadingWindow() override { ++readingWindows; }

@@ -3,6 +3,7 @@
 // through the real background fetchers.
 #include "commands/ShelfCommands.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -16,6 +17,8 @@
 #include "core/FileChecks.h"
 #include "core/LibraryFixture.h"
 #include "download/BookDownload.h"
+#include "library/ChapterTexts.h"
+#include "library/LibraryStore.h"
 #include "pages/BookPage.h"
 #include "fetch/RecordingShelfView.h"
 #include "support/LoopbackServer.h"
@@ -207,13 +210,15 @@ TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes)
   EXPECT_EQ(view_.messages, std::vector<std::string>{"没有文章列表"});
   EXPECT_EQ(view_.readingWindows, 1);
 
+  // The question comes once the library has counted the book's downloads.
   commands.RemoveSelectedBook();
-  ASSERT_EQ(view_.questions.size(), 1u);
-  EXPECT_NE(view_.questions[0].find("《T2》"), std::string::npos) << view_.questions[0];
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.questions.size() == 1; }, test::TestPatience));
+  EXPECT_EQ(view_.questions[0], "确定要把《T2》从书架上删除吗？阅读记录也会一起删除。");
+  EXPECT_TRUE(view_.removeQuestions.empty()) << "nothing downloaded to ask about";
   EXPECT_EQ(view_.books.size(), 2u) << "no: nothing removed";
   view_.answer = true;
   commands.RemoveSelectedBook();
-  ASSERT_EQ(view_.books.size(), 1u);
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.books.size() == 1; }, test::TestPatience));
   EXPECT_EQ(view_.books[0].title, "T");
   EXPECT_EQ(InTempLibrary::Shelf().size(), 1u);
 }
@@ -322,12 +327,110 @@ TEST_F(Shelf, OpeningAndRemovingActOnTheFilteredRowsAndTheFilterOutlastsARefresh
   EXPECT_EQ(view_.selected, 0);
   view_.answer = true;
   commands.RemoveSelectedBook();
-  ASSERT_EQ(view_.questions.size(), 1u);
+  ASSERT_TRUE(tasks_.RunUntil([&] { return view_.questions.size() == 1; }, test::TestPatience));
   EXPECT_NE(view_.questions[0].find("《剑来》"), std::string::npos) << view_.questions[0];
   EXPECT_TRUE(view_.books.empty());
   EXPECT_EQ(InTempLibrary::Shelf().size(), 2u);
   commands.Filter("");
   EXPECT_EQ(view_.books.size(), 2u) << "the rest of the shelf is still there";
+}
+
+// Delete on a book with downloaded chapters says how many there are and asks
+// whether they stay: kept, they are still read and found, and the book comes
+// back on the shelf, chapters and all, once it is opened again; removed, they
+// are gone with it. 取消 changes nothing.
+TEST_F(Shelf, DeleteAsksAboutTheDownloadedChaptersAndKeepsThemWhenTold) {
+  const std::string base = server_.Base() + "/book/";
+  const std::string kept = base + "1.html", removed = base + "2.html";
+  const auto chapter = [&](const std::string& book, int k) {
+    return ChapterRow{book + "/" + std::to_string(k) + ".html", Utf8ToGbk("第" + std::to_string(k) + "章")};
+  };
+  const std::string words = "山高水长";
+  for (const std::string& book : {kept, removed}) {
+    TheLibrary().AddBook({Utf8ToGbk(book == kept ? "留下" : "删掉"), "L", "A", "U", book});
+    TheLibrary().RecordIndex(book, book + "/index.html", {chapter(book, 1), chapter(book, 2), chapter(book, 3)});
+    TheLibrary().RecordOpened(book, chapter(book, 1));
+  }
+  Settle();
+  {
+    LibraryStore store(LibraryFile());
+    for (const std::string& book : {kept, removed})
+      for (int k = 1; k <= 2; ++k)
+        StoreChapterText(store.Db(), book, chapter(book, k), k - 1, Utf8ToGbk("第一行\r\n" + words + "第" + std::to_string(k) + "段"), 1);
+  }
+  const auto found = [&] {
+    FoundChapters result;
+    bool done = false;
+    TheLibrary().SearchChapters(words, 10, [&](FoundChapters answer) {
+      result = std::move(answer);
+      done = true;
+    });
+    EXPECT_TRUE(tasks_.RunUntil([&] { return done; }, test::TestPatience));
+    std::vector<std::string> chapters;
+    for (const SearchHit& hit : result.hits) {
+      EXPECT_TRUE(result.books.contains(hit.bookAddress)) << "every hit comes with its book, to open it";
+      chapters.push_back(hit.chapterAddress);
+    }
+    std::sort(chapters.begin(), chapters.end());
+    return chapters;
+  };
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  commands.Open();
+  CheckToTheEnd(commands);
+  commands.StopCheck();
+  ASSERT_EQ(view_.books.size(), 2u);
+  const auto select = [&](const std::string& book) {
+    for (std::size_t row = 0; row < view_.books.size(); ++row)
+      if (view_.books[row].address == book) view_.selected = static_cast<int>(row);
+  };
+  const auto askedAbout = [&](std::size_t count) {
+    return tasks_.RunUntil([&] { return view_.removeQuestions.size() == count; }, test::TestPatience);
+  };
+
+  select(kept);
+  view_.removeAnswer = ShelfView::RemoveAnswer::Cancel;
+  commands.RemoveSelectedBook();
+  ASSERT_TRUE(askedAbout(1));
+  EXPECT_EQ(view_.removeQuestions[0].rfind("确定要把《留下》从书架上删除吗？阅读记录也会一起删除。\n这本书已下载了 2 章。", 0), 0u)
+      << view_.removeQuestions[0];
+  EXPECT_NE(view_.removeQuestions[0].find(KeepDownloadsButton), std::string::npos);
+  EXPECT_NE(view_.removeQuestions[0].find(RemoveAllButton), std::string::npos);
+  EXPECT_TRUE(view_.questions.empty()) << "one question, not two";
+  EXPECT_EQ(view_.books.size(), 2u) << "取消: nothing removed";
+
+  view_.removeAnswer = ShelfView::RemoveAnswer::KeepDownloads;
+  commands.RemoveSelectedBook();
+  ASSERT_TRUE(askedAbout(2));
+  ASSERT_EQ(view_.books.size(), 1u);
+  EXPECT_EQ(view_.books[0].address, removed);
+  EXPECT_EQ(view_.selected, 0) << "the book left on the shelf is selected";
+  EXPECT_EQ(InTempLibrary::Shelf().size(), 1u) << "off the shelf in the library too";
+
+  select(removed);
+  view_.removeAnswer = ShelfView::RemoveAnswer::RemoveAll;
+  commands.RemoveSelectedBook();
+  ASSERT_TRUE(askedAbout(3));
+  EXPECT_NE(view_.removeQuestions[2].find("《删掉》"), std::string::npos) << view_.removeQuestions[2];
+  EXPECT_TRUE(view_.books.empty());
+  EXPECT_FALSE(view_.bookCommands) << "no book left to act on";
+
+  EXPECT_EQ(found(), (std::vector<std::string>{chapter(kept, 1).address, chapter(kept, 2).address}))
+      << "the kept chapters are still found; the removed ones are not";
+  {
+    LibraryStore store(LibraryFile());
+    EXPECT_EQ(DownloadedChapters(store.Db(), removed).size(), 0u);
+    EXPECT_EQ(store.History(kept).downloaded.size(), 2u);
+    EXPECT_TRUE(store.History(kept).opened.empty()) << "the reading record went";
+    EXPECT_EQ(store.Index(kept).chapters.size(), 3u) << "the index that orders the kept chapters stays";
+    EXPECT_EQ(store.RecordCheck(kept, kept + "/index.html", {}), -1) << "off the shelf: not checked";
+  }
+
+  // Opened again in the reading window, the book is back with its chapters.
+  TheLibrary().AddBook({Utf8ToGbk("留下"), "L", "A", "U", kept});
+  const std::vector<ShelfBook> shelf = InTempLibrary::Shelf();
+  ASSERT_EQ(shelf.size(), 1u);
+  EXPECT_EQ(shelf[0].address, kept);
+  EXPECT_EQ(shelf[0].downloadedChapters, 2);
 }
 
 }  // namespace

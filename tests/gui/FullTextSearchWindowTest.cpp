@@ -2,14 +2,18 @@
 // Ctrl+F), searching the chapters of a demo book downloaded into a real
 // library file, and opening a result in the reading window at its chapter,
 // which the window fetches from the loopback site.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 
 #include "CatalogueWindowFixture.h"
 #include "DemoExportedBook.h"
@@ -17,12 +21,15 @@
 #include "SitePaths.h"
 #include "gui/soak/ModalReadingDriver.h"
 #include "library/ChapterTexts.h"
+#include "library/Database.h"
 #include "library/LibraryStore.h"
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
 #include "ui/GbkDisplay.h"
 #include "ui/Help.h"
+#include "ui/Resources.h"
 #include "userfiles/HandOff.h"
+#include "windows/CatalogueControls.h"
 #include "windows/FullTextSearchControls.h"
 #include "windows/FullTextSearchWindow.h"
 #include "windows/ReadingControls.h"
@@ -31,6 +38,53 @@
 
 namespace quillmere::testing {
 namespace {
+
+// A quick hand on the keys, each press 5 ms after the one before: in the
+// shelf Ctrl+F, in the search window the words and Enter, then Esc, and Esc
+// in the shelf again as soon as the search window has gone.
+class QuickHand : public wxModalDialogHook {
+ public:
+  explicit QuickHand(std::string words) : words_(std::move(words)) { Register(); }
+  int presses = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dynamic_cast<ShelfWindow*>(dialog)) {
+      PressIn(dialog, [](wxDialog& shelf) { PressKeyWithoutWaiting(shelf, 'F', wxMOD_CONTROL); });
+    } else if (auto* search = dynamic_cast<FullTextSearchWindow*>(dialog)) {
+      PressIn(dialog, [this, search](wxDialog&) {
+        TypeInto(*search->WordsEdit(), words_);
+        PressKeyWithoutWaiting(*search, WXK_RETURN);
+        PressIn(search, [](wxDialog& window) { PressKeyWithoutWaiting(window, WXK_ESCAPE); });
+      });
+    } else {
+      ADD_FAILURE() << "an unexpected modal dialog: " << dialog->GetTitle().utf8_string();
+      return wxID_CANCEL;
+    }
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (dynamic_cast<FullTextSearchWindow*>(dialog))
+      PressIn(dialog->GetParent(), [](wxDialog& shelf) { PressKeyWithoutWaiting(shelf, WXK_ESCAPE); });
+  }
+
+ private:
+  // 5 ms from now, once the dialog runs modally.
+  void PressIn(wxWindow* dialog, std::function<void(wxDialog&)> press) {
+    auto timer = std::make_unique<wxTimer>();
+    timer->Bind(wxEVT_TIMER, [this, window = wxWeakRef<wxDialog>(wxDynamicCast(dialog, wxDialog)), press](wxTimerEvent&) {
+      if (!window) return;
+      if (!window->IsModal()) return PressIn(window.get(), press);
+      ++presses;
+      press(*window);
+    });
+    timer->StartOnce(5);
+    timers_.push_back(std::move(timer));
+  }
+
+  std::string words_;
+  std::vector<std::unique_ptr<wxTimer>> timers_;
+};
 
 class FullTextSearchWindowTest : public CatalogueWindowTest {
  protected:
@@ -222,6 +276,29 @@ TEST_F(FullTextSearchWindowTest, AResultOpensFromTheLibraryWithTheSiteStopped) {
   PressKey(*search_, WXK_RETURN);
   EXPECT_EQ(driven, 1);
   EXPECT_EQ(boxes_.Texts().size(), 2u) << "the site's failure, said once";
+}
+
+// The shelf hands the library its callbacks, and so does the search window;
+// another program holding the library file keeps the library's thread
+// waiting, so every answer comes after both windows are gone. None may
+// reach them.
+TEST_F(FullTextSearchWindowTest, TheShelfAndTheSearchClosedAtOnceHearNothingOfTheLibraryAfter) {
+  DownloadFirstChapters(3);
+  const std::string address = site_.Base() + demo::BookPath(Book().id);
+  for (int round = 0; round < 8; ++round) {
+    {
+      Database otherProgram(TheLibrary().File());
+      Transaction writing(otherProgram);
+      // A write the library's thread waits on, before the windows' reads.
+      TheLibrary().RecordOpened(address, {ChapterAddress(1), whole_.chapters[0].title});
+      QuickHand hand(WordsOf(2));
+      ChooseMenuCommand(Window(), MenuItemId(catalogue::ShelfCommand));
+      EXPECT_EQ(hand.presses, 4) << "round " << round;
+    }
+    SettleLibrary();
+  }
+  EXPECT_FALSE(IsClosed(&Window()));
+  EXPECT_TRUE(boxes_.Texts().empty());
 }
 
 }  // namespace

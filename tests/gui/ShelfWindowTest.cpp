@@ -111,15 +111,80 @@ TEST_F(ShelfWindowTest, EnterOpensTheBookInTheReadingWindowAndDeleteRemovesItAft
   wxTEST_DIALOG(PressKey(*shelf_, WXK_RETURN), wxExpectDismissableModal<ReadingWindow>(wxID_CANCEL));
   EXPECT_EQ(ReadBookAddress(), Address(book));
 
+  // The question comes once the library has counted the book's downloads.
   PressKey(*shelf_, WXK_DELETE);
-  ASSERT_EQ(boxes_.Boxes().size(), 1u);
+  ASSERT_TRUE(WaitFor([this] { return boxes_.Boxes().size() == 1; }));
   EXPECT_TRUE(boxes_.Boxes()[0].question);
+  EXPECT_TRUE(boxes_.Boxes()[0].buttons.empty()) << "nothing downloaded: yes or no";
   EXPECT_EQ(ShelfList().GetItemCount(), 1) << "no: kept";
   boxes_.AnswerQuestions(true);
   ShelfList().SetFocus();
   ClickListRow(ShelfList(), 0);
   PressKey(*shelf_, WXK_DELETE);
+  EXPECT_TRUE(WaitFor([this] { return ShelfList().GetItemCount() == 0; }));
+}
+
+// Delete on a book with downloaded chapters asks with three buttons; kept,
+// the chapters stay in the library while the book leaves the shelf.
+TEST_F(ShelfWindowTest, DeleteOnADownloadedBookOffersToKeepItsChapters) {
+  const demo::Book book = Book(1);
+  Read(book, 3);
+  SettleLibrary();
+  {
+    LibraryStore store(TheLibrary().File());
+    const std::vector<ChapterRow> index = store.Index(Address(book)).chapters;
+    for (std::size_t k = 0; k < 2; ++k)
+      StoreChapterText(store.Db(), Address(book), index[k], static_cast<std::int64_t>(k), "text", LibraryNow());
+  }
+  OpenShelf();
+  ShelfList().SetFocus();
+  boxes_.AnswerButton(0);
+  PressKey(*shelf_, WXK_DELETE);
+  ASSERT_TRUE(WaitFor([this] { return ShelfList().GetItemCount() == 0; }));
+  ASSERT_EQ(boxes_.Boxes().size(), 1u);
+  EXPECT_EQ(boxes_.Boxes()[0].owner, shelf_.get());
+  std::vector<std::string> buttons;
+  for (const wxString& button : boxes_.Boxes()[0].buttons) buttons.push_back(button.utf8_string());
+  EXPECT_EQ(buttons, (std::vector<std::string>{"保留已下载章节", "全部删除", "取消"}));
+  EXPECT_NE(boxes_.Texts()[0].find("已下载了 2 章"), std::string::npos) << boxes_.Texts()[0];
+  SettleLibrary();
+  LibraryStore store(TheLibrary().File());
+  EXPECT_EQ(DownloadedChapters(store.Db(), Address(book)).size(), 2u);
+}
+
+// The shelf opens on the book read last, its list taking the keys; the
+// buttons that act on a book are usable only while one is selected.
+TEST_F(ShelfWindowTest, TheShelfOpensOnTheBookReadLastAndItsBookButtonsNeedASelectedBook) {
+  const demo::Book older = Book(1), newer = Book(2);
+  Read(older, 3);
+  Read(newer, 3);
+  OpenShelf();
+  EXPECT_EQ(ShelfList().SelectedRow(), 0);
+  EXPECT_EQ(Cell(0, shelf::TitleColumn), newer.title);
+  const wxWindow* focus = wxWindow::FindFocus();
+  EXPECT_TRUE(focus == &ShelfList() || (focus && focus->GetParent() == &ShelfList()));
+  const auto usable = [this] {
+    std::vector<bool> enabled;
+    for (const int button : {shelf::OpenButton, shelf::RemoveButton, shelf::DownloadButton, shelf::ExportEpubButton,
+                             shelf::ExportTxtButton})
+      enabled.push_back(ControlOf<wxWindow>(*shelf_, button).IsEnabled());
+    return enabled;
+  };
+  const std::vector<bool> all(5, true), none(5, false);
+  EXPECT_EQ(usable(), all);
+
+  wxTextCtrl& filter = ControlOf<wxTextCtrl>(*shelf_, shelf::FilterEdit);
+  filter.SetValue(wxString::FromUTF8("没有这本书"));
   EXPECT_EQ(ShelfList().GetItemCount(), 0);
+  EXPECT_EQ(usable(), none);
+  EXPECT_TRUE(ControlOf<wxWindow>(*shelf_, shelf::CheckButton).IsEnabled());
+  filter.SetValue(wxString());
+  ASSERT_EQ(ShelfList().GetItemCount(), 2);
+  EXPECT_EQ(ShelfList().SelectedRow(), -1) << "the book selected was hidden";
+  EXPECT_EQ(usable(), none);
+  ClickListRow(ShelfList(), 1);
+  EXPECT_EQ(usable(), all);
+  EXPECT_TRUE(boxes_.Texts().empty());
 }
 
 // Typing in the filter edit narrows the list at once; Enter then opens the

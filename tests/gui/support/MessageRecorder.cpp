@@ -5,7 +5,7 @@ namespace quillmere::testing {
 MessageRecorder::MessageRecorder() {
   SetMessageBoxSink([this](const ShownBox& box) {
     boxes_.push_back(box);
-    return yes_;
+    return box.buttons.empty() ? int{yes_} : button_;
   });
 }
 

@@ -21,10 +21,14 @@ class MessageRecorder {
   void Clear() { boxes_.clear(); }
   // What every later yes/no box is answered; no until said otherwise.
   void AnswerQuestions(bool yes) { yes_ = yes; }
+  // The button every later box with buttons is answered with, by its place;
+  // the last (cancel) until said otherwise.
+  void AnswerButton(int button) { button_ = button; }
 
  private:
   std::vector<ShownBox> boxes_;
   bool yes_ = false;
+  int button_ = 2;
 };
 
 }  // namespace quillmere::testing
