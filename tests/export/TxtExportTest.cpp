@@ -52,9 +52,10 @@ TEST(BookAsTxtTest, AwkwardBookKeepsEveryCharacter) {
 // among them), NUL or a noncharacter never reaches the file, whether raw or
 // written as a character reference; tab and line ends stay.
 TEST(BookAsTxtTest, ControlCharactersAndNoncharactersAreRemoved) {
+  using namespace std::string_literals;
   ExportedBook book;
   book.chapters.push_back({std::string("\xB5\xDA\x1B]2;t\x07") + "&#27;[2J" + "&#xFFFE;1",
-                           std::string("a\0b\x1B[2Jc\td\r\ne&#xFDD0;fg&#xFFFF;h")});
+                           "a\0b\x1B[2Jc\td\r\ne&#xFDD0;fg&#xFFFF;h"s});
   EXPECT_EQ(BookAsTxt(book), "\xE7\xAC\xAC]2;t[2J1\nab[2Jc\td\nefgh\n");
 }
 
