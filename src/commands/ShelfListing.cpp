@@ -4,8 +4,8 @@
 
 #include "commands/ShelfCheck.h"
 #include "commands/ShelfCommands.h"
-#include "site/TaskQueue.h"
 #include "export/ReadableText.h"
+#include "site/TaskQueue.h"
 
 namespace quillmere {
 namespace {
