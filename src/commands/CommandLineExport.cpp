@@ -11,6 +11,7 @@
 #include "library/LibraryChapterSink.h"
 #include "library/LibraryStore.h"
 #include "pages/BookPage.h"
+#include "pages/PageLayout.h"
 #include "site/TaskQueue.h"
 
 namespace quillmere {
@@ -57,10 +58,18 @@ std::optional<SiteIndex> ReadSiteIndex(HostBudget& budget, const std::string& ag
       return std::nullopt;
     }
     indexAddress = FindIndexAddress(bookPage.pageText);
+    if (const std::optional<LayoutMark> missing = MissingLayoutMark(PageKind::Book, bookPage.pageText)) {
+      why = LayoutMismatchText(PageKind::Book, *missing);
+      return std::nullopt;
+    }
   }
   const FetchResult index = budget.Fetch(fetcher, indexAddress, agent);
   if (!index.ok) {
     why = index.errorText;
+    return std::nullopt;
+  }
+  if (const std::optional<LayoutMark> missing = MissingLayoutMark(PageKind::ChapterIndex, index.pageText)) {
+    why = LayoutMismatchText(PageKind::ChapterIndex, *missing);
     return std::nullopt;
   }
   return SiteIndex{indexAddress, ParseChapterIndex(indexAddress, index.pageText)};
@@ -121,10 +130,15 @@ int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::s
     std::string why;
     if (std::optional<SiteIndex> index = ReadSiteIndex(budget, agent, request.bookAddress, indexAddress, why)) {
       std::vector<ChapterRow> toFetch;
-      {
+      try {
         LibraryStore store(libraryFile);
-        store.RecordIndex(request.bookAddress, index->indexAddress, index->chapters);
-        toFetch = ChaptersToDownload(store.Db(), request.bookAddress, index->chapters);
+        if (store.RecordIndex(request.bookAddress, index->indexAddress, index->chapters))
+          toFetch = ChaptersToDownload(store.Db(), request.bookAddress, index->chapters);
+        else
+          Say(errors, "网站的目录页里没有章节，书库里的目录没有改动。按书库里的目录导出");
+      } catch (const LibraryError& error) {
+        // A library that cannot be written keeps nothing a download brings.
+        Say(errors, std::string("无法把网站的目录记入书库（") + error.what() + "）。按书库里已有的章节导出");
       }
       if (!toFetch.empty())
         if (std::optional<std::string> paused =
@@ -134,7 +148,7 @@ int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::s
       Say(errors, why);
       return 2;
     } else {
-      Say(errors, why + "。按书库里上次的目录导出，可能缺少章节");
+      Say(errors, why + (why.ends_with("。") ? "" : "。") + "按书库里上次的目录导出，可能缺少章节");
     }
 
     LibraryStore store(libraryFile);

@@ -29,8 +29,11 @@ struct ProgressLine {
 // Reads the book's chapter index from the site and records it in the
 // library, downloads the chapters the library does not hold with the text
 // (through budget, with as many connections as its limits allow), then
-// writes the book from the library. When the site cannot give the index but
-// the library holds one, the book is written from the library as it is.
+// writes the book from the library. When the site cannot give the index (a
+// failed fetch, a page not in the site's layout) but the library holds one,
+// when the index lists no chapters of a book the library keeps chapters of,
+// or when the library cannot be written, that is said in one line and the
+// book is written from the library as it is.
 // errors gets what went wrong, in Chinese. 0 when every chapter is in the
 // file; 1 when the file was written with chapters missing; 2 when no file
 // was written (the book not on the shelf, no index to be had, the file not

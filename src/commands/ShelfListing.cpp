@@ -4,16 +4,17 @@
 
 #include "commands/ShelfCheck.h"
 #include "commands/ShelfCommands.h"
+#include "export/ReadableText.h"
 #include "site/TaskQueue.h"
-#include "text/GbkText.h"
-#include "text/HtmlEntities.h"
 
 namespace quillmere {
 namespace {
 
 std::string Shown(const std::string& gbk) {
-  std::string text = DecodeHtmlEntities(GbkToUtf8(gbk));
-  // One line per book, its fields apart, whatever the site wrote.
+  // Read as the exported book is, so nothing of the site's steers the
+  // terminal (an escape sequence that sets its title or clears it); one line
+  // per book keeps its fields apart, whatever the site wrote.
+  std::string text = ReadableText(gbk);
   for (char& c : text)
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   return text;

@@ -2,10 +2,11 @@
 
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
+#include "text/Utf8.h"
 
 namespace quillmere {
 
-std::string ReadableText(std::string_view gbk) { return DecodeHtmlEntities(GbkToUtf8(gbk)); }
+std::string ReadableText(std::string_view gbk) { return TextCharactersOnly(DecodeHtmlEntities(GbkToUtf8(gbk))); }
 
 std::vector<std::string> ReadableLines(std::string_view gbkText) {
   const std::string text = ReadableText(gbkText);

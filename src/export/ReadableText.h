@@ -1,6 +1,8 @@
 #pragma once
 // The site's GBK texts as a reader of the exported book reads them: UTF-8,
-// with the character references decoded, as the reading window shows them.
+// with the character references decoded, as the reading window shows them,
+// and only text characters (TextCharactersOnly): a control character or a
+// noncharacter of the site's never reaches a file.
 #include <cstddef>
 #include <string>
 #include <string_view>

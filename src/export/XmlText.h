@@ -8,10 +8,9 @@
 namespace quillmere {
 
 // UTF-8 text as character data or as an attribute value in double quotes of
-// an XML 1.0 document: '&', '<', '>' and '"' escaped; a character XML 1.0
-// does not allow (the C0 controls other than tab, CR and LF; U+FFFE and
-// U+FFFF) and a byte that is not part of well-formed UTF-8 each become
-// U+FFFD. Total.
+// an XML 1.0 document: '&', '<', '>' and '"' escaped, and only the text
+// characters kept (TextCharactersOnly: no control character XML 1.0 refuses,
+// no noncharacter, U+FFFD for a byte that is not well-formed UTF-8). Total.
 std::string XmlEscaped(std::string_view utf8);
 
 }  // namespace quillmere

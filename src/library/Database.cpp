@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+
 namespace quillmere {
 namespace {
 
@@ -13,6 +15,30 @@ std::string Failure(sqlite3* db, int result, const char* doing) {
   return std::string(doing) + "：" + detail + "（SQLite " + std::to_string(result) + "）";
 }
 
+// The file as an SQLite URI that opens it unchanging and read-only: every
+// byte but the plain ones %-escaped, so that no "?" or "#" of a folder's
+// name is read as the URI's.
+std::string ImmutableUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(file).string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += c;
+    } else {
+      constexpr const char* Hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += Hex[byte >> 4];
+      uri += Hex[byte & 0xF];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+bool CannotWrite(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
 }  // namespace
 
 bool LibraryError::Damaged() const {
@@ -20,9 +46,25 @@ bool LibraryError::Damaged() const {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// A library the user cannot write (the file, or the folder its log would go
+// in) still reads: SQLite takes a file it may not write read-only by
+// itself, and one whose log cannot be made is read as it stands on disk.
 Database::Database(const std::filesystem::path& file) {
-  const int opened = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                     nullptr);
+  try {
+    Open(file.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  } catch (const LibraryError& error) {
+    std::error_code ignored;
+    if (!CannotWrite(error.Code()) || !std::filesystem::is_regular_file(file, ignored)) throw;
+    try {
+      Open(ImmutableUri(file).c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    } catch (const LibraryError&) {
+      throw error;
+    }
+  }
+}
+
+void Database::Open(const char* name, int flags) {
+  const int opened = sqlite3_open_v2(name, &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK) {
     const std::string what = Failure(db_, opened, "无法打开书库");
     sqlite3_close(db_);
@@ -38,6 +80,7 @@ Database::Database(const std::filesystem::path& file) {
     Execute("PRAGMA foreign_keys=ON");
   } catch (...) {
     sqlite3_close(db_);
+    db_ = nullptr;
     throw;
   }
 }

@@ -32,7 +32,9 @@ class Database {
  public:
   // Opens the file, creating it when missing, with the settings every
   // connection of the program uses: write-ahead log, foreign keys, and a
-  // busy timeout, so that two programs take turns instead of failing.
+  // busy timeout, so that two programs take turns instead of failing. A
+  // file that cannot be written is opened for reading only; a write then
+  // throws LibraryError.
   explicit Database(const std::filesystem::path& file);
   ~Database();
   Database(const Database&) = delete;
@@ -46,6 +48,8 @@ class Database {
   void Check(int result, const char* doing) const;
 
  private:
+  void Open(const char* name, int flags);
+
   sqlite3* db_ = nullptr;
 };
 

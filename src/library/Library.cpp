@@ -82,8 +82,10 @@ void Library::Run(const Job& job) {
   job(nullptr);
 }
 
+// The folder is the user's: made (private) when missing, otherwise taken as
+// it is, its mode and a symbolic link at its name kept.
 void Library::OpenStore() {
-  PreparePrivateFolder(file_.parent_path());
+  CreateMissingFolders(file_.parent_path());
   try {
     store_ = std::make_unique<LibraryStore>(file_);
   } catch (const LibraryError& error) {
@@ -100,14 +102,20 @@ void Library::OpenStore() {
 }
 
 // The damaged file keeps its write-ahead log beside it, so that it can be
-// looked at as it was; a new library must not start from that log.
+// looked at as it was; a new library must not start from that log. A
+// library file that is a symbolic link stays one: the file it leads to is
+// set aside beside itself, and the new library is made where the link
+// points (SQLite, too, opens the file behind the link and keeps its log
+// beside that).
 void Library::SetAside(const std::string& why) {
   store_.reset();
-  const std::filesystem::path aside = RenameWithoutOverwriting(file_, file_.string() + ".damaged");
   std::error_code ignored;
-  if (std::filesystem::exists(file_.string() + "-wal", ignored))
-    std::filesystem::rename(file_.string() + "-wal", aside.string() + "-wal", ignored);
-  std::filesystem::remove(file_.string() + "-shm", ignored);
+  std::filesystem::path damaged = std::filesystem::canonical(file_, ignored);
+  if (damaged.empty()) damaged = file_;
+  const std::filesystem::path aside = RenameWithoutOverwriting(damaged, damaged.string() + ".damaged");
+  if (std::filesystem::exists(damaged.string() + "-wal", ignored))
+    std::filesystem::rename(damaged.string() + "-wal", aside.string() + "-wal", ignored);
+  std::filesystem::remove(damaged.string() + "-shm", ignored);
   Tell("书库" + Quoted(file_) + "已损坏（" + why + "），已改名为" + Quoted(aside) + "，书架和阅读记录从空白开始");
 }
 

@@ -46,7 +46,8 @@ class Library {
   // Shows a problem to the user (text in UTF-8); runs on the posting thread.
   using Report = std::function<void(const std::string& text)>;
 
-  // file: the library file, its folder made private when missing.
+  // file: the library file, its folder made private when missing (an
+  // existing folder is left as it is: mode, symbolic link and all).
   // oldHistory: an earlier version's history file, imported once if it is
   // there. Both are opened on the library's thread, not here.
   Library(std::filesystem::path file, std::filesystem::path oldHistory, Post post, Report report);

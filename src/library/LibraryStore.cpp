@@ -1,6 +1,7 @@
 #include "library/LibraryStore.h"
 
 #include <chrono>
+#include <unordered_map>
 
 #include "library/ChapterTexts.h"
 #include "library/Migrations.h"
@@ -46,10 +47,14 @@ void LibraryStore::AddBook(const CatalogueRow& book, std::int64_t now) {
   transaction.Commit();
 }
 
-void LibraryStore::RecordIndex(const std::string& book, const std::string& indexAddress,
+bool LibraryStore::RecordIndex(const std::string& book, const std::string& indexAddress,
                                const std::vector<ChapterRow>& chapters) {
   Transaction transaction(db_);
   const std::int64_t id = BookId(book, LibraryNow());
+  const std::vector<ChapterRow> before = IndexOf(id);
+  // An index page that lists nothing (a maintenance page, an emptied table)
+  // says nothing of the chapters kept: it never replaces them.
+  if (chapters.empty() && !before.empty()) return false;
   Statement update(db_,
                    "UPDATE books SET index_address = ?2, new_chapters = 0, "
                    "latest_chapter = CASE WHEN ?3 THEN ?4 ELSE latest_chapter END WHERE id = ?1");
@@ -57,12 +62,24 @@ void LibraryStore::RecordIndex(const std::string& book, const std::string& index
   update.Bind(4, chapters.empty() ? std::string() : chapters.back().title).Run();
   Statement(db_, "DELETE FROM chapters WHERE book = ?").Bind(1, id).Run();
   Statement insert(db_, "INSERT INTO chapters (book, position, title, address) VALUES (?, ?, ?, ?)");
+  std::unordered_map<std::string, std::int64_t> positions;
   for (std::size_t position = 0; position < chapters.size(); ++position) {
     insert.Reset();
     insert.Bind(1, id).Bind(2, static_cast<std::int64_t>(position));
     insert.Bind(3, chapters[position].title).Bind(4, chapters[position].address).Run();
+    positions.emplace(chapters[position].address, static_cast<std::int64_t>(position));
+  }
+  // The kept chapters the new index no longer lists follow it in the order
+  // they had: their texts' positions are renumbered to say so.
+  std::int64_t next = static_cast<std::int64_t>(chapters.size());
+  for (const ChapterRow& chapter : before) positions.emplace(chapter.address, next++);
+  Statement renumber(db_, "UPDATE chapter_texts SET position = ?3 WHERE book = ?1 AND address = ?2");
+  for (const auto& [address, position] : positions) {
+    renumber.Reset();
+    renumber.Bind(1, id).Bind(2, address).Bind(3, position).Run();
   }
   transaction.Commit();
+  return true;
 }
 
 void LibraryStore::RecordOpened(const std::string& book, const ChapterRow& chapter, std::int64_t now) {
@@ -94,19 +111,25 @@ StoredIndex LibraryStore::Index(const std::string& book) {
   StoredIndex index;
   Statement address(db_, "SELECT id, index_address FROM books WHERE address = ?");
   if (!address.Bind(1, book).Step()) return index;
-  const std::int64_t id = address.Integer(0);
   index.indexAddress = address.Bytes(1);
-  Statement chapters(db_,
-                     "SELECT address, title FROM ("
-                     " SELECT position, address, title FROM chapters WHERE book = ?1"
-                     " UNION ALL"
-                     " SELECT position, address, title FROM chapter_texts WHERE book = ?1"
-                     "  AND position >= (SELECT count(*) FROM chapters WHERE book = ?1)"
-                     "  AND EXISTS (SELECT 1 FROM chapters WHERE book = ?1)"
-                     ") ORDER BY position");
-  chapters.Bind(1, id);
-  while (chapters.Step()) index.chapters.push_back({chapters.Bytes(0), chapters.Bytes(1)});
+  index.chapters = IndexOf(address.Integer(0));
   return index;
+}
+
+std::vector<ChapterRow> LibraryStore::IndexOf(std::int64_t book) {
+  std::vector<ChapterRow> chapters;
+  std::unordered_set<std::string> listed;
+  Statement seen(db_, "SELECT address, title FROM chapters WHERE book = ? ORDER BY position");
+  seen.Bind(1, book);
+  while (seen.Step()) {
+    chapters.push_back({seen.Bytes(0), seen.Bytes(1)});
+    listed.insert(chapters.back().address);
+  }
+  Statement kept(db_, "SELECT address, title FROM chapter_texts WHERE book = ? AND has_text ORDER BY position, id");
+  kept.Bind(1, book);
+  while (kept.Step())
+    if (std::string chapter = kept.Bytes(0); !listed.contains(chapter)) chapters.push_back({std::move(chapter), kept.Bytes(1)});
+  return chapters;
 }
 
 std::vector<ShelfBook> LibraryStore::Shelf() { return Books("on_shelf"); }
@@ -163,6 +186,12 @@ std::int64_t LibraryStore::RecordCheck(const std::string& book, const std::strin
     transaction.Commit();
     RecordIndex(book, indexAddress, chapters);
     return 0;
+  }
+  if (chapters.empty()) {
+    // An index that lists nothing tells nothing new: the last count stands.
+    Statement count(db_, "SELECT new_chapters FROM books WHERE id = ?");
+    count.Bind(1, id).Step();
+    return count.Integer(0);
   }
   std::int64_t fresh = 0;
   std::size_t last = chapters.size();

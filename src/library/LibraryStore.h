@@ -63,16 +63,19 @@ class LibraryStore {
   // shelf when it was taken off.
   void AddBook(const CatalogueRow& book, std::int64_t now);
   // The chapter index the user was shown; it becomes the one new chapters
-  // are counted after.
-  void RecordIndex(const std::string& book, const std::string& indexAddress, const std::vector<ChapterRow>& chapters);
+  // are counted after, and the order of the chapters kept: those it no
+  // longer lists (downloaded with their text) stay, after it, in the order
+  // they had. An empty index is not recorded for a book with chapters
+  // kept or an index recorded: false then, and nothing changed.
+  bool RecordIndex(const std::string& book, const std::string& indexAddress, const std::vector<ChapterRow>& chapters);
   // The chapter opened now, which becomes the book's last.
   void RecordOpened(const std::string& book, const ChapterRow& chapter, std::int64_t now);
   BookHistory History(const std::string& book);
   // The index the user was last shown, followed by the chapters downloaded
-  // from further down the site's index since (a download reads the index
-  // anew without making it the one seen): all a reader without the site can
-  // open, in index order. No chapters when no index was recorded (or an
-  // empty one).
+  // with their text that it does not list (from further down the site's
+  // index, which a download reads anew without making it the one seen, or
+  // dropped from an index since), each once: all a reader without the site
+  // can open, in index order.
   StoredIndex Index(const std::string& book);
   // The books on the shelf, most recently opened first.
   std::vector<ShelfBook> Shelf();
@@ -80,8 +83,10 @@ class LibraryStore {
   std::optional<ShelfBook> Book(const std::string& book);
   // The index the site has now: the count of its chapters after the last
   // chapter of the index last seen, which is kept for the book. A book
-  // whose index was never seen takes this one as seen, with none new.
-  // -1 when the book is no longer on the shelf (or was taken off it).
+  // whose index was never seen takes this one as seen, with none new. An
+  // empty index changes nothing of a book with an index seen: the count of
+  // the last check. -1 when the book is no longer on the shelf (or was
+  // taken off it).
   std::int64_t RecordCheck(const std::string& book, const std::string& indexAddress,
                            const std::vector<ChapterRow>& chapters);
   // The book gone, with everything kept of it: its downloaded chapters too.
@@ -102,6 +107,8 @@ class LibraryStore {
   // The books that where (SQL) picks, most recently opened first; address,
   // when given, binds ?1.
   std::vector<ShelfBook> Books(const std::string& where, const std::string* address = nullptr);
+  // The chapters of Index for the book's id.
+  std::vector<ChapterRow> IndexOf(std::int64_t book);
 
   Database db_;
 };

@@ -12,6 +12,21 @@ using markers::ListItemLink;
 using markers::TxtLabel;
 constexpr long IndexFileNameLength = 10;
 
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The first "<" from from on that opens a tag as an HTML tokenizer reads it
+// (an end tag, a comment or declaration, a processing instruction or a start
+// tag); a "<" followed by anything else is text, as in a title "1<2". -1
+// when there is none.
+long FindTagOpen(std::string_view page, long from) {
+  for (long at = Find(page, "<", from); at >= 0; at = Find(page, "<", at + 1)) {
+    const auto next = static_cast<std::size_t>(at) + 1;
+    if (next < page.size() && (page[next] == '/' || page[next] == '!' || page[next] == '?' || IsAsciiLetter(page[next])))
+      return at;
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::string FindIndexAddress(std::string_view bookPage) {
@@ -46,7 +61,7 @@ std::vector<ChapterRow> ParseChapterIndex(std::string_view indexAddress, std::st
     const long open = Find(indexPage, "\"", cell + 22);
     const long close = Find(indexPage, "\"", open + 1);
     const long tagEnd = Find(indexPage, ">", close);
-    const long textEnd = Find(indexPage, "<", tagEnd);
+    const long textEnd = FindTagOpen(indexPage, tagEnd);
     // Without all four the next pass would start behind this cell again.
     if (open < 0 || close < 0 || tagEnd < 0 || textEnd < 0) break;
     // A tag closing before the first quote means the quote is not in a link

@@ -39,6 +39,42 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+std::uint32_t CodePointOf(std::string_view sequence) {
+  const auto lead = static_cast<std::uint8_t>(sequence[0]);
+  if (sequence.size() == 1) return lead;
+  std::uint32_t value = lead & (0x7Fu >> sequence.size());
+  for (std::size_t at = 1; at < sequence.size(); ++at) value = (value << 6) | (static_cast<std::uint8_t>(sequence[at]) & 0x3Fu);
+  return value;
+}
+
+bool IsTextCharacter(std::uint32_t c) {
+  if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
+  if (c >= 0x7F && c <= 0x9F) return false;
+  if (c >= 0xFDD0 && c <= 0xFDEF) return false;
+  return (c & 0xFFFE) != 0xFFFE;
+}
+
+}  // namespace
+
+std::string TextCharactersOnly(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const std::size_t length = Utf8SequenceLength(utf8);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      utf8.remove_prefix(1);
+      continue;
+    }
+    const std::string_view sequence = utf8.substr(0, length);
+    if (IsTextCharacter(CodePointOf(sequence))) out += sequence;
+    utf8.remove_prefix(length);
+  }
+  return out;
+}
+
 void AppendUtf8(std::string& out, char32_t codePoint) {
   const auto c = static_cast<std::uint32_t>(codePoint);
   if (c < 0x80) {

@@ -14,6 +14,13 @@ std::size_t Utf8SequenceLength(std::string_view text);
 
 bool IsUtf8(std::string_view text);
 
+// Text as a reader or a terminal should get it: the control characters other
+// than tab, LF and CR (C0, DEL and C1; NUL and ESC among them) and the
+// noncharacters (U+FDD0 to U+FDEF, and the last two code points of every
+// plane) removed, each byte that is not part of well-formed UTF-8 turned into
+// U+FFFD. Total.
+std::string TextCharactersOnly(std::string_view utf8);
+
 // Appends the code point, which must be a Unicode scalar value.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -87,6 +87,16 @@ TEST(ParseChapterIndexTest, Cases) {
        " " + Cell("1.html", "a") + "<td class=\"ccss\">&nbsp;</td></tr><tr>" + Cell("2.html", "b") +
            "<td class=\"ccss\">&nbsp;</td></tr></table><div class=\"x\">y</div>",
        {{base + "1.html", "a"}, {base + "2.html", "b"}}},
+      // A "<" that opens no tag is the title's text; the title ends at the
+      // first "<" that opens one, as an HTML tokenizer reads it.
+      {"RawLessThanKept", index, " " + Cell("1.html", "1<2 " + Gbk("章")) + Cell("2.html", "a <3"),
+       {{base + "1.html", "1<2 " + Gbk("章")}, {base + "2.html", "a <3"}}},
+      {"LessThanBeforeBlankOrEqualsKept", index, " " + Cell("1.html", "a < b <= c<"), {{base + "1.html", "a < b <= c<"}}},
+      {"EndsAtEndTag", index, " <td class=\"ccss\"><a href=\"1.html\">a</a>", {{base + "1.html", "a"}}},
+      {"EndsAtStartTag", index, " <td class=\"ccss\"><a href=\"1.html\">a<b>bold</b></a>", {{base + "1.html", "a"}}},
+      {"EndsAtComment", index, " <td class=\"ccss\"><a href=\"1.html\">a<!-- c --></a>", {{base + "1.html", "a"}}},
+      {"EndsAtProcessingInstruction", index, " <td class=\"ccss\"><a href=\"1.html\">a<?x?></a>", {{base + "1.html", "a"}}},
+      {"NoTagAfterTitleEndsParse", index, " " + Cell("1.html", "a") + "<td class=\"ccss\"><a href=\"2.html\">b < c", {{base + "1.html", "a"}}},
       {"BrokenRowEndsParse", index, " " + Cell("1.html", "a") + "<td class=\"ccss\"><a href=\"2.html", {{base + "1.html", "a"}}},
   };
   for (const auto& row : table) EXPECT_EQ(ParseChapterIndex(row.address, row.page), row.expected) << row.name;

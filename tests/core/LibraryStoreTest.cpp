@@ -2,6 +2,7 @@
 // the store keeps and counts, in real SQLite files.
 #include "library/LibraryStore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,6 +188,97 @@ TEST_F(Store, TheStoredIndexHoldsTheChaptersDownloadedAfterTheIndexSeen) {
   EXPECT_EQ(index.indexAddress, "b/index.html");
   EXPECT_EQ(index.chapters, (std::vector<ChapterRow>{site[0], site[1], site[2], site[3], site[5]}));
   EXPECT_EQ(store.Index("nobody"), StoredIndex{});
+}
+
+std::vector<ChapterRow> Reversed(std::vector<ChapterRow> rows) {
+  std::reverse(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<ChapterRow> Retitled(std::vector<ChapterRow> rows) {
+  for (ChapterRow& row : rows) row.title += " (revised)";
+  return rows;
+}
+
+std::vector<ChapterRow> Renumbered(std::vector<ChapterRow> rows) {
+  for (ChapterRow& row : rows) row.address = "new-" + row.address;
+  return rows;
+}
+
+std::vector<ChapterRow> operator+(std::vector<ChapterRow> rows, const std::vector<ChapterRow>& more) {
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+struct LaterIndexCase {
+  const char* name;
+  int downloaded;                                // of chapters 1 to 10, from the first
+  std::vector<std::vector<ChapterRow>> indexes;  // recorded one after the other after 1 to 10
+  std::vector<ChapterRow> stored;                // the index read back
+};
+
+class LaterIndex : public Store, public ::testing::WithParamInterface<LaterIndexCase> {};
+
+// The index as recorded later replaces the order; a chapter kept with its
+// text stays in the index read back, after the chapters listed, in the
+// order it had, each once; an index listing nothing changes nothing.
+TEST_P(LaterIndex, ReplacesTheOrderAndKeepsEveryDownloadedChapterOnce) {
+  LibraryStore store(File());
+  store.AddBook({"T", "L", "A", "U", "b"}, 10);
+  ASSERT_TRUE(store.RecordIndex("b", "b/index.html", Chapters(1, 10)));
+  for (int k = 1; k <= GetParam().downloaded; ++k)
+    StoreChapterText(store.Db(), "b", Chapters(k, k)[0], k - 1, std::string_view("text"), 20);
+  for (const std::vector<ChapterRow>& index : GetParam().indexes)
+    EXPECT_EQ(store.RecordIndex("b", "b/other.html", index), !index.empty());
+  const StoredIndex stored = store.Index("b");
+  EXPECT_EQ(stored.chapters, GetParam().stored);
+  EXPECT_EQ(stored.indexAddress, GetParam().indexes.back().empty() && GetParam().indexes.size() == 1 ? "b/index.html"
+                                                                                                      : "b/other.html");
+  // Every chapter kept is still read offline.
+  for (int k = 1; k <= GetParam().downloaded; ++k)
+    EXPECT_EQ(LoadChapterText(store.Db(), "b", Chapters(k, k)[0].address), "text") << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaterIndex,
+    ::testing::Values(
+        LaterIndexCase{"Grown", 10, {Chapters(1, 12)}, Chapters(1, 12)},
+        LaterIndexCase{"FirstThreeDropped", 10, {Chapters(4, 10)}, Chapters(4, 10) + Chapters(1, 3)},
+        LaterIndexCase{"OnlyTheLatestTwo", 10, {Chapters(9, 10)}, Chapters(9, 10) + Chapters(1, 8)},
+        LaterIndexCase{"ShrankTwiceKeepsTheOrderItHad", 10, {Chapters(4, 10), Chapters(6, 11)},
+                       Chapters(6, 11) + Chapters(4, 5) + Chapters(1, 3)},
+        LaterIndexCase{"ChaptersNotDownloadedGoWithTheIndex", 5, {Chapters(8, 10)}, Chapters(8, 10) + Chapters(1, 5)},
+        LaterIndexCase{"Reordered", 10, {Reversed(Chapters(1, 10))}, Reversed(Chapters(1, 10))},
+        LaterIndexCase{"Retitled", 10, {Retitled(Chapters(1, 10))}, Retitled(Chapters(1, 10))},
+        LaterIndexCase{"Renumbered", 10, {Renumbered(Chapters(1, 10))}, Renumbered(Chapters(1, 10)) + Chapters(1, 10)},
+        LaterIndexCase{"Emptied", 10, {{}}, Chapters(1, 10)},
+        LaterIndexCase{"EmptiedWithNothingDownloaded", 0, {{}}, Chapters(1, 10)},
+        LaterIndexCase{"EmptiedAfterShrinking", 10, {Chapters(4, 10), {}}, Chapters(4, 10) + Chapters(1, 3)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file an earlier version left with its index emptied still offers every
+// chapter it kept.
+TEST_F(Store, ChaptersKeptWithoutAnIndexAreStillInTheStoredIndex) {
+  LibraryStore store(File());
+  store.AddBook({"T", "L", "A", "U", "b"}, 10);
+  for (const ChapterRow& chapter : Reversed(Chapters(1, 3)))
+    StoreChapterText(store.Db(), "b", chapter, std::stoi(chapter.address) - 1, std::string_view("text"), 20);
+  EXPECT_EQ(store.Index("b").chapters, Chapters(1, 3));
+  EXPECT_FALSE(store.RecordIndex("b", "b/index.html", {}));
+}
+
+// A check that finds an index listing nothing keeps the count of the last.
+TEST_F(Store, ACheckOfAnEmptyIndexChangesNothing) {
+  LibraryStore store(File());
+  store.AddBook({"T", "L", "A", "U", "b"}, 10);
+  store.RecordIndex("b", "b/index.html", Chapters(1, 10));
+  EXPECT_EQ(store.RecordCheck("b", "b/index.html", Chapters(1, 12)), 2);
+  EXPECT_EQ(store.RecordCheck("b", "b/other.html", {}), 2);
+  const ShelfBook book = store.Shelf().at(0);
+  EXPECT_EQ(book.newChapters, 2);
+  EXPECT_EQ(book.indexAddress, "b/index.html");
+  EXPECT_EQ(book.latestChapter, Chapters(12, 12)[0].title);
+  EXPECT_EQ(store.Index("b").chapters, Chapters(1, 10));
 }
 
 struct CheckCase {

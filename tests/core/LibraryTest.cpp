@@ -155,6 +155,74 @@ TEST_F(LibraryThread, AnUnusableLibraryIsSaidOnceAndReadingGoesOn) {
   EXPECT_EQ(FileContent(LibraryFile().parent_path()), "a file where the folder should be");
 }
 
+// The library folder is the user's: a mode of the user's choice is kept, and
+// a folder that is a symbolic link is used through the link, which stays.
+TEST_F(LibraryThread, TheUsersFolderKeepsItsModeAndItsLink) {
+  const struct {
+    const char* name;
+    void (*make)(const fs::path& folder, const fs::path& elsewhere);
+  } table[] = {
+      {"OwnMode", [](const fs::path& folder, const fs::path&) {
+         fs::create_directories(folder);
+         fs::permissions(folder, fs::perms(0750));
+       }},
+      {"ReadOnlyForOthersToo", [](const fs::path& folder, const fs::path&) {
+         fs::create_directories(folder);
+         fs::permissions(folder, fs::perms(0755));
+       }},
+      {"Link", [](const fs::path& folder, const fs::path& elsewhere) {
+         fs::create_directories(elsewhere);
+         fs::permissions(elsewhere, fs::perms(0750));
+         fs::create_directories(folder.parent_path());
+         fs::create_directory_symlink(elsewhere, folder);
+       }},
+  };
+  for (const auto& row : table) {
+    library_.reset();
+    const fs::path folder = LibraryFile().parent_path(), elsewhere = Directory() / "elsewhere";
+    fs::remove_all(folder.parent_path());
+    fs::remove_all(elsewhere);
+    row.make(folder, elsewhere);
+    const fs::file_status before = fs::symlink_status(folder);
+    ReopenLibrary();
+    TheLibrary().AddBook({"T", "L", "A", "U", row.name});
+    EXPECT_EQ(Shelf().size(), 1u) << row.name;
+    EXPECT_EQ(fs::symlink_status(folder).type(), before.type()) << row.name;
+    EXPECT_EQ(fs::symlink_status(folder).permissions(), before.permissions()) << row.name;
+    if (fs::is_symlink(folder)) {
+      EXPECT_EQ(Mode(elsewhere), 0750u) << row.name;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(elsewhere / LibraryFileName))) << row.name;
+    }
+    EXPECT_TRUE(reports_.empty()) << row.name;
+  }
+}
+
+// A damaged library file reached through a symbolic link: the file behind
+// the link is set aside beside itself, and the link, kept, leads to the new
+// library.
+TEST_F(LibraryThread, ADamagedFileBehindALinkIsSetAsideBesideItAndTheLinkKept) {
+  library_.reset();
+  const fs::path elsewhere = Directory() / "elsewhere", target = elsewhere / "mine.sqlite3";
+  fs::create_directories(elsewhere);
+  fs::create_directories(LibraryFile().parent_path());
+  PutFile(target, std::string(8192, 'x'));
+  fs::create_symlink(target, LibraryFile());
+  const std::string said = StandardError([&] {
+    ReopenLibrary();
+    TheLibrary().RecordOpened("b", {"1.html", "one"});
+    Settle();
+  });
+  ASSERT_EQ(reports_.size(), 1u) << said;
+  EXPECT_NE(reports_[0].find(target.string() + ".damaged"), std::string::npos) << reports_[0];
+  EXPECT_TRUE(fs::is_symlink(LibraryFile()));
+  EXPECT_EQ(fs::read_symlink(LibraryFile()), target);
+  EXPECT_EQ(FileContent(target.string() + ".damaged"), std::string(8192, 'x'));
+  EXPECT_EQ(History("b").lastChapter, "1.html");
+  library_.reset();
+  EXPECT_EQ(LibraryStore(target).History("b").lastChapter, "1.html") << "the new library is behind the link";
+  EXPECT_EQ(Names(LibraryFile().parent_path()), std::vector<std::string>{LibraryFileName});
+}
+
 // Two programs reading at once, each with a library of its own on the same
 // file: neither loses a chapter of the other's.
 TEST_F(LibraryThread, TwoProgramsAtOnceBothKeepEverything) {

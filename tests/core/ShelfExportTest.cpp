@@ -187,7 +187,12 @@ TEST_F(ShelfExportTest, WhatCannotBeExportedIsSaidInChinese) {
   Export(std::nullopt, ExportFormat::Epub);
   EXPECT_THAT(view_.messages.back().first, HasSubstr("请先在书架上选择一本书"));
 
-  LibraryStore(LibraryFile()).RecordIndex(Book, Book + "/index", {});
+  {
+    // Shelved anew: no index recorded, nothing downloaded.
+    LibraryStore store(LibraryFile());
+    store.RemoveBook(Book);
+    store.AddBook({"A/B", "", "", "", Book}, LibraryNow());
+  }
   Export(book, ExportFormat::Epub);
   EXPECT_THAT(view_.messages.back().first, HasSubstr("章节目录还不在书库里"));
   EXPECT_EQ(view_.messages.back().second, BoxIcon::Exclamation);

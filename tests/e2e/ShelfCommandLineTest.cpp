@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,28 @@ TEST_F(ShelfCommandLine, AGrownSiteShowsTheNewChaptersAndAStoppedOneAFailure) {
   run = Quillmere("--shelf --refresh");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, line + "无法更新\n");
+}
+
+// The library folder is the user's: one that is a symbolic link, of a mode
+// the user chose, is read through the link and left as it is. What the
+// site wrote is printed as text: no escape sequence of its reaches the
+// terminal, raw or written as a character reference.
+TEST_F(ShelfCommandLine, ALinkedFolderIsReadAsItIsAndOnlyTextIsPrinted) {
+  library_.reset();
+  const std::filesystem::path elsewhere = Directory() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directories(LibraryFile().parent_path().parent_path());
+  std::filesystem::create_directory_symlink(elsewhere, LibraryFile().parent_path());
+  LibraryStore(elsewhere / LibraryFileName)
+      .AddBook({"\x1B]2;pwned\x07\xB5\xDA&#27;[2J", "", "b\x7F&#xFFFE;\x1B[31m", "", "http://h/book/1.html"}, 10);
+  std::filesystem::permissions(elsewhere, std::filesystem::perms(0500));
+
+  const ProgramRun run = Quillmere("--shelf");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "]2;pwned\xE7\xAC\xAC[2J\tb[31m\t0\t0\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(LibraryFile().parent_path()));
+  EXPECT_EQ(std::filesystem::status(elsewhere).permissions(), std::filesystem::perms(0500));
+  std::filesystem::permissions(elsewhere, std::filesystem::perms(0700));
 }
 
 TEST_F(ShelfCommandLine, RefreshAloneIsRefused) {

@@ -6,8 +6,15 @@
 #include "commands/CommandLineExport.h"
 
 #include <gmock/gmock.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -19,8 +26,11 @@
 #include "SitePaths.h"
 #include "TempDirectory.h"
 #include "export/XmlText.h"
+#include "commands/ShelfListing.h"
 #include "library/ChapterTexts.h"
+#include "library/Library.h"
 #include "library/LibraryStore.h"
+#include "fetch/PostedTasks.h"
 #include "support/LoopbackServer.h"
 #include "text/GbkText.h"
 
@@ -49,14 +59,41 @@ class CommandLineExport : public testing::InTempDirectory {
       const demo::DemoPage page = demo::RenderDemoPage(target, server_->Base());
       ServedPage served;
       served.status = page.status;
-      served.body = page.body;
+      served.body = target == demo::IndexPath(book_.id) ? Reshaped(page.body) : page.body;
       served.contentType = page.contentType;
       return served;
     });
     address_ = server_->Base() + demo::BookPath(book_.id);
+    std::filesystem::create_directory(Library().parent_path());
   }
 
-  std::filesystem::path Library() const { return Directory() / "library.sqlite3"; }
+  // How the site's index page comes: whole, without its first chapters,
+  // with its table emptied, or as a page of another layout.
+  enum class IndexShape { Whole, FirstDropped, Emptied, Maintenance };
+
+  std::string Reshaped(std::string page) const {
+    const std::string cell = "<td class=\"ccss\">";
+    switch (indexShape_.load()) {
+      case IndexShape::Whole: break;
+      case IndexShape::FirstDropped: {
+        const std::size_t first = page.find(cell);
+        std::size_t keep = first;
+        for (int k = 0; k < dropped_; ++k) keep = page.find(cell, keep + 1);
+        page.erase(first, keep - first);
+        break;
+      }
+      case IndexShape::Emptied: {
+        const std::size_t first = page.find(cell);
+        const std::size_t end = page.find("</td>", page.rfind(cell)) + 5;
+        page.erase(first, end - first);
+        break;
+      }
+      case IndexShape::Maintenance: return Utf8ToGbk("<html><body>网站维护中，请稍后再来</body></html>");
+    }
+    return page;
+  }
+
+  std::filesystem::path Library() const { return Directory() / "library" / "library.sqlite3"; }
   std::string ChapterPath(int chapter) const { return demo::BookDirectory(book_.id) + demo::ChapterFileName(chapter); }
 
   void Shelve() {
@@ -101,6 +138,8 @@ class CommandLineExport : public testing::InTempDirectory {
   std::unique_ptr<LoopbackServer> server_;
   std::string address_;
   std::atomic<int> chaptersServed_{1 << 30};  // chapters after this one answer 500
+  std::atomic<IndexShape> indexShape_{IndexShape::Whole};
+  std::atomic<int> dropped_{0};  // with IndexShape::FirstDropped
   HostBudget budget_{{2, 0ms}};
 };
 
@@ -167,6 +206,71 @@ TEST_F(CommandLineExport, WithTheSiteGoneTheLibrarysIndexAndTextsAreWrittenWithA
   EXPECT_EQ(txt.find("\n" + demo::ChapterParagraphs(book_, 31).back() + "\n"), std::string::npos);
 }
 
+// The demo chapters the EPUB's chapter files hold, each found by its
+// paragraphs, in the file's order.
+std::vector<int> ChaptersIn(const std::filesystem::path& epub, const demo::Book& book) {
+  const std::vector<testing::ZipEntry> entries = testing::ReadZip(epub);
+  std::vector<int> found;
+  for (std::size_t entry = 5; entry < entries.size(); ++entry) {
+    int which = 0;
+    for (int chapter = 1; chapter <= book.chapterCount && which == 0; ++chapter) {
+      bool all = true;
+      for (const std::string& paragraph : demo::ChapterParagraphs(book, chapter))
+        all = all && entries[entry].content.find("<p>" + XmlEscaped(paragraph) + "</p>") != std::string::npos;
+      if (all) which = chapter;
+    }
+    found.push_back(which);
+  }
+  return found;
+}
+
+// Once the whole book is kept, the site's index shrinking (its first
+// chapters dropped, then all but the latest), listing nothing, or coming in
+// another layout loses no chapter and doubles none: every export holds each
+// chapter once, the index pages that list nothing are said in one line and
+// never recorded.
+TEST_F(CommandLineExport, AnIndexThatShrankOrListsNothingLosesNoChapter) {
+  Shelve();
+  const std::filesystem::path file = Directory() / "书.epub";
+  ASSERT_EQ(Export(ExportRequest::Format::Epub, file).first, 0);
+  const int all = book_.chapterCount;
+  const struct {
+    const char* name;
+    IndexShape shape;
+    int dropped;
+    const char* said;  // the one line, or nullptr for none
+  } table[] = {
+      {"FirstTenDropped", IndexShape::FirstDropped, 10, nullptr},
+      {"OnlyTheLatestFive", IndexShape::FirstDropped, all - 5, nullptr},
+      {"Emptied", IndexShape::Emptied, 0, "目录页里没有章节"},
+      {"Maintenance", IndexShape::Maintenance, 0, "目录页不是本程序认得的格式"},
+      {"WholeAgain", IndexShape::Whole, 0, nullptr},
+  };
+  for (const auto& row : table) {
+    indexShape_ = row.shape;
+    dropped_ = row.dropped;
+    server_->ClearRequests();
+    const auto [status, said] = Export(ExportRequest::Format::Epub, file);
+    EXPECT_EQ(status, 0) << row.name << said;
+    if (row.said) {
+      EXPECT_THAT(said, HasSubstr(row.said)) << row.name;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << row.name << said;
+    } else {
+      EXPECT_EQ(said, "") << row.name;
+    }
+    EXPECT_EQ(Asked(), std::set<std::string>{demo::IndexPath(book_.id)}) << row.name << ": nothing fetched again";
+    const std::vector<int> chapters = ChaptersIn(file, book_);
+    EXPECT_EQ(static_cast<int>(chapters.size()), all) << row.name;
+    EXPECT_EQ(static_cast<int>(std::set<int>(chapters.begin(), chapters.end()).size()), all) << row.name;
+    EXPECT_EQ(std::count(chapters.begin(), chapters.end(), 0), 0) << row.name;
+    EXPECT_EQ(LibraryStore(Library()).Index(address_).chapters.size(), static_cast<std::size_t>(all)) << row.name;
+  }
+  // The index read last lists every chapter again, in the site's order.
+  std::vector<int> inOrder(static_cast<std::size_t>(all));
+  for (int k = 0; k < all; ++k) inOrder[static_cast<std::size_t>(k)] = k + 1;
+  EXPECT_EQ(ChaptersIn(file, book_), inOrder);
+}
+
 TEST_F(CommandLineExport, NothingIsWrittenWithoutTheBookOrItsIndex) {
   // No library at all, a library without the book, then the book with the
   // site gone and no index ever recorded.
@@ -184,6 +288,99 @@ TEST_F(CommandLineExport, NothingIsWrittenWithoutTheBookOrItsIndex) {
     EXPECT_EQ(std::filesystem::exists(Library()), step > 0);
   }
 }
+
+enum class ReadOnly { Folder, File };
+
+// A library the user cannot write. The superuser writes whatever the modes
+// say, so the folder is made read-only by a read-only bind of it in a mount
+// namespace of this thread's own (which the threads it starts share), and the
+// file of mode 0444 is used with the rights of a plain user (as far as the
+// files see), as the program runs for one.
+class ReadOnlyLibrary : public CommandLineExport, public ::testing::WithParamInterface<ReadOnly> {
+ protected:
+  void TearDown() override {
+    if (asNobody_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+    if (mounted_) umount2(Library().parent_path().c_str(), MNT_DETACH);
+    CommandLineExport::TearDown();
+  }
+
+  void MakeReadOnly() {
+    const std::filesystem::path folder = Library().parent_path();
+    if (GetParam() == ReadOnly::Folder) {
+      if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of our own (needs CAP_SYS_ADMIN): " << std::strerror(errno);
+      ASSERT_EQ(mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+      mounted_ = true;
+      ASSERT_EQ(mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0)
+          << std::strerror(errno);
+      return;
+    }
+    ASSERT_EQ(chmod(Library().c_str(), 0444), 0);
+    if (geteuid() != 0) return;
+    constexpr uid_t Nobody = 65534;
+    ASSERT_EQ(chmod(Directory().c_str(), 0711), 0);
+    ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(chown(Library().c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(chown(OutFolder().c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(seteuid(Nobody), 0) << std::strerror(errno);
+    asNobody_ = true;
+  }
+
+  std::filesystem::path OutFolder() const { return Directory() / "out"; }
+
+ private:
+  bool mounted_ = false, asNobody_ = false;
+};
+
+// The shelf, the reading window's reads and the export of what is stored
+// all work; the export says once that it cannot record the site's index.
+TEST_P(ReadOnlyLibrary, ServesTheShelfReadingAndExportsWhatIsStored) {
+  Shelve();
+  std::filesystem::create_directory(OutFolder());
+  ASSERT_EQ(Export(ExportRequest::Format::Epub, OutFolder() / "first.epub").first, 0);
+  MakeReadOnly();
+  if (IsSkipped()) return;
+  const std::string before = testing::FileContent(Library());
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
+  EXPECT_EQ(ListShelf(Library(), Directory() / "no-history", {}, out.get()), 0);
+  std::rewind(out.get());
+  std::string listed;
+  for (int c; (c = std::fgetc(out.get())) != EOF;) listed += static_cast<char>(c);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1) << listed;
+
+  {
+    TaskQueue tasks;
+    std::vector<std::string> reports;
+    quillmere::Library library(Library(), Directory() / "no-history", tasks.Poster(),
+                               [&reports](const std::string& text) { reports.push_back(text); });
+    std::optional<StoredIndex> index;
+    std::optional<std::optional<std::string>> text;
+    library.RecordOpened(address_, {server_->Base() + ChapterPath(1), "one"});
+    library.RecordOpened(address_, {server_->Base() + ChapterPath(2), "two"});
+    library.LoadIndex(address_, [&index](StoredIndex stored) { index = std::move(stored); });
+    library.LoadChapterText(address_, server_->Base() + ChapterPath(1),
+                            [&text](std::optional<std::string> kept) { text = std::move(kept); });
+    ASSERT_TRUE(tasks.RunUntil([&] { return index && text; }, test::TestPatience));
+    EXPECT_EQ(index->chapters.size(), static_cast<std::size_t>(book_.chapterCount));
+    EXPECT_TRUE(text->has_value());
+    EXPECT_LE(reports.size(), 1u) << "said once";
+  }
+
+  server_->ClearRequests();
+  const std::filesystem::path file = OutFolder() / "书.epub";
+  const auto [status, said] = Export(ExportRequest::Format::Epub, file);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_THAT(said, HasSubstr("无法把网站的目录记入书库"));
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  ExpectEveryChapterIn(file);
+  EXPECT_EQ(testing::FileContent(Library()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyLibrary, ::testing::Values(ReadOnly::Folder, ReadOnly::File),
+                         [](const auto& info) { return info.param == ReadOnly::Folder ? "Folder" : "File"; });
 
 }  // namespace
 }  // namespace quillmere

@@ -61,12 +61,9 @@ TEST_F(AwkwardEntries, EveryReferenceIsDecodedAndOnlyXmlsOwnAreWritten) {
   for (const EpubEntry& entry : entries_) EXPECT_FALSE(std::regex_search(entry.content, reference)) << entry.name;
 }
 
-TEST_F(AwkwardEntries, CharactersXmlDoesNotAllowAreReplaced) {
-  EXPECT_TRUE(Holds(files_["OEBPS/text/c0004.xhtml"], "<p>响铃\uFFFD、换页\uFFFD与\uFFFD都不是 XML 的字符</p>"));
-  for (const EpubEntry& entry : entries_)
-    if (entry.name != "OEBPS/text/c0004.xhtml") {
-      EXPECT_FALSE(Holds(entry.content, "\uFFFD")) << entry.name;
-    }
+TEST_F(AwkwardEntries, CharactersXmlDoesNotAllowAreRemoved) {
+  EXPECT_TRUE(Holds(files_["OEBPS/text/c0004.xhtml"], "<p>响铃、换页与都不是 XML 的字符</p>"));
+  for (const EpubEntry& entry : entries_) EXPECT_FALSE(Holds(entry.content, "\uFFFD")) << entry.name;
 }
 
 TEST_F(AwkwardEntries, MetadataOfTheBook) {

@@ -48,6 +48,17 @@ TEST(BookAsTxtTest, AwkwardBookKeepsEveryCharacter) {
   EXPECT_EQ(txt.find('\r'), std::string::npos);
 }
 
+// The site's text is text: a control character (an escape sequence's ESC
+// among them), NUL or a noncharacter never reaches the file, whether raw or
+// written as a character reference; tab and line ends stay.
+TEST(BookAsTxtTest, ControlCharactersAndNoncharactersAreRemoved) {
+  using namespace std::string_literals;
+  ExportedBook book;
+  book.chapters.push_back({std::string("\xB5\xDA\x1B]2;t\x07") + "&#27;[2J" + "&#xFFFE;1",
+                           "a\0b\x1B[2Jc\td\r\ne&#xFDD0;fg&#xFFFF;h"s});
+  EXPECT_EQ(BookAsTxt(book), "\xE7\xAC\xAC]2;t[2J1\nab[2Jc\td\nefgh\n");
+}
+
 class TxtFile : public testing::InTempDirectory {};
 
 TEST_F(TxtFile, ANewFileIsReadableAsTheUmaskAllowsAReplacedOneKeepsItsMode) {
