@@ -23,6 +23,7 @@ add_library(quillmere_windows STATIC
   ui/ListStyle.cpp
   ui/SelectionMark.cpp
   ui/ProgramStart.cpp
+  ui/ChineseTexts.cpp
   ui/MessageBoxes.cpp
   ui/SaveFileDialog.cpp
   ui/Resources.cpp
