@@ -212,8 +212,11 @@ void ReadingWindow::ShowChapterTitle(const std::string& title) {
 void ReadingWindow::ShowChapterText(const std::string& text) { paneFill_->Show(text); }
 
 // Shown once, and then for the window's life: the list stays the library's.
+// It sits at the top of the rows, below the column headers.
 void ReadingWindow::ShowOfflineNote() {
   auto& note = ControlOf<wxStaticText>(*this, reading::OfflineNote);
+  const wxRect rows = RowsArea(*chapterList_);
+  note.SetSize(rows.x, rows.y, rows.width, note.GetSize().y);
   note.Show();
   note.Raise();
 }

@@ -127,6 +127,12 @@ bool WaitFor(const std::function<bool()>& condition) {
   return condition();
 }
 
+wxRect ColumnHeadersRect(const wxListCtrl& list) {
+  for (const wxWindow* child : list.GetChildren())
+    if (child != list.GetTargetWindow() && child->IsShown()) return child->GetScreenRect();
+  throw std::logic_error("the list shows no column headers");
+}
+
 void ClickWithMouse(wxWindow& control) {
   wxGetTopLevelParent(&control)->Raise();
   LetWindowsSettle();

@@ -49,6 +49,10 @@ void FinishPageLoads();
 // settles; whether it held.
 bool WaitFor(const std::function<bool()>& condition);
 
+// The screen rectangle of a report list's column headers: the generic list's
+// child window that is not the one drawing the rows.
+wxRect ColumnHeadersRect(const wxListCtrl& list);
+
 // Input through the X server, as the user's mouse and keyboard give it: what
 // a toolkit grab or a disabled window keeps from a window is kept from these
 // too, unlike the events the calls above hand to the window directly.
