@@ -24,6 +24,7 @@ add_library(quillmere_windows STATIC
   ui/SelectionMark.cpp
   ui/ProgramStart.cpp
   ui/ChineseTexts.cpp
+  ui/WorkArea.cpp
   ui/MessageBoxes.cpp
   ui/SaveFileDialog.cpp
   ui/Resources.cpp
