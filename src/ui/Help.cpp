@@ -6,13 +6,13 @@
 #include <memory>
 #include <utility>
 
-#include <wx/display.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 
 #include "ui/MessageBoxes.h"
 #include "ui/Utf8Text.h"
+#include "ui/WorkArea.h"
 
 namespace quillmere {
 namespace {
@@ -29,9 +29,9 @@ HelpViewer& Viewer() {
 
 // GTK keeps every window of a window group from the mouse and the keyboard
 // while a modal window of that group is open. The help window gets a group
-// of its own, so that it can be read beside a modal window. The two calls are
-// looked up in the GTK the toolkit has loaded, so that the build needs no GTK
-// development headers.
+// of its own, so that it can be read beside a modal window. The calls are
+// looked up in the GTK and GObject the toolkit has loaded, so that the build
+// needs no GTK development headers.
 void GiveWindowGroupOfItsOwn(wxTopLevelWindow& window) {
   using NewGroup = void* (*)();
   using AddWindow = void (*)(void* group, void* window);
@@ -78,7 +78,7 @@ class HelpController : public wxHtmlHelpController {
   wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
     GiveWindowGroupOfItsOwn(*frame);
-    const wxRect area = wxDisplay(frame).GetClientArea();
+    const wxRect area = WorkAreaOf(*frame);
     const wxSize wanted = frame->FromDIP(wxSize(900, 640));
     frame->SetSize(std::min(wanted.x, area.width), std::min(wanted.y, area.height));
     return frame;
