@@ -49,6 +49,7 @@ class InstantView : public ReadingView {
   void RedrawRow(int) override {}
   void RedrawAllRows() override {}
   ScreenRect WindowRect() const override { return {}; }
+  ScreenRect WorkArea() const override { return {0, 0, 1920, 1080}; }
   ScreenRect ToggleButtonRect() const override { return {}; }
   void MoveWindow(const ScreenRect&) override {}
   void SetToggleCaption(const std::string&) override {}

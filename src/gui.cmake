@@ -23,6 +23,8 @@ add_library(quillmere_windows STATIC
   ui/ListStyle.cpp
   ui/SelectionMark.cpp
   ui/ProgramStart.cpp
+  ui/ChineseTexts.cpp
+  ui/WorkArea.cpp
   ui/MessageBoxes.cpp
   ui/SaveFileDialog.cpp
   ui/Resources.cpp

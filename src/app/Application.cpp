@@ -2,6 +2,7 @@
 
 #include "app/StartUp.h"
 #include "app/StartUpTimes.h"
+#include "ui/ChineseTexts.h"
 #include "ui/Help.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProgramStart.h"
@@ -27,6 +28,7 @@ int Application::OnExit() {
 
 bool RefusalApplication::OnInit() {
   TakeProgramNames(*this);
+  UseChineseTexts();
   return true;
 }
 

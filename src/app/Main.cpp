@@ -67,12 +67,13 @@ void ShareBudgetAcrossPrograms() {
   }
 }
 
-// Status 2, with the reason on standard error and, where there is a
-// display, in a box.
-int Refuse(const std::string& reason, int argc, char** argv) {
+// Status 2, with the reason (and the usage, when given) on standard error
+// and, where there is a display, in a box.
+int Refuse(const std::string& reason, int argc, char** argv, const std::string& usage = {}) {
   quillmere::TellOnStandardError(reason);
+  std::fputs(usage.c_str(), stderr);
   if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
-    wxApp::SetInstance(new quillmere::RefusalApplication(reason));
+    wxApp::SetInstance(new quillmere::RefusalApplication(usage.empty() ? reason : reason + "\n" + usage));
     wxEntry(argc, argv);
   }
   return 2;
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
       return report.Passed() ? 0 : 1;
     }
     case StartUpSettings::Outcome::Refuse:
-      return Refuse(choice.text, argc, argv);
+      return Refuse(choice.text, argc, argv, choice.usage);
     case StartUpSettings::Outcome::ListShelf:
     case StartUpSettings::Outcome::Export:
     case StartUpSettings::Outcome::Run:

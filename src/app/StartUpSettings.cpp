@@ -2,6 +2,7 @@
 
 #include <wx/cmdline.h>
 #include <wx/log.h>
+#include <wx/msgout.h>
 
 #include "text/MessageText.h"
 #include "userfiles/SettingsFile.h"
@@ -53,6 +54,14 @@ const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
+// The parser writes its own complaint about an unknown option through
+// wxMessageOutput, and asserts when there is none, as before the toolkit
+// starts: this one keeps it quiet, the program's usage says it instead.
+class QuietOutput : public wxMessageOutput {
+ protected:
+  void Output(const wxString&) override {}
+};
+
 void Refuse(StartUpSettings& choice, std::string text) {
   choice.outcome = StartUpSettings::Outcome::Refuse;
   choice.text = std::move(text);
@@ -81,7 +90,8 @@ void TakeExportRequest(const wxCmdLineParser& parser, const std::string& given, 
   const bool addressGiven = parser.GetParamCount() > 0;
   if (!toEpub && !toTxt) {
     if (!addressGiven) return;
-    Refuse(choice, "无法识别的命令行：" + given + "\n" + Usage);
+    Refuse(choice, "无法识别的命令行：" + given);
+    choice.usage = Usage;
     return;
   }
   const char* option = toEpub ? "--export-epub" : "--export-txt";
@@ -150,10 +160,13 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
   parser.SetSwitchChars("-");
   int parsed = 0;
   {
-    // Without a usage to show, the parser reports nothing itself; its log
+    // Without a usage to show, the parser's complaint goes nowhere; its log
     // is silenced too.
     wxLogNull quiet;
+    QuietOutput output;
+    wxMessageOutput* const before = wxMessageOutput::Set(&output);
     parsed = parser.Parse(false);
+    wxMessageOutput::Set(before);
   }
   if (parsed == -1) {
     choice.outcome = StartUpSettings::Outcome::ShowHelp;
@@ -163,7 +176,8 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
   std::string given;
   for (const std::string& argument : arguments) given += " " + argument;
   if (parsed != 0) {
-    Refuse(choice, "无法识别的命令行：" + given + "\n" + Usage);
+    Refuse(choice, "无法识别的命令行：" + given);
+    choice.usage = Usage;
     return choice;
   }
   if (parser.Found("version")) {
@@ -184,7 +198,8 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
   if (!TakeSettingOption(parser, "download-pause-ms", "DownloadPauseMs", choice)) return choice;
   if (parser.Found("refresh") && !parser.Found("shelf")) {
     choice.outcome = StartUpSettings::Outcome::Refuse;
-    choice.text = std::string("命令行选项 --refresh 只能和 --shelf 一起使用\n") + Usage;
+    choice.text = "命令行选项 --refresh 只能和 --shelf 一起使用";
+    choice.usage = Usage;
     return choice;
   }
   if (parser.Found("shelf") && parser.GetParamCount() == 0) {

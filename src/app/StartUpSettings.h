@@ -23,6 +23,9 @@ struct StartUpSettings {
   // Run, CheckSite, Export: empty. ShowHelp, ShowVersion: the text for standard output.
   // Refuse: the message, in Chinese, naming the file and line or the option.
   std::string text;
+  // Refuse, when the command line was not understood: the usage, to follow
+  // the message as it is written (lines and all). Empty otherwise.
+  std::string usage;
   bool refresh = false;  // ListShelf: check the site first
   ExportRequest exportRequest;  // Export only
 };

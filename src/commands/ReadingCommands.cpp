@@ -363,10 +363,15 @@ void ReadingCommands::ExpandPane() {
   collapsed_ = false;
 }
 
-// Left, top and bottom stay where the user (or the start) put them.
+// Left, top and bottom stay where the user (or the start) put them, as long
+// as the window stays inside the work area: no wider than it, and moved left
+// just enough when widening would cross its right edge.
 void ReadingCommands::SetWidth(int width) {
   ScreenRect window = view_.WindowRect();
-  window.width = width;
+  const ScreenRect area = view_.WorkArea();
+  window.width = std::min(width, area.width);
+  const int right = area.x + area.width;
+  if (window.x + window.width > right) window.x = std::max(area.x, right - window.width);
   view_.MoveWindow(window);
 }
 

@@ -56,6 +56,9 @@ class ReadingView {
 
   // The whole window's rectangle, and the pane toggle button's.
   virtual ScreenRect WindowRect() const = 0;
+  // The part of the screen windows may take (the screen less panels and
+  // docks) where the window is.
+  virtual ScreenRect WorkArea() const = 0;
   virtual ScreenRect ToggleButtonRect() const = 0;
   virtual void MoveWindow(const ScreenRect& rect) = 0;
   // UTF-8.

@@ -26,4 +26,17 @@ void OnListDoubleClick(wxListCtrl& list, std::function<void()> action) {
   });
 }
 
+// The generic list draws its headers and its rows in two child windows, the
+// rows' one (the scroll target) below the other; its border is the same on
+// every side.
+wxRect RowsArea(const wxWindow& window) {
+  const wxRect whole = window.GetRect();
+  const auto* list = dynamic_cast<const wxListCtrl*>(&window);
+  if (!list || !list->InReportView() || !list->GetTargetWindow()) return whole;
+  const wxWindow& rows = *list->GetTargetWindow();
+  const int border = (whole.width - list->GetClientSize().x) / 2;
+  const wxPoint origin = whole.GetPosition() + wxPoint(border, border) + rows.GetPosition();
+  return {origin, rows.GetSize()};
+}
+
 }  // namespace quillmere

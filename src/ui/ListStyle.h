@@ -1,5 +1,6 @@
 #pragma once
-// The look and the mouse of the two report lists (books and chapters).
+// The look and the mouse of the report lists (books, chapters, the shelf),
+// and where their rows lie.
 #include <functional>
 
 #include <wx/listctrl.h>
@@ -19,5 +20,10 @@ void StyleReportList(wxListCtrl& list, std::initializer_list<ListColumn> columns
 // row under the pointer. The generic list draws its rows in a child window,
 // which is the one that gets the mouse.
 void OnListDoubleClick(wxListCtrl& list, std::function<void()> action);
+
+// Where window shows its rows, in its parent's coordinates: for a report
+// list, its inside below the column headers; for any other window, all of
+// it. A note over a list goes there, never over the headers.
+wxRect RowsArea(const wxWindow& window);
 
 }  // namespace quillmere

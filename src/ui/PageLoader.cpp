@@ -6,6 +6,7 @@
 #include <wx/app.h>
 
 #include "site/FetchFailureText.h"
+#include "ui/ListStyle.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Utf8Text.h"
 
@@ -87,7 +88,8 @@ void PageLoader::Cancel() {
   EndNote();
 }
 
-// The note sits over the top of the control the page will change; the
+// The note sits over the top of the control the page will change (below a
+// list's column headers, which stay readable); the
 // window's own pointer, not the whole program's, says it is busy. Showing or
 // hiding a control makes GTK lay out and repaint the whole window, ad panes
 // and all, which holds the user-interface thread for tens of milliseconds,
@@ -102,7 +104,7 @@ void PageLoader::ShowNote(const std::string& address, wxWindow& over) {
   } else if (note_->GetParent() != over.GetParent()) {
     note_->Reparent(over.GetParent());
   }
-  const wxRect place = over.GetRect();
+  const wxRect place = RowsArea(over);
   note_->SetLabel(Utf8Text("正在从 ") + host_ + Utf8Text(" 读取页面……"));
   note_->SetSize(place.x + 2, place.y + 2, place.width - 4, note_->GetBestSize().y + 6);
   note_->Raise();

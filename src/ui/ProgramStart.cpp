@@ -3,6 +3,7 @@
 #include <wx/stdpaths.h>
 
 #include "commands/ProgramNames.h"
+#include "ui/ChineseTexts.h"
 #include "ui/Help.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Resources.h"
@@ -18,6 +19,7 @@ void TakeProgramNames(wxApp& app) {
 
 void PrepareForWindows(wxApp& app) {
   TakeProgramNames(app);
+  UseChineseTexts();
   LoadResources();
 }
 

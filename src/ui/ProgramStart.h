@@ -2,7 +2,8 @@
 // What the program sets up once the toolkit runs and before its first window,
 // the same for the program and for the window tests: the names taken from
 // the program's file (the caption of every box, the agent of every fetch,
-// the help book) and the built-in resources.
+// the help book), the toolkit's own texts in Chinese and the built-in
+// resources.
 #include <wx/app.h>
 
 namespace quillmere {
@@ -10,7 +11,7 @@ namespace quillmere {
 // The names alone: enough for a box without any window.
 void TakeProgramNames(wxApp& app);
 
-// The names, then the resources.
+// The names, the toolkit's texts in Chinese, then the resources.
 void PrepareForWindows(wxApp& app);
 
 }  // namespace quillmere

@@ -17,6 +17,9 @@ void LoadResources() {
   wxImage::AddHandler(new wxPNGHandler);
   // The help book is a zip (.htb).
   wxFileSystem::AddHandler(new wxZipFSHandler);
+  // The layouts' texts are shown as written: the toolkit's catalogue would
+  // turn a placeholder "Static" into "静态".
+  wxXmlResource::Get()->SetFlags(wxXmlResource::Get()->GetFlags() & ~wxXRC_USE_LOCALE);
   wxXmlResource::Get()->InitAllHandlers();
   InitQuillmereResources();
 }

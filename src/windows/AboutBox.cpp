@@ -4,6 +4,7 @@
 
 #include "ui/DialogKeys.h"
 #include "ui/Resources.h"
+#include "ui/WorkArea.h"
 #include "windows/AboutControls.h"
 #include "windows/CatalogueControls.h"
 
@@ -18,7 +19,7 @@ void AddAboutCommand(wxMenu& menu, const wxString& text) {
 AboutBox::AboutBox(wxWindow* parent) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", about::Layout));
   SetIcons(ProgramIcons());
-  Fit();
+  FitWithinWorkArea(*this);
   // The OK button is number 1, not wxID_OK: it still closes the box.
   SetAffirmativeId(about::OkButton);
   FindWindow(about::OkButton)->SetFocus();

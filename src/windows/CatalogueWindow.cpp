@@ -16,6 +16,7 @@
 #include "ui/Resources.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"
+#include "ui/WorkArea.h"
 #include "windows/AboutBox.h"
 #include "windows/CatalogueControls.h"
 #include "windows/ReadingWindow.h"
@@ -57,7 +58,7 @@ CatalogueWindow::CatalogueWindow(const Settings& settings, Library& library, Tex
   if (commands_.SearchOn())
     XRCCTRL(*this, catalogue::SearchNote, wxStaticText)->SetLabel(Utf8Text(catalogue::SearchHint));
 
-  Fit();
+  FitWithinWorkArea(*this);
   searchEdit_->SetFocus();
 }
 
@@ -129,6 +130,7 @@ void CatalogueWindow::ShowCentred() {
   // Without a window manager a frame opens at 0,0 whatever it asked for, so
   // the move comes after Show.
   CentreOnScreen();
+  KeepInsideWorkArea(*this);
 }
 
 void CatalogueWindow::ShowRows(const std::vector<CatalogueRow>& rows) {

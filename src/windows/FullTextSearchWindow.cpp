@@ -12,6 +12,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Resources.h"
 #include "ui/Utf8Text.h"
+#include "ui/WorkArea.h"
 #include "windows/FullTextSearchControls.h"
 #include "windows/ReadingWindow.h"
 
@@ -26,7 +27,7 @@ FullTextSearchWindow::FullTextSearchWindow(const Settings& settings, Library& li
   StyleReportList(*list_, {{"书名", 110}, {"章节", 130}, {"摘录", 420}});
   SetIcons(ProgramIcons());
   BindCommands();
-  Fit();
+  FitWithinWorkArea(*this);
   words_->SetFocus();
 }
 

@@ -19,6 +19,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/PageLoader.h"
 #include "ui/Utf8Text.h"
+#include "ui/WorkArea.h"
 #include "windows/ChapterList.h"
 #include "windows/ReadingControls.h"
 
@@ -67,7 +68,7 @@ ReadingWindow::ReadingWindow(const Settings& settings, Library& library, TextSiz
   notice->SetLabelText(Utf8Text(AdvertisingNotice(settings_)));
   notice->Wrap(notice->GetSize().GetWidth());
   BindCommands();
-  Fit();
+  FitWithinWorkArea(*this);
   ShowTextSize();
 }
 
@@ -171,6 +172,7 @@ void ReadingWindow::Centre() {
   const wxRect over = centreOver_->GetScreenRect();
   const wxSize size = GetSize();
   Move(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+  KeepInsideWorkArea(*this);
 }
 
 void ReadingWindow::Start() {
@@ -212,13 +214,18 @@ void ReadingWindow::ShowChapterTitle(const std::string& title) {
 void ReadingWindow::ShowChapterText(const std::string& text) { paneFill_->Show(text); }
 
 // Shown once, and then for the window's life: the list stays the library's.
+// It sits at the top of the rows, below the column headers.
 void ReadingWindow::ShowOfflineNote() {
   auto& note = ControlOf<wxStaticText>(*this, reading::OfflineNote);
+  const wxRect rows = RowsArea(*chapterList_);
+  note.SetSize(rows.x, rows.y, rows.width, note.GetSize().y);
   note.Show();
   note.Raise();
 }
 
 ScreenRect ReadingWindow::WindowRect() const { return ToScreenRect(GetScreenRect()); }
+
+ScreenRect ReadingWindow::WorkArea() const { return ToScreenRect(WorkAreaOf(*this)); }
 
 // Worked out from the window's own rectangle rather than asked of the
 // toolkit, which places nothing on the screen before the window is shown;

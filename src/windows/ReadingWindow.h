@@ -63,6 +63,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   void ShowOfflineNote() override;
   void RedrawAllRows() override;
   ScreenRect WindowRect() const override;
+  ScreenRect WorkArea() const override;
   ScreenRect ToggleButtonRect() const override;
   void MoveWindow(const ScreenRect& rect) override;
   void SetToggleCaption(const std::string& caption) override;

@@ -14,6 +14,7 @@
 #include "ui/Resources.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/Utf8Text.h"
+#include "ui/WorkArea.h"
 #include "windows/FullTextSearchWindow.h"
 #include "windows/ReadingWindow.h"
 #include "windows/ShelfControls.h"
@@ -32,7 +33,7 @@ ShelfWindow::ShelfWindow(const Settings& settings, Library& library, TextSize& t
   StyleReportList(*list_, {{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
   SetIcons(ProgramIcons());
   BindCommands();
-  Fit();
+  FitWithinWorkArea(*this);
 }
 
 // The shelf opens on its list, which selects the book read last once the

@@ -29,7 +29,7 @@ class RecordingView : public ReadingView {
   std::vector<Load> stops;
   std::vector<int> marked;
   std::vector<std::string> messages;
-  ScreenRect window{100, 50, 1000, 700}, toggle{600, 640, 80, 24};
+  ScreenRect window{100, 50, 1000, 700}, toggle{600, 640, 80, 24}, area{0, 0, 1920, 1050};
   std::vector<ScreenRect> moves;
   bool hold = false;
   std::map<Load, std::pair<std::string, PageArrived>> held;
@@ -45,6 +45,7 @@ class RecordingView : public ReadingView {
   void ShowOfflineNote() override { ++offlineNotes; }
   int offlineNotes = 0;
   ScreenRect WindowRect() const override { return window; }
+  ScreenRect WorkArea() const override { return area; }
   ScreenRect ToggleButtonRect() const override { return toggle; }
   void MoveWindow(const ScreenRect& rect) override {
     moves.push_back(rect);
@@ -532,6 +533,38 @@ TEST_F(ReadingGeometry, CollapseEndsAtTheToggleButtonThenWidthsAreFixed) {
   EXPECT_EQ(view.window, (ScreenRect{100, 50, 660, 700}));
   EXPECT_EQ(view.moves.size(), 3u);
 }
+
+// Widening keeps the left edge where it is while the window fits the work
+// area; otherwise the window moves left just enough (never past the area's
+// left edge), and it is never wider than the area.
+struct WideningCase {
+  const char* name;
+  ScreenRect area, before, expanded;
+};
+
+class WideningWithinTheWorkArea : public ReadingGeometry, public ::testing::WithParamInterface<WideningCase> {};
+
+TEST_P(WideningWithinTheWorkArea, ExpandsTowardTheRoomThereIs) {
+  RecordingView view;
+  view.area = GetParam().area;
+  view.window = GetParam().before;
+  ReadingCommands commands(view, TheLibrary());
+  commands.TogglePane();
+  EXPECT_EQ(view.window, GetParam().expanded);
+  // Closing the pane keeps the left edge the expansion chose.
+  commands.TogglePane();
+  EXPECT_EQ(view.window, (ScreenRect{GetParam().expanded.x, GetParam().expanded.y, 660, GetParam().expanded.height}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WideningWithinTheWorkArea,
+    ::testing::Values(
+        WideningCase{"LargeScreenKeepsTheLeftEdge", {0, 0, 1920, 1050}, {300, 40, 660, 700}, {300, 40, 1155, 700}},
+        WideningCase{"FitsExactly", {0, 0, 1366, 740}, {211, 40, 660, 700}, {211, 40, 1155, 700}},
+        WideningCase{"NearTheRightEdgeMovesLeft", {0, 0, 1366, 740}, {600, 20, 660, 700}, {211, 20, 1155, 700}},
+        WideningCase{"AreaWithAPanelOnTheLeft", {60, 0, 1306, 740}, {700, 20, 660, 700}, {211, 20, 1155, 700}},
+        WideningCase{"NarrowScreenTakesItsWidth", {0, 0, 1024, 740}, {300, 20, 660, 700}, {0, 20, 1024, 700}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillmere::testing

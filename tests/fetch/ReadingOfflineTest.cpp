@@ -41,6 +41,7 @@ class SiteView : public ReadingView {
   void ShowChapterText(const std::string& text) override { texts.push_back(text); }
   void ShowOfflineNote() override { ++offlineNotes; }
   ScreenRect WindowRect() const override { return {}; }
+  ScreenRect WorkArea() const override { return {0, 0, 1920, 1080}; }
   ScreenRect ToggleButtonRect() const override { return {}; }
   void MoveWindow(const ScreenRect&) override {}
   void SetToggleCaption(const std::string&) override {}

@@ -71,15 +71,33 @@ void RunWindowsFor(std::chrono::milliseconds span) {
   RunWindowsUntil([] { return false; }, span);
 }
 
-// The label of the shown static text whose top left lies inside control:
-// the note a load puts over it. Empty when none is shown.
-std::string NoteOver(const wxWindow& control) {
+// The shown static text whose top left lies inside control: the note a load
+// puts over it. Null when none is shown.
+const wxStaticText* NoteWindowOver(const wxWindow& control) {
   for (const wxWindow* sibling : control.GetParent()->GetChildren()) {
     const auto* text = dynamic_cast<const wxStaticText*>(sibling);
-    if (text && text->IsShown() && control.GetRect().Contains(text->GetPosition()))
-      return text->GetLabel().utf8_string();
+    if (text && text->IsShown() && control.GetRect().Contains(text->GetPosition())) return text;
   }
-  return {};
+  return nullptr;
+}
+
+// The note's label; empty when none is shown.
+std::string NoteOver(const wxWindow& control) {
+  const wxStaticText* note = NoteWindowOver(control);
+  return note ? note->GetLabel().utf8_string() : std::string();
+}
+
+// Whether the note over list leaves its column headers to be read: it lies
+// wholly below them, inside the list.
+::testing::AssertionResult NoteBelowTheHeaders(const wxListCtrl& list) {
+  const wxStaticText* note = NoteWindowOver(list);
+  if (!note) return ::testing::AssertionFailure() << "no note over the list";
+  const wxRect headers = ColumnHeadersRect(list), shown = note->GetScreenRect();
+  if (headers.height <= 0) return ::testing::AssertionFailure() << "the headers have no height";
+  if (shown.y <= headers.GetBottom() || !list.GetScreenRect().Contains(shown))
+    return ::testing::AssertionFailure() << "note at y " << shown.y << ".." << shown.GetBottom()
+                                         << ", headers at y " << headers.y << ".." << headers.GetBottom();
+  return ::testing::AssertionSuccess();
 }
 
 // Whether window's own pointer is the toolkit's busy one. wxCursor keeps no
@@ -193,6 +211,7 @@ TEST_F(CatalogueLoading, ANoteOverTheListNamesTheHostAndThePointerIsBusyUntilThe
   ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
   LetWindowsSettle();
   EXPECT_THAT(NoteOver(List()), HasSubstr(HostOf(site_.Base())));
+  EXPECT_TRUE(NoteBelowTheHeaders(List()));
   EXPECT_TRUE(ShowsBusyPointer(Window()));
 
   FinishPageLoads();
@@ -504,6 +523,17 @@ class ReadingLoading : public ReadingWindowTest {
 
   const demo::Book book_ = DemoBook(demo::Awkward::EntityTitles);
 };
+
+TEST_F(ReadingLoading, TheNoteOverTheChapterListLeavesItsHeadersToBeRead) {
+  site_.Server().Serve(demo::IndexPath(book_.id),
+                       Faulty(DemoBody(demo::IndexPath(book_.id), site_.Base()), Fault::DelayHeaders, 1s));
+  OpenWindow();
+  ClickButtonWithoutWaiting(Window(), reading::ViewIndexButton);
+  ASSERT_TRUE(WaitFor([this] { return !NoteOver(List()).empty() && Asked(demo::IndexPath(book_.id)); }));
+  EXPECT_TRUE(NoteBelowTheHeaders(List()));
+  FinishPageLoads();
+  EXPECT_EQ(NoteOver(List()), "");
+}
 
 TEST_F(ReadingLoading, NextAfterTheChapterReadAheadHasArrivedFetchesNothingAndShowsIt) {
   OpenWindow();

@@ -1,5 +1,7 @@
 // What the reading window makes of the hand-off files it is given: the four
 // facts from in.txt, and Address.txt read afresh by the commands.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -61,7 +63,8 @@ TEST_F(ReadingWindowTest, UnreadableInTxtIsNamedAndTheWindowOpensWithEmptyFacts)
   OpenWindow();
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
   EXPECT_NE(boxes_.Texts()[0].find("in.txt"), std::string::npos) << boxes_.Texts()[0];
-  EXPECT_NE(boxes_.Texts()[0].find("No such file"), std::string::npos) << boxes_.Texts()[0];
+  // The system's reason, in the program's (Chinese) locale.
+  EXPECT_NE(boxes_.Texts()[0].find(std::strerror(ENOENT)), std::string::npos) << boxes_.Texts()[0];
   EXPECT_EQ(boxes_.Boxes()[0].owner, window_);
   EXPECT_TRUE(window_->IsShown());
   EXPECT_EQ(Label(reading::TitleText), "<<>>");

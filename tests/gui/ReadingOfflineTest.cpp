@@ -43,6 +43,11 @@ TEST_F(ReadingOffline, ADownloadedChapterIsMarkedAndShownWithTheSiteStopped) {
   ASSERT_EQ(boxes_.Texts().size(), 2u) << "the site's failure, said once";
   EXPECT_TRUE(OfflineNote().IsShown());
   EXPECT_EQ(OfflineNote().GetLabelText().utf8_string(), "离线阅读");
+  // Over the rows, below the column headers.
+  const wxRect note = OfflineNote().GetScreenRect(), headers = ColumnHeadersRect(*Window().ChapterList());
+  EXPECT_GT(headers.height, 0);
+  EXPECT_GT(note.y, headers.GetBottom());
+  EXPECT_TRUE(Window().ChapterList()->GetScreenRect().Contains(note));
   EXPECT_EQ(ListTitle(1), std::string(DownloadedMark) + DecodeHtmlEntities(demo::ChapterTitle(book_, 2)));
   EXPECT_EQ(ListTitle(0), DecodeHtmlEntities(demo::ChapterTitle(book_, 1))) << "not downloaded: no mark";
 

@@ -119,7 +119,7 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   EXPECT_EQ(Commands().CurrentChapter(), -1);
 
   DoubleClickChapter(0);
-  EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
+  EXPECT_TRUE(WindowBecomes(wxRect(std::min(start.x, 1280 - 1155), start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
   EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 1)));
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
@@ -139,11 +139,11 @@ TEST_F(ReadingWindowOpen, ReadingRoadListsReadsStepsTogglesAndHandsTheTxtToTheBr
   EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
 
   ClickButton(Window(), TogglePane);
-  EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 660, start.height)));
+  EXPECT_TRUE(WindowBecomes(wxRect(std::min(start.x, 1280 - 1155), start.y, 660, start.height)));
   EXPECT_EQ(ToggleCaption(), "展开阅读页");
   EXPECT_TRUE(Commands().Collapsed());
   ClickButton(Window(), TogglePane);
-  EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
+  EXPECT_TRUE(WindowBecomes(wxRect(std::min(start.x, 1280 - 1155), start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
   EXPECT_FALSE(Commands().Collapsed());
 
@@ -238,7 +238,9 @@ TEST_F(ReadingWindowOpen, DoubleClickWithNoSelectionOpensThePaneAndFailsTheEmpty
   const wxRect start = WindowRect();
 
   DoubleClickList(List());
-  EXPECT_TRUE(WindowBecomes(wxRect(start.x, start.y, 1155, start.height)));
+  // Widened toward the room there is: moved left when the right edge would
+  // leave the 1280-pixel screen.
+  EXPECT_TRUE(WindowBecomes(wxRect(std::min(start.x, 1280 - 1155), start.y, 1155, start.height)));
   EXPECT_EQ(ToggleCaption(), "关闭阅读页");
   EXPECT_EQ(Label(reading::ChapterTitleText), "");
   ASSERT_EQ(boxes_.Texts().size(), 2u);

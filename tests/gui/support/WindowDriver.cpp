@@ -4,6 +4,8 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "ui/PageLoader.h"
@@ -119,6 +121,33 @@ bool WaitFor(const std::function<bool()>& condition) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!condition() && std::chrono::steady_clock::now() < giveUp) {
     wxTheApp->ProcessPendingEvents();
+    wxMilliSleep(1);
+  }
+  LetWindowsSettle();
+  return condition();
+}
+
+wxRect ColumnHeadersRect(const wxListCtrl& list) {
+  for (const wxWindow* child : list.GetChildren())
+    if (child != list.GetTargetWindow() && child->IsShown()) return child->GetScreenRect();
+  throw std::logic_error("the list shows no column headers");
+}
+
+void ClickWithMouse(wxWindow& control) {
+  wxGetTopLevelParent(&control)->Raise();
+  LetWindowsSettle();
+  const wxRect place = control.GetScreenRect();
+  wxUIActionSimulator input;
+  input.MouseMove(place.x + place.width / 2, place.y + place.height / 2);
+  input.MouseClick();
+}
+
+void TypeWithKeyboard(const char* text) { wxUIActionSimulator().Text(text); }
+
+bool WaitForInput(const std::function<bool()>& condition) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition() && std::chrono::steady_clock::now() < giveUp) {
+    wxYield();
     wxMilliSleep(1);
   }
   LetWindowsSettle();

@@ -49,6 +49,21 @@ void FinishPageLoads();
 // settles; whether it held.
 bool WaitFor(const std::function<bool()>& condition);
 
+// The screen rectangle of a report list's column headers: the generic list's
+// child window that is not the one drawing the rows.
+wxRect ColumnHeadersRect(const wxListCtrl& list);
+
+// Input through the X server, as the user's mouse and keyboard give it: what
+// a toolkit grab or a disabled window keeps from a window is kept from these
+// too, unlike the events the calls above hand to the window directly.
+// A click in the middle of control; its window is raised first, as a window
+// manager raises a window clicked.
+void ClickWithMouse(wxWindow& control);
+// Keys for the text (plain ASCII) to whatever window has the keyboard.
+void TypeWithKeyboard(const char* text);
+// As WaitFor, handling the X server's events meanwhile (input included).
+bool WaitForInput(const std::function<bool()>& condition);
+
 // Whether a top-level window has been closed: gone, or waiting to be deleted.
 bool IsClosed(const wxWindow* window);
 
