@@ -225,8 +225,9 @@ std::vector<int> ChaptersIn(const std::filesystem::path& epub, const demo::Book&
 }
 
 // Once the whole book is kept, the site's index shrinking (its first
-// chapters dropped, then all but the latest), listing nothing, or coming in
-// another layout loses no chapter and doubles none: every export holds each
+// chapters dropped, then all but the latest), or listing nothing (emptied,
+// or a maintenance page in its place) loses no chapter and doubles none:
+// every export holds each
 // chapter once, the index pages that list nothing are said in one line and
 // never recorded.
 TEST_F(CommandLineExport, AnIndexThatShrankOrListsNothingLosesNoChapter) {
@@ -243,7 +244,8 @@ TEST_F(CommandLineExport, AnIndexThatShrankOrListsNothingLosesNoChapter) {
       {"FirstTenDropped", IndexShape::FirstDropped, 10, nullptr},
       {"OnlyTheLatestFive", IndexShape::FirstDropped, all - 5, nullptr},
       {"Emptied", IndexShape::Emptied, 0, "目录页里没有章节"},
-      {"Maintenance", IndexShape::Maintenance, 0, "目录页不是本程序认得的格式"},
+      // No chapter cell at all: the index of a book without chapters.
+      {"Maintenance", IndexShape::Maintenance, 0, "目录页里没有章节"},
       {"WholeAgain", IndexShape::Whole, 0, nullptr},
   };
   for (const auto& row : table) {

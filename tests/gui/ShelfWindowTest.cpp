@@ -49,6 +49,15 @@ class ShelfWindowTest : public CatalogueWindowTest {
     TheLibrary().RecordOpened(address, chapters.back());
   }
 
+  // The book's first `count` chapters of its stored index downloaded, each
+  // with text, straight into the library file.
+  void Download(const demo::Book& book, std::size_t count, const std::string& text) {
+    LibraryStore store(TheLibrary().File());
+    const std::vector<ChapterRow> index = store.Index(Address(book)).chapters;
+    for (std::size_t k = 0; k < count; ++k)
+      StoreChapterText(store.Db(), Address(book), index[k], static_cast<std::int64_t>(k), text, LibraryNow());
+  }
+
   // A shelf window, shown (not modal), with its check run to the end.
   ShelfWindow& OpenShelf() {
     shelf_ = new ShelfWindow(settings_, TheLibrary(), TextSizeSetting(), &Window());
@@ -130,12 +139,7 @@ TEST_F(ShelfWindowTest, DeleteOnADownloadedBookOffersToKeepItsChapters) {
   const demo::Book book = Book(1);
   Read(book, 3);
   SettleLibrary();
-  {
-    LibraryStore store(TheLibrary().File());
-    const std::vector<ChapterRow> index = store.Index(Address(book)).chapters;
-    for (std::size_t k = 0; k < 2; ++k)
-      StoreChapterText(store.Db(), Address(book), index[k], static_cast<std::int64_t>(k), "text", LibraryNow());
-  }
+  Download(book, 2, "text");
   OpenShelf();
   ShelfList().SetFocus();
   boxes_.AnswerButton(0);
@@ -274,12 +278,7 @@ TEST_F(ShelfWindowTest, TheExportButtonsAskOfferTheTitleAndSayWhereTheFileWent) 
   const demo::Book book = Book(1);
   Read(book, 3);
   SettleLibrary();
-  {
-    LibraryStore store(TheLibrary().File());
-    const std::vector<ChapterRow> index = store.Index(Address(book)).chapters;
-    for (std::size_t k = 0; k < 2; ++k)
-      StoreChapterText(store.Db(), Address(book), index[k], static_cast<std::int64_t>(k), "text\r\nline", LibraryNow());
-  }
+  Download(book, 2, "text\r\nline");
   std::vector<SaveFileRequest> offered;
   SetSaveFileSink([&](const SaveFileRequest& request) -> std::optional<wxString> {
     offered.push_back(request);
