@@ -12,10 +12,12 @@ if(NOT QUILLMERE_WEBPANE MATCHES "^(webkit|light)$")
   message(FATAL_ERROR "QUILLMERE_WEBPANE must be webkit or light, not '${QUILLMERE_WEBPANE}'")
 endif()
 
-# Everything of the program but main(): the windows take their settings at
-# run time, so the tests build the very same library and aim it at their own
-# servers.
-add_library(quillmere_windows STATIC
+# Everything of the program but main() and the ad pane's view: the windows
+# take their settings at run time, so the tests build the very same library
+# and aim it at their own servers. Compiled once, it goes into one archive
+# per pane view: the program's (QUILLMERE_WEBPANE) and, for the window
+# tests, the other one, so that one build tests both.
+add_library(quillmere_window_objects OBJECT
   ui/DialogKeys.cpp
   ui/PageLoader.cpp
   ui/PageTextFill.cpp
@@ -30,7 +32,6 @@ add_library(quillmere_windows STATIC
   ui/Resources.cpp
   adpane/AdPane.cpp
   adpane/AdPageText.cpp
-  adpane/PaneView-${QUILLMERE_WEBPANE}.cpp
   windows/AboutBox.cpp
   windows/CatalogueWindow.cpp
   windows/ChapterList.cpp
@@ -42,7 +43,13 @@ add_library(quillmere_windows STATIC
   app/StartUp.cpp
   app/StartUpSettings.cpp
   app/StartUpTimes.cpp)
-target_link_libraries(quillmere_windows PUBLIC quillmere_core quillmere_wx quillmere_resources PRIVATE quillmere_warnings)
+target_link_libraries(quillmere_window_objects PUBLIC quillmere_core quillmere_wx quillmere_resources
+  PRIVATE quillmere_warnings)
+foreach(view webkit light)
+  add_library(quillmere_windows_${view} STATIC adpane/PaneView-${view}.cpp)
+  target_link_libraries(quillmere_windows_${view} PUBLIC quillmere_window_objects PRIVATE quillmere_warnings)
+endforeach()
+add_library(quillmere_windows ALIAS quillmere_windows_${QUILLMERE_WEBPANE})
 # --version says the project version, kept in one place: project() at the top.
 set_property(SOURCE app/StartUpSettings.cpp APPEND PROPERTY COMPILE_DEFINITIONS QUILLMERE_VERSION="${PROJECT_VERSION}")
 
