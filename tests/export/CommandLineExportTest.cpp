@@ -3,7 +3,7 @@
 // downloaded into a real library file first, the file is written from the
 // library, and a run after an interrupted one asks the site only for what
 // the library still lacks.
-#include "commands/CommandLineExport.h"
+#include "cli/CommandLineExport.h"
 
 #include <gmock/gmock.h>
 #include <sched.h>
@@ -26,7 +26,7 @@
 #include "SitePaths.h"
 #include "TempDirectory.h"
 #include "export/XmlText.h"
-#include "commands/ShelfListing.h"
+#include "cli/ShelfListing.h"
 #include "library/ChapterTexts.h"
 #include "library/Library.h"
 #include "library/LibraryStore.h"

@@ -1,4 +1,4 @@
-#include "commands/ShelfListing.h"
+#include "cli/ShelfListing.h"
 
 #include <unordered_set>
 

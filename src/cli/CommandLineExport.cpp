@@ -1,4 +1,4 @@
-#include "commands/CommandLineExport.h"
+#include "cli/CommandLineExport.h"
 
 #include <algorithm>
 #include <optional>
