@@ -4,15 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "download/BookDownload.h"
+#include "commands/ShelfCommands.h"
 #include "download/DownloadStatus.h"
 #include "export/BookFromLibrary.h"
-#include "library/ChapterTexts.h"
-#include "library/LibraryChapterSink.h"
-#include "library/LibraryStore.h"
-#include "pages/BookPage.h"
-#include "pages/PageLayout.h"
-#include "site/TaskQueue.h"
+#include "text/GbkText.h"
 
 namespace quillmere {
 namespace {
@@ -41,125 +36,86 @@ void ShowProgress(const ProgressLine& progress, const DownloadProgress& now, int
   std::fflush(progress.file);
 }
 
-struct SiteIndex {
-  std::string indexAddress;
-  std::vector<ChapterRow> chapters;
-};
-
-// The book's chapter index as the site has it now, or why it could not be
-// read.
-std::optional<SiteIndex> ReadSiteIndex(HostBudget& budget, const std::string& agent, const std::string& bookAddress,
-                                       std::string indexAddress, std::string& why) {
-  PageFetcher fetcher;
-  if (indexAddress.empty()) {
-    const FetchResult bookPage = budget.Fetch(fetcher, bookAddress, agent);
-    if (!bookPage.ok) {
-      why = bookPage.errorText;
-      return std::nullopt;
-    }
-    indexAddress = FindIndexAddress(bookPage.pageText);
-    if (const std::optional<LayoutMark> missing = MissingLayoutMark(PageKind::Book, bookPage.pageText)) {
-      why = LayoutMismatchText(PageKind::Book, *missing);
-      return std::nullopt;
-    }
-  }
-  const FetchResult index = budget.Fetch(fetcher, indexAddress, agent);
-  if (!index.ok) {
-    why = index.errorText;
-    return std::nullopt;
-  }
-  if (const std::optional<LayoutMark> missing = MissingLayoutMark(PageKind::ChapterIndex, index.pageText)) {
-    why = LayoutMismatchText(PageKind::ChapterIndex, *missing);
-    return std::nullopt;
-  }
-  return SiteIndex{indexAddress, ParseChapterIndex(indexAddress, index.pageText)};
+// The book as the shelf has it; nullopt when it is not on the shelf (or the
+// library could not be read).
+std::optional<ShelfBook> Shelved(CommandLineSession& session, const std::string& address) {
+  std::optional<std::vector<ShelfBook>> shelf;
+  session.TheLibrary().LoadShelf([&shelf](std::vector<ShelfBook> books) { shelf = std::move(books); });
+  session.Tasks().RunUntil([&] { return shelf.has_value(); });
+  const auto found =
+      std::find_if(shelf->begin(), shelf->end(), [&](const ShelfBook& book) { return book.address == address; });
+  if (found == shelf->end()) return std::nullopt;
+  return *found;
 }
 
-// Downloads chapters into the library file; the reason when the download
-// paused itself.
-std::optional<std::string> Download(const std::filesystem::path& libraryFile, const std::string& agent,
-                                    const std::string& book, const std::vector<ChapterRow>& index,
-                                    std::vector<ChapterRow> toFetch, HostBudget& budget, const ProgressLine& progress) {
-  const int bookChapters = static_cast<int>(index.size());
-  const int hadBefore = bookChapters - static_cast<int>(toFetch.size());
-  LibraryChapterSink sink(libraryFile, book, index);
-  TaskQueue tasks;
-  std::optional<DownloadOutcome> outcome;
-  {
-    BookDownload download(std::move(toFetch), budget.Limits().connections, sink, budget, agent, tasks.Poster(),
-                          {[&](const DownloadProgress& now) { ShowProgress(progress, now, bookChapters, hadBefore); },
-                           [&](const DownloadOutcome& end) { outcome = end; }});
-    // Each request is bounded by the fetcher's own time limits, and the
-    // download ends once every chapter had its tries.
-    tasks.RunUntil([&] { return outcome.has_value(); });
-  }
-  ShowProgress(progress, outcome->progress, bookChapters, hadBefore);
-  if (progress.file != nullptr) std::fputc('\n', progress.file);
-  if (outcome->end == DownloadEnd::Paused) return outcome->reason;
-  return std::nullopt;
+// The shelf's download of the book, its progress on the progress line.
+ShelfDownload::Ended Download(CommandLineSession& session, const ShelfBook& book, const ProgressLine& progress) {
+  std::optional<ShelfDownload::Ended> ended;
+  bool counted = false;
+  // Each request is bounded by the fetcher's own time limits, and the
+  // download ends once every chapter had its tries.
+  session.Download().Start(
+      book.address, GbkToUtf8(ShelfTitle(book)),
+      {[](const std::string&, const std::string&) {}, [&ended](const ShelfDownload::Ended& end) { ended = end; },
+       [&](const DownloadProgress& now, int bookChapters, int hadBefore) {
+         counted = true;
+         ShowProgress(progress, now, bookChapters, hadBefore);
+       }},
+      book.indexAddress);
+  session.Tasks().RunUntil([&] { return ended.has_value(); });
+  if (counted && progress.file != nullptr) std::fputc('\n', progress.file);
+  return *ended;
+}
+
+// The book as the library holds it now, read on the library's thread.
+std::optional<ExportedBook> ReadBook(CommandLineSession& session, const std::string& address) {
+  std::optional<std::optional<ExportedBook>> book;
+  session.TheLibrary().Read<std::optional<ExportedBook>>(
+      [address](LibraryStore* store) { return store ? BookFromLibrary(*store, address) : std::nullopt; },
+      [&book](std::optional<ExportedBook> read) { book = std::move(read); });
+  session.Tasks().RunUntil([&] { return book.has_value(); });
+  return std::move(*book);
 }
 
 }  // namespace
 
-int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::string& agent,
-                          const ExportRequest& request, HostBudget& budget, ProgressLine progress,
+int ExportFromCommandLine(CommandLineSession& session, const ExportRequest& request, ProgressLine progress,
                           std::FILE* errors) {
   const std::string notShelved = "书架上没有这本书：" + request.bookAddress + "（先在阅读窗口里打开它，它就在书架上了）";
   // Without a library there is no shelf; none is made just to say so.
-  if (!std::filesystem::exists(libraryFile)) {
+  if (!std::filesystem::exists(session.TheLibrary().File())) {
     Say(errors, notShelved);
     return 2;
   }
-  std::optional<ExportedBook> book;
-  try {
-    std::string indexAddress;
-    std::vector<ChapterRow> seen;
-    {
-      LibraryStore store(libraryFile);
-      const std::vector<ShelfBook> shelf = store.Shelf();
-      const auto found = std::find_if(shelf.begin(), shelf.end(),
-                                      [&](const ShelfBook& shelved) { return shelved.address == request.bookAddress; });
-      if (found == shelf.end()) {
-        Say(errors, notShelved);
+  const std::optional<ShelfBook> shelved = Shelved(session, request.bookAddress);
+  if (!shelved) {
+    if (!session.LibraryFailed()) Say(errors, notShelved);
+    return 2;
+  }
+  const ShelfDownload::Ended ended = Download(session, *shelved, progress);
+  const std::optional<ExportedBook> book = ReadBook(session, request.bookAddress);
+  if (!book) {
+    if (!session.LibraryFailed()) Say(errors, notShelved);
+    return 2;
+  }
+  // Nothing of the library changed unless the download recorded the index.
+  const bool kept = !book->chapters.empty();
+  using Result = ShelfDownload::Ended::Result;
+  switch (ended.result) {
+    case Result::NoIndex:
+      if (!kept) {
+        Say(errors, ended.reason);
         return 2;
       }
-      indexAddress = found->indexAddress;
-      seen = store.Index(request.bookAddress).chapters;
-    }
-
-    std::string why;
-    if (std::optional<SiteIndex> index = ReadSiteIndex(budget, agent, request.bookAddress, indexAddress, why)) {
-      std::vector<ChapterRow> toFetch;
-      try {
-        LibraryStore store(libraryFile);
-        if (store.RecordIndex(request.bookAddress, index->indexAddress, index->chapters))
-          toFetch = ChaptersToDownload(store.Db(), request.bookAddress, index->chapters);
-        else
-          Say(errors, "网站的目录页里没有章节，书库里的目录没有改动。按书库里的目录导出");
-      } catch (const LibraryError& error) {
-        // A library that cannot be written keeps nothing a download brings.
-        Say(errors, std::string("无法把网站的目录记入书库（") + error.what() + "）。按书库里已有的章节导出");
-      }
-      if (!toFetch.empty())
-        if (std::optional<std::string> paused =
-                Download(libraryFile, agent, request.bookAddress, index->chapters, std::move(toFetch), budget, progress))
-          Say(errors, *paused);
-    } else if (seen.empty()) {
-      Say(errors, why);
-      return 2;
-    } else {
-      Say(errors, why + (why.ends_with("。") ? "" : "。") + "按书库里上次的目录导出，可能缺少章节");
-    }
-
-    LibraryStore store(libraryFile);
-    book = BookFromLibrary(store, request.bookAddress);
-    if (!book) {
-      Say(errors, notShelved);
-      return 2;
-    }
-  } catch (const LibraryError& error) {
-    Say(errors, error.what());
-    return 2;
+      Say(errors, ended.reason + (ended.reason.ends_with("。") ? "" : "。") + "按书库里上次的目录导出，可能缺少章节");
+      break;
+    case Result::EmptyIndex:
+      if (kept) Say(errors, "网站的目录页里没有章节，书库里的目录没有改动。按书库里的目录导出");
+      break;
+    case Result::NotRecorded: Say(errors, "无法把网站的目录记入书库。按书库里已有的章节导出"); break;
+    case Result::Paused: Say(errors, ended.reason); break;
+    case Result::Finished:
+    case Result::Stopped: break;
   }
 
   try {

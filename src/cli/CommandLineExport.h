@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/CommandLineSession.h"
 #include "export/ExportFormat.h"
-#include "site/HostBudget.h"
 
 namespace quillmere {
 
@@ -26,20 +26,21 @@ struct ProgressLine {
   int columns = 0;            // the terminal's width; 0 when not known
 };
 
-// Reads the book's chapter index from the site and records it in the
-// library, downloads the chapters the library does not hold with the text
-// (through budget, with as many connections as its limits allow), then
-// writes the book from the library. When the site cannot give the index (a
-// failed fetch, a page not in the site's layout) but the library holds one,
-// when the index lists no chapters of a book the library keeps chapters of,
-// or when the library cannot be written, that is said in one line and the
-// book is written from the library as it is.
-// errors gets what went wrong, in Chinese. 0 when every chapter is in the
-// file; 1 when the file was written with chapters missing; 2 when no file
-// was written (the book not on the shelf, no index to be had, the file not
-// to be written).
-int ExportFromCommandLine(const std::filesystem::path& libraryFile, const std::string& agent,
-                          const ExportRequest& request, HostBudget& budget, ProgressLine progress,
+// Runs the bookshelf window's download of the book on session (its chapter
+// index read from the site and recorded in the library as a check, the
+// chapters the library does not hold with the text fetched into it through
+// the session's budget), then writes the book from the library. When the
+// site cannot give the index (a failed fetch, a book page not in the site's
+// layout) but the library holds one, when the index lists no chapters of a
+// book the library keeps chapters of, or when the library cannot be written,
+// that is said in one line and the book is written from the library as it
+// is.
+// errors gets what went wrong, in Chinese (what the library cannot do, it
+// says on standard error itself). 0 when every chapter is in the file; 1
+// when the file was written with chapters missing; 2 when no file was
+// written (the book not on the shelf, no index to be had, the file not to be
+// written).
+int ExportFromCommandLine(CommandLineSession& session, const ExportRequest& request, ProgressLine progress,
                           std::FILE* errors);
 
 }  // namespace quillmere

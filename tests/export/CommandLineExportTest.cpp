@@ -106,8 +106,8 @@ class CommandLineExport : public testing::InTempDirectory {
   // The status, and what was said on the error stream.
   std::pair<int, std::string> Export(ExportRequest::Format format, const std::filesystem::path& file) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors(std::tmpfile(), std::fclose);
-    const int status = ExportFromCommandLine(Library(), "QuillmereTest", {format, file, address_}, budget_, {},
-                                             errors.get());
+    CommandLineSession session(Library(), Directory() / "no-history", budget_, "QuillmereTest");
+    const int status = ExportFromCommandLine(session, {format, file, address_}, {}, errors.get());
     std::rewind(errors.get());
     std::string said;
     for (int c; (c = std::fgetc(errors.get())) != EOF;) said += static_cast<char>(c);
@@ -347,7 +347,10 @@ TEST_P(ReadOnlyLibrary, ServesTheShelfReadingAndExportsWhatIsStored) {
   const std::string before = testing::FileContent(Library());
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
-  EXPECT_EQ(ListShelf(Library(), Directory() / "no-history", {}, out.get()), 0);
+  {
+    CommandLineSession session(Library(), Directory() / "no-history", budget_, "QuillmereTest");
+    EXPECT_EQ(ListShelf(session, {}, out.get()), 0);
+  }
   std::rewind(out.get());
   std::string listed;
   for (int c; (c = std::fgetc(out.get())) != EOF;) listed += static_cast<char>(c);
