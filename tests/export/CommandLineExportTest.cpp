@@ -23,6 +23,7 @@
 #include "DemoSite.h"
 #include "ExportFixtures.h"
 #include "FileChecks.h"
+#include "SiteContent.h"
 #include "SitePaths.h"
 #include "TempDirectory.h"
 #include "export/XmlText.h"
@@ -206,6 +207,26 @@ TEST_F(CommandLineExport, WithTheSiteGoneTheLibrarysIndexAndTextsAreWrittenWithA
   EXPECT_EQ(txt.find("\n" + demo::ChapterParagraphs(book_, 31).back() + "\n"), std::string::npos);
 }
 
+// The export records the site's index as the shelf's check does: the
+// chapters after the last one the reader was shown stay counted as new on
+// the shelf, though the export downloaded them.
+TEST_F(CommandLineExport, TheShelfStillCountsTheChaptersTheReaderWasNotShown) {
+  Shelve();
+  const int shown = book_.chapterCount - 5;
+  std::vector<ChapterRow> index;
+  for (int chapter = 1; chapter <= shown; ++chapter)
+    index.push_back({server_->Base() + ChapterPath(chapter), Utf8ToGbk(demo::ChapterTitle(book_, chapter))});
+  ASSERT_TRUE(LibraryStore(Library()).RecordIndex(address_, server_->Base() + demo::IndexPath(book_.id), index));
+
+  const std::filesystem::path file = Directory() / "书.epub";
+  const auto [status, said] = Export(ExportRequest::Format::Epub, file);
+  ASSERT_EQ(status, 0) << said;
+  ExpectEveryChapterIn(file);
+  const std::vector<ShelfBook> shelf = LibraryStore(Library()).Shelf();
+  ASSERT_EQ(shelf.size(), 1u);
+  EXPECT_EQ(shelf[0].newChapters, 5);
+}
+
 // The demo chapters the EPUB's chapter files hold, each found by its
 // paragraphs, in the file's order.
 std::vector<int> ChaptersIn(const std::filesystem::path& epub, const demo::Book& book) {
@@ -382,6 +403,26 @@ TEST_P(ReadOnlyLibrary, ServesTheShelfReadingAndExportsWhatIsStored) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   ExpectEveryChapterIn(file);
   EXPECT_EQ(testing::FileContent(Library()), before);
+}
+
+// A library that cannot be written keeps nothing a download brings: with
+// chapters still missing, the site is asked for its index alone.
+TEST_P(ReadOnlyLibrary, AsksTheSiteForNoChapterItCouldNotKeep) {
+  Shelve();
+  std::filesystem::create_directory(OutFolder());
+  chaptersServed_ = 40;
+  ASSERT_EQ(Export(ExportRequest::Format::Epub, OutFolder() / "first.epub").first, 1);
+  chaptersServed_ = 1 << 30;
+  MakeReadOnly();
+  if (IsSkipped()) return;
+
+  server_->ClearRequests();
+  const auto [status, said] = Export(ExportRequest::Format::Epub, OutFolder() / "书.epub");
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_THAT(said, HasSubstr("无法把网站的目录记入书库"));
+  EXPECT_THAT(said, HasSubstr("章没有下载到正文"));
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_EQ(Asked(), std::set<std::string>{demo::IndexPath(book_.id)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyLibrary, ::testing::Values(ReadOnly::Folder, ReadOnly::File),

@@ -36,6 +36,8 @@ using test::Page;
 using test::WaitFor;
 
 constexpr int Chapters = 12;
+// A book page without the link to its index.
+constexpr const char* LinklessBookPath = "/book/998.html";
 
 class ShelfDownloadTest : public InTempLibrary {
  protected:
@@ -69,6 +71,7 @@ class ShelfDownloadTest : public InTempLibrary {
   }
 
   std::optional<ServedPage> Serve(const std::string& target) {
+    if (target == LinklessBookPath) return Page(Utf8ToGbk("<html><body>网站维护中</body></html>"));
     for (int n = 1; n <= 3; ++n) {
       const demo::Book book = SiteBook(n);
       const std::string base = server_.Base();
@@ -290,6 +293,21 @@ TEST_F(ShelfDownloadTest, ABookWhoseIndexCannotBeReadIsSaidInABoxAndItsRowIsLeft
   EXPECT_THAT(view_.messages[0], HasSubstr("404"));
   EXPECT_EQ(view_.downloads[0], "");
   EXPECT_EQ(view_.downloadStatus.back(), "无法下载《无书》");
+}
+
+// The book page is the one page of the index read with a layout mark: the
+// link to the index. Without it, the site has changed its pages.
+TEST_F(ShelfDownloadTest, ABookPageWithoutTheIndexLinkIsSaidToBeOutOfTheLayout) {
+  TheLibrary().AddBook({Utf8ToGbk("无目录"), "", "", "", server_.Base() + LinklessBookPath});
+  Settle();
+  Close();
+  Open();
+  Download(0);
+  ASSERT_TRUE(RunUntilDownloadsEnd());
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_THAT(view_.messages[0], StartsWith("无法下载《无目录》：读不到它的章节目录。\n网站的书页不是本程序认得的格式"));
+  EXPECT_THAT(view_.messages[0], HasSubstr("目录链接"));
+  EXPECT_EQ(view_.downloads[0], "");
 }
 
 // The shelf's check and a download of the same site go through the one
