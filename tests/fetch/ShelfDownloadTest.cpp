@@ -281,33 +281,32 @@ TEST_F(ShelfDownloadTest, FiveFailuresInARowPauseTheDownloadWithABoxAndTheBooksW
   EXPECT_EQ(ChapterTargetsAsked().size(), std::size_t{FailuresBeforePause}) << "and 书2 not started";
 }
 
+// A book the site does not have, and one whose page lacks the link to its
+// index (the book page's one mark of its layout: the site has changed its
+// pages).
 TEST_F(ShelfDownloadTest, ABookWhoseIndexCannotBeReadIsSaidInABoxAndItsRowIsLeftAsItWas) {
-  TheLibrary().AddBook({Utf8ToGbk("无书"), "", "", "", server_.Base() + "/book/999.html"});
-  Settle();
-  Close();
-  Open();
-  Download(0);
-  ASSERT_TRUE(RunUntilDownloadsEnd());
-  ASSERT_EQ(view_.messages.size(), 1u);
-  EXPECT_THAT(view_.messages[0], StartsWith("无法下载《无书》：读不到它的章节目录。\n"));
-  EXPECT_THAT(view_.messages[0], HasSubstr("404"));
-  EXPECT_EQ(view_.downloads[0], "");
-  EXPECT_EQ(view_.downloadStatus.back(), "无法下载《无书》");
-}
-
-// The book page is the one page of the index read with a layout mark: the
-// link to the index. Without it, the site has changed its pages.
-TEST_F(ShelfDownloadTest, ABookPageWithoutTheIndexLinkIsSaidToBeOutOfTheLayout) {
-  TheLibrary().AddBook({Utf8ToGbk("无目录"), "", "", "", server_.Base() + LinklessBookPath});
-  Settle();
-  Close();
-  Open();
-  Download(0);
-  ASSERT_TRUE(RunUntilDownloadsEnd());
-  ASSERT_EQ(view_.messages.size(), 1u);
-  EXPECT_THAT(view_.messages[0], StartsWith("无法下载《无目录》：读不到它的章节目录。\n网站的书页不是本程序认得的格式"));
-  EXPECT_THAT(view_.messages[0], HasSubstr("目录链接"));
-  EXPECT_EQ(view_.downloads[0], "");
+  const struct {
+    std::string title, path;
+    const char* why;
+  } table[] = {
+      {"无书", "/book/999.html", "404"},
+      {"无目录", LinklessBookPath, "网站的书页不是本程序认得的格式：页面中找不到目录链接"},
+  };
+  for (const auto& row : table) {
+    view_.messages.clear();
+    TheLibrary().AddBook({Utf8ToGbk(row.title), "", "", "", server_.Base() + row.path});
+    Settle();
+    Close();
+    Open();
+    Download(0);
+    ASSERT_TRUE(RunUntilDownloadsEnd()) << row.title;
+    ASSERT_EQ(view_.messages.size(), 1u) << row.title;
+    EXPECT_THAT(view_.messages[0], StartsWith("无法下载《" + row.title + "》：读不到它的章节目录。\n"));
+    EXPECT_THAT(view_.messages[0], HasSubstr(row.why));
+    EXPECT_EQ(view_.downloads[0], "") << row.title;
+    EXPECT_EQ(view_.downloadStatus.back(), "无法下载《" + row.title + "》");
+    TheLibrary().RemoveBook(server_.Base() + row.path);
+  }
 }
 
 // The shelf's check and a download of the same site go through the one
