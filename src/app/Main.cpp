@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,21 +21,25 @@
 #include "app/Application.h"
 #include "app/StartUpSettings.h"
 #include "app/StartUpTimes.h"
-#include "commands/CommandLineExport.h"
+#include "cli/CommandLineExport.h"
+#include "cli/CommandLineSession.h"
+#include "cli/ShelfListing.h"
+#include "cli/SiteCheck.h"
 #include "commands/ProgramNames.h"
-#include "commands/ShelfListing.h"
+#include "site/HostBudget.h"
 #include "text/MessageText.h"
 #include "userfiles/HandOff.h"
-#include "commands/SiteCheck.h"
-#include "site/HostBudget.h"
 #include "userfiles/HistoryFile.h"
 #include "userfiles/UserFolders.h"
 
 namespace {
 
-// The shelf on standard output; progress on standard error when that is a
-// terminal.
-int ListShelf(bool refresh, const char* programFile) {
+// What the command-line modes on the library (the shelf, the exports) share:
+// the user's library, the network, and a progress line on standard error
+// when that is a terminal. failure: the mode's status when these cannot be
+// had.
+int RunOnLibrary(const char* programFile, int failure,
+                 const std::function<int(quillmere::CommandLineSession&, quillmere::ProgressLine)>& mode) {
   using namespace quillmere;
   std::filesystem::path libraryFile, oldHistory;
   try {
@@ -42,19 +47,41 @@ int ListShelf(bool refresh, const char* programFile) {
     oldHistory = StateFolder() / HistoryFileName;
   } catch (const UserFolderError& error) {
     TellOnStandardError(error.what());
-    return 1;
+    return failure;
   }
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     TellOnStandardError("无法初始化网络");
-    return 1;
+    return failure;
   }
-  ShelfListingRequest request;
-  request.refresh = refresh;
-  request.agent = DeriveProgramNames(programFile).applicationName;
-  request.progress = refresh && isatty(STDERR_FILENO) ? stderr : nullptr;
-  const int status = quillmere::ListShelf(libraryFile, oldHistory, request, stdout);
+  ProgressLine progress;
+  if (isatty(STDERR_FILENO)) {
+    progress.file = stderr;
+    if (winsize size{}; ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0) progress.columns = size.ws_col;
+  }
+  int status = failure;
+  {
+    CommandLineSession session(libraryFile, oldHistory, HostBudget::Shared(),
+                               DeriveProgramNames(programFile).applicationName);
+    status = mode(session, progress);
+  }
   curl_global_cleanup();
   return status;
+}
+
+// The shelf on standard output.
+int ListShelf(bool refresh, const char* programFile) {
+  using namespace quillmere;
+  return RunOnLibrary(programFile, 1, [refresh](CommandLineSession& session, ProgressLine progress) {
+    return ListShelf(session, {refresh, refresh ? progress.file : nullptr}, stdout);
+  });
+}
+
+// One book of the shelf to a file.
+int ExportBook(const quillmere::ExportRequest& request, const char* programFile) {
+  using namespace quillmere;
+  return RunOnLibrary(programFile, 2, [&request](CommandLineSession& session, ProgressLine progress) {
+    return ExportFromCommandLine(session, request, progress, stderr);
+  });
 }
 
 // Programs of the user running at once keep to one politeness budget per
@@ -77,32 +104,6 @@ int Refuse(const std::string& reason, int argc, char** argv, const std::string& 
     wxEntry(argc, argv);
   }
   return 2;
-}
-
-// One book of the shelf to a file; progress on standard error when that is
-// a terminal.
-int ExportBook(const quillmere::ExportRequest& request, const char* programFile) {
-  using namespace quillmere;
-  std::filesystem::path libraryFile;
-  try {
-    libraryFile = DataFolder() / LibraryFileName;
-  } catch (const UserFolderError& error) {
-    TellOnStandardError(error.what());
-    return 2;
-  }
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    TellOnStandardError("无法初始化网络");
-    return 2;
-  }
-  ProgressLine progress;
-  if (isatty(STDERR_FILENO)) {
-    progress.file = stderr;
-    if (winsize size{}; ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0) progress.columns = size.ws_col;
-  }
-  const int status = ExportFromCommandLine(libraryFile, DeriveProgramNames(programFile).applicationName, request,
-                                           HostBudget::Shared(), progress, stderr);
-  curl_global_cleanup();
-  return status;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandLineExport.h"
+#include "cli/CommandLineExport.h"
 #include "userfiles/Settings.h"
 
 namespace quillmere {

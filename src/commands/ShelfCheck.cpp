@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "download/BookDownload.h"
+#include "pages/PageLayout.h"
 #include "site/FetchFailureText.h"
 
 namespace quillmere {
@@ -13,6 +14,17 @@ namespace {
 // says something of the host.
 bool HostFailed(const FetchResult& result) {
   return result.status < 400 || AsksToSlowDown(result.status) || result.status >= 500;
+}
+
+void FetchIndexPage(BackgroundFetcher& fetcher, const std::string& indexAddress, const std::string& agent,
+                    SiteIndexFetched done) {
+  fetcher.Start(indexAddress, agent, [indexAddress, done = std::move(done)](FetchResult index) {
+    if (!index.ok) {
+      done(std::nullopt, {index.errorText, HostFailed(index), index.timedOut});
+      return;
+    }
+    done(SiteIndex{indexAddress, ParseChapterIndex(indexAddress, index.pageText)}, {});
+  });
 }
 
 }  // namespace
@@ -26,24 +38,22 @@ std::string PausedHostsNote(const std::vector<std::string>& hosts) {
 }
 
 void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
-                    SiteIndexFetched done) {
+                    SiteIndexFetched done, const std::string& indexAddress) {
+  if (!indexAddress.empty()) {
+    FetchIndexPage(fetcher, indexAddress, agent, std::move(done));
+    return;
+  }
   fetcher.Start(book, agent, [&fetcher, agent, done = std::move(done)](FetchResult bookPage) {
     if (!bookPage.ok) {
       done(std::nullopt, {bookPage.errorText, HostFailed(bookPage), bookPage.timedOut});
       return;
     }
-    const std::string indexAddress = FindIndexAddress(bookPage.pageText);
-    if (indexAddress.empty()) {
-      done(std::nullopt, {"书页上没有章节目录的链接", false});
+    // The index link is the book page's one mark of its layout.
+    if (const std::optional<LayoutMark> missing = MissingLayoutMark(PageKind::Book, bookPage.pageText)) {
+      done(std::nullopt, {LayoutMismatchText(PageKind::Book, *missing), false});
       return;
     }
-    fetcher.Start(indexAddress, agent, [indexAddress, done](FetchResult index) {
-      if (!index.ok) {
-        done(std::nullopt, {index.errorText, HostFailed(index), index.timedOut});
-        return;
-      }
-      done(SiteIndex{indexAddress, ParseChapterIndex(indexAddress, index.pageText)}, {});
-    });
+    FetchIndexPage(fetcher, FindIndexAddress(bookPage.pageText), agent, done);
   });
 }
 

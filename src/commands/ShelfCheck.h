@@ -42,11 +42,13 @@ struct SiteIndexFailure {
 };
 
 // The book's chapter index as the site has it now: the book page, then the
-// index it links to, fetched with fetcher. done runs on the fetcher's
-// posting thread with the index, or with nullopt and why not.
+// index it links to, fetched with fetcher; with indexAddress (the index the
+// library recorded for the book) the index alone, the book page not asked
+// for. done runs on the fetcher's posting thread with the index, or with
+// nullopt and why not.
 using SiteIndexFetched = std::function<void(std::optional<SiteIndex> index, const SiteIndexFailure& failure)>;
 void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
-                    SiteIndexFetched done);
+                    SiteIndexFetched done, const std::string& indexAddress = {});
 
 // What a check's progress line adds once hosts were paused (UTF-8), empty
 // when none was: which, and that their other books were not checked.

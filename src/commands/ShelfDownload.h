@@ -31,12 +31,23 @@ class ShelfDownload {
     std::string row;
     std::string status;  // the line under the list
     std::string box;     // what a message box must say; empty for none
+    // What became of it, for a front end that words it its own way (the
+    // command line): no index from the site, an index listing no chapter,
+    // an index the library could not record (nothing fetched then), or the
+    // download's own end.
+    enum class Result { NoIndex, EmptyIndex, NotRecorded, Finished, Stopped, Paused };
+    Result result = Result::Finished;
+    std::string reason;  // NoIndex: why there was none; Paused: why the download paused itself
   };
   struct Listener {
     // The book's row and the line under the list, as the download goes.
     std::function<void(const std::string& row, const std::string& status)> shown;
     // Once, last.
     std::function<void(const Ended& end)> ended;
+    // Optional, as shown goes while chapters are fetched and once more with
+    // the download's last count: the chapters stored by this download, the
+    // index's chapters and those the library held before it.
+    std::function<void(const DownloadProgress& progress, int bookChapters, int hadBefore)> counted = {};
   };
 
   // connections: chapters fetched at once (DownloadConnections). library,
@@ -48,8 +59,9 @@ class ShelfDownload {
   ShelfDownload& operator=(const ShelfDownload&) = delete;
 
   // Downloads what the library lacks of book (its address); title as the
-  // messages name it. Only while not Busy.
-  void Start(const std::string& book, const std::string& title, Listener listener);
+  // messages name it; indexAddress as FetchSiteIndex's. Only while not Busy.
+  void Start(const std::string& book, const std::string& title, Listener listener,
+             const std::string& indexAddress = {});
   // Ends the download; the chapters under way stay missing. ended follows
   // at once before the chapters have started, otherwise as soon as the
   // requests under way are cancelled.
@@ -65,6 +77,7 @@ class ShelfDownload {
   enum class Phase { Idle, Preparing, Fetching };
 
   void Indexed(std::optional<SiteIndex> index, const std::string& failure);
+  void Recorded(std::int64_t count);
   void Missing(std::vector<ChapterRow> missing);
   void Progressed(const DownloadProgress& progress);
   void Finished(const DownloadOutcome& outcome);

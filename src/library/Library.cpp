@@ -26,11 +26,6 @@ Library::~Library() {
   lifetime_.End();
 }
 
-template <typename T>
-void Library::Answer(std::function<void(T)> done, T value) {
-  post_(lifetime_.Guard([done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); }));
-}
-
 void Library::Queue(Job job) {
   {
     std::lock_guard lock(mutex_);

@@ -87,6 +87,16 @@ class Library {
   // order asked: telling an old answer from the newest is the caller's.
   void SearchChapters(const std::string& words, int limit, std::function<void(FoundChapters)> done);
 
+  // Runs read on the library's thread with the store, in order with
+  // everything asked (nullptr when the library cannot be used; a
+  // LibraryError it throws is said as any other and read runs again with
+  // nullptr), and done with its answer: for what a layer above reads
+  // through the store, such as a book as it is exported.
+  template <typename T>
+  void Read(std::function<T(LibraryStore*)> read, std::function<void(T)> done) {
+    Queue([this, read = std::move(read), done = std::move(done)](LibraryStore* store) { Answer(done, read(store)); });
+  }
+
   const std::filesystem::path& File() const { return file_; }
 
  private:
@@ -102,7 +112,9 @@ class Library {
   // Runs done(value) on the user-interface thread, unless this library is
   // gone by then.
   template <typename T>
-  void Answer(std::function<void(T)> done, T value);
+  void Answer(std::function<void(T)> done, T value) {
+    post_(lifetime_.Guard([done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); }));
+  }
 
   const std::filesystem::path file_, oldHistory_;
   Post post_;

@@ -3,7 +3,7 @@
 // downloaded into a real library file first, the file is written from the
 // library, and a run after an interrupted one asks the site only for what
 // the library still lacks.
-#include "commands/CommandLineExport.h"
+#include "cli/CommandLineExport.h"
 
 #include <gmock/gmock.h>
 #include <sched.h>
@@ -23,10 +23,11 @@
 #include "DemoSite.h"
 #include "ExportFixtures.h"
 #include "FileChecks.h"
+#include "SiteContent.h"
 #include "SitePaths.h"
 #include "TempDirectory.h"
 #include "export/XmlText.h"
-#include "commands/ShelfListing.h"
+#include "cli/ShelfListing.h"
 #include "library/ChapterTexts.h"
 #include "library/Library.h"
 #include "library/LibraryStore.h"
@@ -106,8 +107,8 @@ class CommandLineExport : public testing::InTempDirectory {
   // The status, and what was said on the error stream.
   std::pair<int, std::string> Export(ExportRequest::Format format, const std::filesystem::path& file) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors(std::tmpfile(), std::fclose);
-    const int status = ExportFromCommandLine(Library(), "QuillmereTest", {format, file, address_}, budget_, {},
-                                             errors.get());
+    CommandLineSession session(Library(), Directory() / "no-history", budget_, "QuillmereTest");
+    const int status = ExportFromCommandLine(session, {format, file, address_}, {}, errors.get());
     std::rewind(errors.get());
     std::string said;
     for (int c; (c = std::fgetc(errors.get())) != EOF;) said += static_cast<char>(c);
@@ -204,6 +205,26 @@ TEST_F(CommandLineExport, WithTheSiteGoneTheLibrarysIndexAndTextsAreWrittenWithA
   const std::string txt = testing::FileContent(file);
   EXPECT_NE(txt.find("\n" + demo::ChapterParagraphs(book_, 1).back() + "\n"), std::string::npos);
   EXPECT_EQ(txt.find("\n" + demo::ChapterParagraphs(book_, 31).back() + "\n"), std::string::npos);
+}
+
+// The export records the site's index as the shelf's check does: the
+// chapters after the last one the reader was shown stay counted as new on
+// the shelf, though the export downloaded them.
+TEST_F(CommandLineExport, TheShelfStillCountsTheChaptersTheReaderWasNotShown) {
+  Shelve();
+  const int shown = book_.chapterCount - 5;
+  std::vector<ChapterRow> index;
+  for (int chapter = 1; chapter <= shown; ++chapter)
+    index.push_back({server_->Base() + ChapterPath(chapter), Utf8ToGbk(demo::ChapterTitle(book_, chapter))});
+  ASSERT_TRUE(LibraryStore(Library()).RecordIndex(address_, server_->Base() + demo::IndexPath(book_.id), index));
+
+  const std::filesystem::path file = Directory() / "书.epub";
+  const auto [status, said] = Export(ExportRequest::Format::Epub, file);
+  ASSERT_EQ(status, 0) << said;
+  ExpectEveryChapterIn(file);
+  const std::vector<ShelfBook> shelf = LibraryStore(Library()).Shelf();
+  ASSERT_EQ(shelf.size(), 1u);
+  EXPECT_EQ(shelf[0].newChapters, 5);
 }
 
 // The demo chapters the EPUB's chapter files hold, each found by its
@@ -347,7 +368,10 @@ TEST_P(ReadOnlyLibrary, ServesTheShelfReadingAndExportsWhatIsStored) {
   const std::string before = testing::FileContent(Library());
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
-  EXPECT_EQ(ListShelf(Library(), Directory() / "no-history", {}, out.get()), 0);
+  {
+    CommandLineSession session(Library(), Directory() / "no-history", budget_, "QuillmereTest");
+    EXPECT_EQ(ListShelf(session, {}, out.get()), 0);
+  }
   std::rewind(out.get());
   std::string listed;
   for (int c; (c = std::fgetc(out.get())) != EOF;) listed += static_cast<char>(c);
@@ -379,6 +403,26 @@ TEST_P(ReadOnlyLibrary, ServesTheShelfReadingAndExportsWhatIsStored) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   ExpectEveryChapterIn(file);
   EXPECT_EQ(testing::FileContent(Library()), before);
+}
+
+// A library that cannot be written keeps nothing a download brings: with
+// chapters still missing, the site is asked for its index alone.
+TEST_P(ReadOnlyLibrary, AsksTheSiteForNoChapterItCouldNotKeep) {
+  Shelve();
+  std::filesystem::create_directory(OutFolder());
+  chaptersServed_ = 40;
+  ASSERT_EQ(Export(ExportRequest::Format::Epub, OutFolder() / "first.epub").first, 1);
+  chaptersServed_ = 1 << 30;
+  MakeReadOnly();
+  if (IsSkipped()) return;
+
+  server_->ClearRequests();
+  const auto [status, said] = Export(ExportRequest::Format::Epub, OutFolder() / "书.epub");
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_THAT(said, HasSubstr("无法把网站的目录记入书库"));
+  EXPECT_THAT(said, HasSubstr("章没有下载到正文"));
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_EQ(Asked(), std::set<std::string>{demo::IndexPath(book_.id)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyLibrary, ::testing::Values(ReadOnly::Folder, ReadOnly::File),

@@ -36,6 +36,8 @@ using test::Page;
 using test::WaitFor;
 
 constexpr int Chapters = 12;
+// A book page without the link to its index.
+constexpr const char* LinklessBookPath = "/book/998.html";
 
 class ShelfDownloadTest : public InTempLibrary {
  protected:
@@ -69,6 +71,7 @@ class ShelfDownloadTest : public InTempLibrary {
   }
 
   std::optional<ServedPage> Serve(const std::string& target) {
+    if (target == LinklessBookPath) return Page(Utf8ToGbk("<html><body>网站维护中</body></html>"));
     for (int n = 1; n <= 3; ++n) {
       const demo::Book book = SiteBook(n);
       const std::string base = server_.Base();
@@ -278,18 +281,32 @@ TEST_F(ShelfDownloadTest, FiveFailuresInARowPauseTheDownloadWithABoxAndTheBooksW
   EXPECT_EQ(ChapterTargetsAsked().size(), std::size_t{FailuresBeforePause}) << "and 书2 not started";
 }
 
+// A book the site does not have, and one whose page lacks the link to its
+// index (the book page's one mark of its layout: the site has changed its
+// pages).
 TEST_F(ShelfDownloadTest, ABookWhoseIndexCannotBeReadIsSaidInABoxAndItsRowIsLeftAsItWas) {
-  TheLibrary().AddBook({Utf8ToGbk("无书"), "", "", "", server_.Base() + "/book/999.html"});
-  Settle();
-  Close();
-  Open();
-  Download(0);
-  ASSERT_TRUE(RunUntilDownloadsEnd());
-  ASSERT_EQ(view_.messages.size(), 1u);
-  EXPECT_THAT(view_.messages[0], StartsWith("无法下载《无书》：读不到它的章节目录。\n"));
-  EXPECT_THAT(view_.messages[0], HasSubstr("404"));
-  EXPECT_EQ(view_.downloads[0], "");
-  EXPECT_EQ(view_.downloadStatus.back(), "无法下载《无书》");
+  const struct {
+    std::string title, path;
+    const char* why;
+  } table[] = {
+      {"无书", "/book/999.html", "404"},
+      {"无目录", LinklessBookPath, "网站的书页不是本程序认得的格式：页面中找不到目录链接"},
+  };
+  for (const auto& row : table) {
+    view_.messages.clear();
+    TheLibrary().AddBook({Utf8ToGbk(row.title), "", "", "", server_.Base() + row.path});
+    Settle();
+    Close();
+    Open();
+    Download(0);
+    ASSERT_TRUE(RunUntilDownloadsEnd()) << row.title;
+    ASSERT_EQ(view_.messages.size(), 1u) << row.title;
+    EXPECT_THAT(view_.messages[0], StartsWith("无法下载《" + row.title + "》：读不到它的章节目录。\n"));
+    EXPECT_THAT(view_.messages[0], HasSubstr(row.why));
+    EXPECT_EQ(view_.downloads[0], "") << row.title;
+    EXPECT_EQ(view_.downloadStatus.back(), "无法下载《" + row.title + "》");
+    TheLibrary().RemoveBook(server_.Base() + row.path);
+  }
 }
 
 // The shelf's check and a download of the same site go through the one

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoSite.h"
-#include "commands/SiteCheck.h"
+#include "cli/SiteCheck.h"
 #include "gui/support/TestSite.h"
 #include "site/SiteAddress.h"
 #include "text/GbkText.h"

@@ -1,4 +1,4 @@
-#include "commands/SiteCheck.h"
+#include "cli/SiteCheck.h"
 
 #include <algorithm>
 #include <optional>

@@ -7,21 +7,19 @@
 #include <cstdio>
 #include <string>
 
-#include "library/Library.h"
+#include "cli/CommandLineSession.h"
 
 namespace quillmere {
 
 struct ShelfListingRequest {
   bool refresh = false;  // check the site first
-  std::string agent;     // for the fetches
   // Where progress goes (books checked of all), or nullptr for none.
   std::FILE* progress = nullptr;
 };
 
-// Uses the library through its thread like the windows, with this thread
-// taking the answers. 0, or 1 when a book could not be checked or the
-// library could not be read.
-int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::path& oldHistory,
-              const ShelfListingRequest& request, std::FILE* out);
+// Uses session's library and shelf check like the bookshelf window, with
+// this thread taking the answers. 0, or 1 when a book could not be checked
+// or the library could not be read.
+int ListShelf(CommandLineSession& session, const ShelfListingRequest& request, std::FILE* out);
 
 }  // namespace quillmere

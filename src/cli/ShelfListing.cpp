@@ -1,8 +1,7 @@
-#include "commands/ShelfListing.h"
+#include "cli/ShelfListing.h"
 
 #include <unordered_set>
 
-#include "commands/ShelfCheck.h"
 #include "commands/ShelfCommands.h"
 #include "export/ReadableText.h"
 #include "site/TaskQueue.h"
@@ -33,12 +32,9 @@ std::vector<ShelfBook> LoadShelf(Library& library, TaskQueue& loop) {
 
 }  // namespace
 
-int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::path& oldHistory,
-              const ShelfListingRequest& request, std::FILE* out) {
-  TaskQueue loop;
-  bool libraryFailed = false;
-  // The library has said it on standard error already.
-  Library library(libraryFile, oldHistory, loop.Poster(), [&libraryFailed](const std::string&) { libraryFailed = true; });
+int ListShelf(CommandLineSession& session, const ShelfListingRequest& request, std::FILE* out) {
+  TaskQueue& loop = session.Tasks();
+  Library& library = session.TheLibrary();
   std::vector<ShelfBook> books = LoadShelf(library, loop);
 
   std::unordered_set<std::string> failed;
@@ -57,8 +53,7 @@ int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::p
         std::fflush(request.progress);
       }
     };
-    ShelfCheck check(loop.Poster(), request.agent);
-    check.Start(
+    session.Check().Start(
         std::move(addresses),
         [&](const std::string& book, std::optional<SiteIndex> index) {
           if (!index) {
@@ -79,7 +74,8 @@ int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::p
                  static_cast<long long>(book.openedChapters), fresh.c_str());
   }
   std::fflush(out);
-  return failed.empty() && !libraryFailed ? 0 : 1;
+  // The library has said on standard error what it could not do.
+  return failed.empty() && !session.LibraryFailed() ? 0 : 1;
 }
 
 }  // namespace quillmere
