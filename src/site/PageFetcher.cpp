@@ -32,6 +32,7 @@
 #include <mutex>
 
 #include "text/AddressEncoding.h"
+#include "text/Blanks.h"
 #include "site/FetchFailureText.h"
 
 namespace quillmere {
@@ -114,10 +115,7 @@ struct PageFetcher::Session {
     } else if (line.size() >= Name.size() &&
                std::equal(Name.begin(), Name.end(), line.begin(),
                           [](char name, char c) { return name == std::tolower(static_cast<unsigned char>(c)); })) {
-      std::string_view value = line.substr(Name.size());
-      while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.remove_suffix(1);
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      session.retryAfter->assign(value);
+      session.retryAfter->assign(Trim(line.substr(Name.size())));
     }
     return length;
   }
