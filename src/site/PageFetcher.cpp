@@ -27,12 +27,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <mutex>
 
 #include "text/AddressEncoding.h"
 #include "text/Blanks.h"
+#include "text/ByteSearch.h"
 #include "site/FetchFailureText.h"
 
 namespace quillmere {
@@ -112,9 +112,7 @@ struct PageFetcher::Session {
     constexpr std::string_view Name = "retry-after:";
     if (line.starts_with("HTTP/")) {
       session.retryAfter->clear();
-    } else if (line.size() >= Name.size() &&
-               std::equal(Name.begin(), Name.end(), line.begin(),
-                          [](char name, char c) { return name == std::tolower(static_cast<unsigned char>(c)); })) {
+    } else if (StartsWithNoCase(line, Name)) {
       session.retryAfter->assign(Trim(line.substr(Name.size())));
     }
     return length;
