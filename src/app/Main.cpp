@@ -21,7 +21,7 @@
 #include "app/StartUpSettings.h"
 #include "app/StartUpTimes.h"
 #include "commands/CommandLineExport.h"
-#include "commands/ProgramNames.h"
+#include "userfiles/ProgramNames.h"
 #include "commands/ShelfListing.h"
 #include "text/MessageText.h"
 #include "userfiles/HandOff.h"
