@@ -16,8 +16,8 @@
 
 #include "adpane/AdPageText.h"
 #include "adpane/PaneView.h"
-#include "commands/WebAddress.h"
 #include "site/BackgroundFetcher.h"
+#include "site/WebAddress.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PageLoader.h"
 

@@ -10,25 +10,11 @@
 #include "pages/BookPage.h"
 #include "site/SearchAddress.h"
 #include "site/SiteAddress.h"
+#include "text/Blanks.h"
 #include "text/GbkText.h"
 #include "userfiles/HandOff.h"
 
 namespace quillmere {
-namespace {
-
-// Blanks, tabs and ideographic spaces around the words are not part of them.
-std::string_view TrimBlanks(std::string_view text) {
-  constexpr std::string_view IdeographicSpace = "\xE3\x80\x80";
-  for (;;) {
-    if (text.starts_with(' ') || text.starts_with('\t')) text.remove_prefix(1);
-    else if (text.ends_with(' ') || text.ends_with('\t')) text.remove_suffix(1);
-    else if (text.starts_with(IdeographicSpace)) text.remove_prefix(IdeographicSpace.size());
-    else if (text.ends_with(IdeographicSpace)) text.remove_suffix(IdeographicSpace.size());
-    else return text;
-  }
-}
-
-}  // namespace
 
 void CatalogueCommands::Begin() {
   if (!loading_) settled_ = {category_, page_, rows_, searchAddress_};
@@ -157,7 +143,7 @@ void CatalogueCommands::ChooseCategory(int category) {
 // Like a category, a search takes the window to its results' first page when
 // it is given, whatever the outcome of the load.
 void CatalogueCommands::Search() {
-  const std::string words(TrimBlanks(view_.SearchEditText()));
+  const std::string words(Trim(view_.SearchEditText(), TypedBlanks));
   if (words.empty()) {
     view_.Message("请输入书名");
     return;

@@ -1,9 +1,9 @@
 #pragma once
-// The one box both windows show for a page that arrived whole but is not in
-// the layout the scrapers read (pages/PageLayout.h): it names the page and
-// the mark not found, so the user can tell a changed site from an empty
-// list or text. The command that fetched the page then ends as after a
-// failed fetch.
+// The one box the catalogue and the reading window show for a page that
+// arrived whole but is not in the layout the scrapers read
+// (pages/PageLayout.h): it names the page and the mark not found, so the
+// user can tell a changed site from an empty list or text. The command that
+// fetched the page then ends as after a failed fetch.
 #include <string_view>
 
 #include "commands/BoxIcon.h"

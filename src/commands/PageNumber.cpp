@@ -2,16 +2,19 @@
 
 #include <charconv>
 
+#include "text/Blanks.h"
+
 namespace quillmere {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// What the page edit takes around a number (PageNumber.h): narrower than
+// the search words' TypedBlanks, as the edit has always been.
+constexpr std::string_view PageNumberBlanks[] = {" ", "\t"};
 
 }  // namespace
 
 std::optional<int> ParsePageNumber(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  text = Trim(text, PageNumberBlanks);
   // from_chars takes a minus sign but not a plus sign.
   if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
   int value = 0;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "commands/LayoutBox.h"
-#include "commands/WebAddress.h"
 #include "pages/ChapterText.h"
+#include "site/WebAddress.h"
 #include "text/GbkText.h"
 #include "userfiles/HandOff.h"
 

@@ -2,6 +2,7 @@
 
 #include "commands/ShelfCommands.h"
 #include "export/BookFromLibrary.h"
+#include "text/Blanks.h"
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
 
@@ -20,8 +21,7 @@ std::filesystem::path SuggestedExportFile(const ShelfBook& book, ExportFormat fo
     if (c == '/' || static_cast<unsigned char>(c) < 0x20) name += '_';
     else name += c;
   }
-  const std::size_t first = name.find_first_not_of(' ');
-  name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  name = std::string(Trim(name));
   if (name.empty() || name == "." || name == "..") name = "book";
   return folder / (name + (format == ExportFormat::Epub ? ".epub" : ".txt"));
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The user's library as the windows use it: every read and write of the
-// library file runs on a thread of its own, in the order asked, so that no
-// window waits for the disk or for another program holding the file. Reads
-// answer through a task posted to the user-interface thread.
+// The user's library as the windows (and the command line's shelf listing)
+// use it: every read and write they ask for runs on a thread of its own, in
+// the order asked, so that no window waits for the disk or for another
+// program holding the file. Reads answer through a task posted to the
+// user-interface thread. A download and an export reach the file through
+// connections of their own (LibraryStore.h).
 //
 // A failed read or write is said once (on standard error at once, and
 // through report on the user-interface thread) until one succeeds again; the

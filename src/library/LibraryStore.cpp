@@ -153,21 +153,19 @@ std::vector<ShelfBook> LibraryStore::Books(const std::string& where, const std::
       "FROM books WHERE " + where + " ORDER BY last_opened DESC, id DESC";
   Statement books(db_, sql.c_str());
   if (address) books.Bind(1, *address);
+  // The members in the order the query names their columns: the texts, then
+  // the numbers.
+  static constexpr std::string ShelfBook::*Texts[] = {
+      &ShelfBook::address,    &ShelfBook::title,        &ShelfBook::latestChapter,      &ShelfBook::author,
+      &ShelfBook::updateTime, &ShelfBook::indexAddress, &ShelfBook::lastChapterAddress, &ShelfBook::lastChapterTitle};
+  static constexpr std::int64_t ShelfBook::*Numbers[] = {
+      &ShelfBook::openedChapters, &ShelfBook::newChapters, &ShelfBook::lastOpened, &ShelfBook::downloadedChapters,
+      &ShelfBook::knownChapters};
   while (books.Step()) {
     ShelfBook& book = shelf.emplace_back();
-    book.address = books.Bytes(0);
-    book.title = books.Bytes(1);
-    book.latestChapter = books.Bytes(2);
-    book.author = books.Bytes(3);
-    book.updateTime = books.Bytes(4);
-    book.indexAddress = books.Bytes(5);
-    book.lastChapterAddress = books.Bytes(6);
-    book.lastChapterTitle = books.Bytes(7);
-    book.openedChapters = books.Integer(8);
-    book.newChapters = books.Integer(9);
-    book.lastOpened = books.Integer(10);
-    book.downloadedChapters = books.Integer(11);
-    book.knownChapters = books.Integer(12);
+    int column = 0;
+    for (const auto text : Texts) book.*text = books.Bytes(column++);
+    for (const auto number : Numbers) book.*number = books.Integer(column++);
   }
   return shelf;
 }

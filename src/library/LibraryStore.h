@@ -2,8 +2,13 @@
 // The library file itself: the books on the shelf, each book's chapter index
 // as the user last saw it, and the chapters opened. Every call is one
 // transaction, and throws LibraryError when the file cannot be read or
-// written. It blocks while it works, so the windows reach it only through
-// Library's thread; the command line uses it directly.
+// written. It blocks while it works, so it is never used on the
+// user-interface thread. Each store is a connection of its own, and the
+// file takes several at once (Database.h): the windows' reads and writes
+// go through Library's thread, a download keeps its chapters through one of
+// its own (LibraryChapterSink), the shelf window's export reads its book
+// through another on its own thread, and the command line's export opens
+// the file directly.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -27,11 +27,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <mutex>
 
 #include "text/AddressEncoding.h"
+#include "text/Blanks.h"
+#include "text/ByteSearch.h"
 #include "site/FetchFailureText.h"
 
 namespace quillmere {
@@ -111,13 +112,8 @@ struct PageFetcher::Session {
     constexpr std::string_view Name = "retry-after:";
     if (line.starts_with("HTTP/")) {
       session.retryAfter->clear();
-    } else if (line.size() >= Name.size() &&
-               std::equal(Name.begin(), Name.end(), line.begin(),
-                          [](char name, char c) { return name == std::tolower(static_cast<unsigned char>(c)); })) {
-      std::string_view value = line.substr(Name.size());
-      while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.remove_suffix(1);
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      session.retryAfter->assign(value);
+    } else if (StartsWithNoCase(line, Name)) {
+      session.retryAfter->assign(Trim(line.substr(Name.size())));
     }
     return length;
   }

@@ -21,8 +21,8 @@ struct FetchResult {
   int status = 0;          // the last HTTP status received, 0 when none arrived
   bool cancelled = false;  // stopped through FetchOptions::cancel
   bool timedOut = false;   // the server was silent for the whole time limit
-  // The Retry-After header of the last answer as sent (see RetryAfter.h),
-  // empty when it had none: how a 429 or 503 says when to come back.
+  // The Retry-After header's value in the last answer, without the blanks
+  // around it (see RetryAfter.h), empty when it had none: how a 429 or 503 says when to come back.
   std::string retryAfter;
   // Where the page came from: the address asked for, or where its redirects
   // led, as libcurl fetched it.

@@ -31,6 +31,20 @@ class Conversion {
       out += in;
       return;
     }
+    for (;;) {
+      in.remove_prefix(AppendUntilRefused(in, out));
+      if (in.empty()) return;
+      out.append(replacement);
+      in.remove_prefix(1);
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+
+  // Appends the conversion of in to out up to the first byte iconv refuses
+  // (EILSEQ, or EINVAL for a sequence cut off at the end of the text), and
+  // returns how many bytes of in it converted: all of them when it refused
+  // none. The descriptor must be usable.
+  std::size_t AppendUntilRefused(std::string_view in, std::string& out) {
     char buffer[4096];
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
@@ -39,13 +53,9 @@ class Conversion {
       size_t dstLeft = sizeof buffer;
       const size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
       out.append(buffer, static_cast<size_t>(dst - buffer));
-      if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
-      // EILSEQ, or EINVAL for a sequence cut off at the end of the text.
-      out.append(replacement);
-      ++src;
-      --srcLeft;
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      if (rc == static_cast<size_t>(-1) && errno != E2BIG) break;
     }
+    return in.size() - srcLeft;
   }
 
  private:
@@ -167,38 +177,18 @@ std::string Utf8ToGbk(std::string_view utf8) {
   return out;
 }
 
-namespace {
-
-// The length of the UTF-8 sequence that lead starts, 1 for a byte that
-// starts none.
-std::size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC2) return 2;
-  return 1;
-}
-
-}  // namespace
-
 ExactGbk Utf8ToGbkExactly(std::string_view utf8) {
+  Conversion conversion("UTF-8", "GBK");
+  if (!conversion.Usable()) return {std::string(utf8), {}};
   ExactGbk result;
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {std::string(utf8), {}};
-  char buffer[4096];
-  char* src = const_cast<char*>(utf8.data());
-  size_t srcLeft = utf8.size();
-  while (srcLeft > 0) {
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    result.gbk.append(buffer, static_cast<size_t>(dst - buffer));
-    if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    const std::size_t length = std::min(srcLeft, Utf8SequenceLength(static_cast<unsigned char>(*src)));
-    result.lacking.assign(src, length);
+  const std::size_t converted = conversion.AppendUntilRefused(utf8, result.gbk);
+  if (converted < utf8.size()) {
+    // The character is as long as its lead byte says, or as much of it as
+    // the text holds; a byte that leads none is named alone.
+    const std::string_view rest = utf8.substr(converted);
+    result.lacking = rest.substr(0, std::max<std::size_t>(1, Utf8LengthOfLead(static_cast<unsigned char>(rest[0]))));
     result.gbk.clear();
-    break;
   }
-  iconv_close(cd);
   return result;
 }
 

@@ -12,8 +12,9 @@ namespace quillmere {
 // text. GbkText.cpp lists where this differs from glibc's GB18030.
 std::string GbkToUtf8(std::string_view gbk);
 
-// For texts we write ourselves (the demo site, test pages). A byte that is
-// not UTF-8 becomes '?'.
+// For texts the program puts into GBK itself: the demo site's and the
+// tests' pages, and the words typed that stand for a title a found book's
+// page does not give. A byte that is not UTF-8 becomes '?'.
 std::string Utf8ToGbk(std::string_view utf8);
 
 // For what the user types and the site must read: every character as GBK

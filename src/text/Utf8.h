@@ -7,6 +7,11 @@
 
 namespace quillmere {
 
+// Length of the sequence a UTF-8 lead byte starts (1 to 4), from the lead
+// alone; 0 for a byte that starts none (a continuation byte, C0, C1, F5 to
+// FF). What follows may still make it ill-formed.
+std::size_t Utf8LengthOfLead(unsigned char lead);
+
 // Length of the well-formed UTF-8 sequence at the start of text (1 to 4), or
 // 0 when there is none: empty text, a stray continuation byte, an overlong
 // form, a surrogate or a code point past U+10FFFF.

@@ -1,6 +1,6 @@
 #pragma once
-// The look and the mouse of the report lists (books, chapters, the shelf),
-// and where their rows lie.
+// The look and the mouse of every report list of the program, and where
+// their rows lie.
 #include <functional>
 
 #include <wx/listctrl.h>

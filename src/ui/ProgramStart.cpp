@@ -2,11 +2,11 @@
 
 #include <wx/stdpaths.h>
 
-#include "commands/ProgramNames.h"
 #include "ui/ChineseTexts.h"
 #include "ui/Help.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Resources.h"
+#include "userfiles/ProgramNames.h"
 
 namespace quillmere {
 

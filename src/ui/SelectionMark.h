@@ -1,7 +1,7 @@
 #pragma once
 // A report list's selection mark: the row last selected or focused by mouse
-// or keyboard. Both lists of the program pass it on to their commands, which
-// keep it.
+// or keyboard. A window follows it with this and hands it on to its
+// commands, which keep it: the commands own the state, the list shows it.
 #include <functional>
 
 #include <wx/listctrl.h>

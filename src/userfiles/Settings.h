@@ -1,8 +1,10 @@
 #pragma once
-// The four settings that say which site the reader reads and whom to
-// contact. Built-in defaults come from the build; the settings file and the
-// command line override them at start-up (SettingsFile.h, app/), and one
-// object then travels to every window.
+// The program's settings: which site the reader reads and how it searches
+// it, where the ad pages come from, whom to contact, the size of the
+// chapter text, and how hard the background fetches may press the site.
+// Built-in defaults come from the build; the settings file and the command
+// line override them at start-up (SettingsFile.h, app/), and one object
+// then travels to every window.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "text/Blanks.h"
 #include "text/MessageText.h"
 #include "text/Utf8.h"
 #include "userfiles/FileDescriptor.h"
@@ -25,13 +26,6 @@ constexpr std::size_t MaxSettingsBytes = std::size_t{1} << 20;
 std::string_view WithoutByteOrderMark(std::string_view content) {
   if (content.starts_with(ByteOrderMark)) content.remove_prefix(ByteOrderMark.size());
   return content;
-}
-
-std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // A whole number from low to high into target; the message's tail, or

@@ -75,6 +75,17 @@ fs::path XdgFolder(const char* variable, const fs::path& underHome) {
   Fail("无法打开文件夹" + Quoted(folder), openError);
 }
 
+// What the folder open at opened (opened without following a link) is, once
+// it is known to be the user's own: a name that did not open as a folder,
+// or another user's folder, is refused.
+struct stat OwnFolder(const FileDescriptor& opened, const fs::path& folder) {
+  if (opened.Get() < 0) RefuseUnopened(folder, errno);
+  struct stat seen {};
+  if (fstat(opened.Get(), &seen) != 0) Fail("无法查看文件夹" + Quoted(folder), errno);
+  if (seen.st_uid != geteuid()) Refuse(folder, "它属于另一个用户（用户号 " + std::to_string(seen.st_uid) + "）");
+  return seen;
+}
+
 // The reason a file or its folder could not be opened, in words that name the
 // refused link instead of the kernel's "too many levels of symbolic links".
 std::string OpenFailure(int error, bool folder) {
@@ -219,20 +230,14 @@ void PrepareHandOffFolder() {
 void PreparePrivateFolder(const fs::path& folder) {
   CreateMissingFolders(folder);
   const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (opened.Get() < 0) RefuseUnopened(folder, errno);
-  struct stat seen {};
-  if (fstat(opened.Get(), &seen) != 0) Fail("无法查看文件夹" + Quoted(folder), errno);
-  if (seen.st_uid != geteuid()) Refuse(folder, "它属于另一个用户（用户号 " + std::to_string(seen.st_uid) + "）");
+  const struct stat seen = OwnFolder(opened, folder);
   if ((seen.st_mode & 07777) != 0700 && fchmod(opened.Get(), 0700) != 0)
     Fail("无法把文件夹" + Quoted(folder) + "设为只有本人可以使用", errno);
 }
 
 void CheckPinnedFolder(const fs::path& folder) {
   const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (opened.Get() < 0) RefuseUnopened(folder, errno);
-  struct stat seen {};
-  if (fstat(opened.Get(), &seen) != 0) Fail("无法查看文件夹" + Quoted(folder), errno);
-  if (seen.st_uid != geteuid()) Refuse(folder, "它属于另一个用户（用户号 " + std::to_string(seen.st_uid) + "）");
+  const struct stat seen = OwnFolder(opened, folder);
   if ((seen.st_mode & (S_IWGRP | S_IWOTH)) != 0) Refuse(folder, "别的用户也可以写入它");
 }
 

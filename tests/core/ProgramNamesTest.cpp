@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "commands/ProgramNames.h"
+#include "userfiles/ProgramNames.h"
 
 namespace quillmere {
 namespace {

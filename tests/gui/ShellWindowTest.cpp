@@ -16,9 +16,9 @@
 #include <wx/testing.h>
 
 #include "CatalogueWindowFixture.h"
-#include "commands/ProgramNames.h"
 #include "ui/Help.h"
 #include "ui/Resources.h"
+#include "userfiles/ProgramNames.h"
 #include "windows/AboutBox.h"
 
 namespace quillmere::testing {

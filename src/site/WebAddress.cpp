@@ -1,4 +1,4 @@
-#include "commands/WebAddress.h"
+#include "site/WebAddress.h"
 
 #include "text/AddressEncoding.h"
 #include "text/ByteSearch.h"

@@ -1,4 +1,4 @@
-#include "commands/ProgramNames.h"
+#include "userfiles/ProgramNames.h"
 
 namespace quillmere {
 
