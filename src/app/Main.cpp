@@ -3,7 +3,6 @@
 // and the exports answer without a display (--help, --version and
 // --check-site also without a home folder) and a bad setting is on standard
 // error even when no box can be shown.
-#include <curl/curl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -26,7 +25,9 @@
 #include "text/MessageText.h"
 #include "userfiles/HandOff.h"
 #include "commands/SiteCheck.h"
+#include "session/Session.h"
 #include "site/HostBudget.h"
+#include "site/Networking.h"
 #include "userfiles/HistoryFile.h"
 #include "userfiles/UserFolders.h"
 
@@ -34,7 +35,7 @@ namespace {
 
 // The shelf on standard output; progress on standard error when that is a
 // terminal.
-int ListShelf(bool refresh, const char* programFile) {
+int ListShelf(bool refresh, const char* programFile, quillmere::HostBudget& budget) {
   using namespace quillmere;
   std::filesystem::path libraryFile, oldHistory;
   try {
@@ -44,7 +45,7 @@ int ListShelf(bool refresh, const char* programFile) {
     TellOnStandardError(error.what());
     return 1;
   }
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+  if (!StartNetworking()) {
     TellOnStandardError("无法初始化网络");
     return 1;
   }
@@ -52,19 +53,7 @@ int ListShelf(bool refresh, const char* programFile) {
   request.refresh = refresh;
   request.agent = DeriveProgramNames(programFile).applicationName;
   request.progress = refresh && isatty(STDERR_FILENO) ? stderr : nullptr;
-  const int status = quillmere::ListShelf(libraryFile, oldHistory, request, stdout);
-  curl_global_cleanup();
-  return status;
-}
-
-// Programs of the user running at once keep to one politeness budget per
-// site. Without the folder each keeps its own, which the user hears of.
-void ShareBudgetAcrossPrograms() {
-  try {
-    quillmere::HostBudget::Shared().ShareAcrossPrograms(quillmere::PreparePaceFolder());
-  } catch (const quillmere::UserFolderError& error) {
-    quillmere::TellOnStandardError(std::string("同时运行的几个程序无法共用访问网站的节奏：") + error.what());
-  }
+  return quillmere::ListShelf(libraryFile, oldHistory, request, budget, stdout);
 }
 
 // Status 2, with the reason (and the usage, when given) on standard error
@@ -81,7 +70,7 @@ int Refuse(const std::string& reason, int argc, char** argv, const std::string& 
 
 // One book of the shelf to a file; progress on standard error when that is
 // a terminal.
-int ExportBook(const quillmere::ExportRequest& request, const char* programFile) {
+int ExportBook(const quillmere::ExportRequest& request, const char* programFile, quillmere::HostBudget& budget) {
   using namespace quillmere;
   std::filesystem::path libraryFile;
   try {
@@ -90,7 +79,7 @@ int ExportBook(const quillmere::ExportRequest& request, const char* programFile)
     TellOnStandardError(error.what());
     return 2;
   }
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+  if (!StartNetworking()) {
     TellOnStandardError("无法初始化网络");
     return 2;
   }
@@ -99,10 +88,8 @@ int ExportBook(const quillmere::ExportRequest& request, const char* programFile)
     progress.file = stderr;
     if (winsize size{}; ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0) progress.columns = size.ws_col;
   }
-  const int status = ExportFromCommandLine(libraryFile, DeriveProgramNames(programFile).applicationName, request,
-                                           HostBudget::Shared(), progress, stderr);
-  curl_global_cleanup();
-  return status;
+  return ExportFromCommandLine(libraryFile, DeriveProgramNames(programFile).applicationName, request,
+                               budget, progress, stderr);
 }
 
 }  // namespace
@@ -126,9 +113,6 @@ int main(int argc, char** argv) {
     noFolders = error.what();
   }
   const StartUpSettings choice = quillmere::ChooseStartUpSettings(arguments, settingsFile);
-  // Every background fetch of the run, windows or shelf listing, keeps to
-  // the settings' politeness.
-  quillmere::HostBudget::Shared().SetLimits(choice.settings.politeness);
   switch (choice.outcome) {
     case StartUpSettings::Outcome::ShowHelp:
     case StartUpSettings::Outcome::ShowVersion:
@@ -148,9 +132,13 @@ int main(int argc, char** argv) {
       break;
   }
   if (noFolders) return Refuse(*noFolders, argc, argv);
-  ShareBudgetAcrossPrograms();
-  if (choice.outcome == StartUpSettings::Outcome::ListShelf) return ListShelf(choice.refresh, argv[0]);
-  if (choice.outcome == StartUpSettings::Outcome::Export) return ExportBook(choice.exportRequest, argv[0]);
+  if (choice.outcome != StartUpSettings::Outcome::Run) {
+    // Every background fetch of the mode keeps to the settings' politeness.
+    quillmere::HostBudget budget(choice.settings.politeness);
+    quillmere::ShareBudgetAcrossPrograms(budget);
+    if (choice.outcome == StartUpSettings::Outcome::ListShelf) return ListShelf(choice.refresh, argv[0], budget);
+    return ExportBook(choice.exportRequest, argv[0], budget);
+  }
   std::optional<quillmere::HandOffFolderLease> handOff;
   try {
     quillmere::StateFolder();

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "commands/ShelfCheck.h"
+#include "jobs/ShelfCheck.h"
 #include "commands/ShelfCommands.h"
 #include "export/ReadableText.h"
 #include "site/TaskQueue.h"
@@ -34,7 +34,7 @@ std::vector<ShelfBook> LoadShelf(Library& library, TaskQueue& loop) {
 }  // namespace
 
 int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::path& oldHistory,
-              const ShelfListingRequest& request, std::FILE* out) {
+              const ShelfListingRequest& request, HostBudget& budget, std::FILE* out) {
   TaskQueue loop;
   bool libraryFailed = false;
   // The library has said it on standard error already.
@@ -57,7 +57,7 @@ int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::p
         std::fflush(request.progress);
       }
     };
-    ShelfCheck check(loop.Poster(), request.agent);
+    ShelfCheck check(loop.Poster(), budget, request.agent);
     check.Start(
         std::move(addresses),
         [&](const std::string& book, std::optional<SiteIndex> index) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/Library.h"
+#include "site/HostBudget.h"
 
 namespace quillmere {
 
@@ -21,7 +22,8 @@ struct ShelfListingRequest {
 // Uses the library through its thread like the windows, with this thread
 // taking the answers. 0, or 1 when a book could not be checked or the
 // library could not be read.
+// budget: the one the check keeps to.
 int ListShelf(const std::filesystem::path& libraryFile, const std::filesystem::path& oldHistory,
-              const ShelfListingRequest& request, std::FILE* out);
+              const ShelfListingRequest& request, HostBudget& budget, std::FILE* out);
 
 }  // namespace quillmere

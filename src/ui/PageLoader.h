@@ -59,6 +59,7 @@ class PageLoader {
   Lifetime current_;
   wxStaticText* note_ = nullptr;
   wxString host_;
+  const std::string agent_;
   bool counted_ = false;
   BackgroundFetcher fetcher_;
 };
@@ -67,7 +68,9 @@ class PageLoader {
 // supersedes the one under way. Its loads count among those under way.
 class QuietPageLoader {
  public:
-  QuietPageLoader();
+  // Every load waits its turn in budget (which outlives the loader) and is
+  // asked as agent.
+  QuietPageLoader(HostBudget& budget, std::string agent);
   ~QuietPageLoader();
   void Load(const std::string& address, PageLoader::PageArrived done);
   void Cancel();
@@ -75,12 +78,13 @@ class QuietPageLoader {
  private:
   void Uncount();
 
+  const std::string agent_;
   bool counted_ = false;
   BackgroundFetcher fetcher_;
 };
 
 // The Post every BackgroundFetcher of the windows uses: the application's
 // CallAfter.
-BackgroundFetcher::Post PostToWindows();
+Post PostToWindows();
 
 }  // namespace quillmere

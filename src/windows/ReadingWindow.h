@@ -13,8 +13,7 @@
 #include "ui/PageLoader.h"
 #include "ui/PageTextFill.h"
 #include "ui/SelectionMark.h"
-#include "userfiles/Settings.h"
-#include "userfiles/TextSize.h"
+#include "session/Session.h"
 
 class wxButton;
 class wxTextCtrl;
@@ -26,8 +25,8 @@ class ChapterListCtrl;
 class ReadingWindow : public wxDialog, private ReadingView {
  public:
   // Only builds the window from its layout: nothing is read or fetched
-  // until it is shown. settings, library and textSize must outlive the window.
-  ReadingWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent = nullptr);
+  // until it is shown. session must outlive the window.
+  explicit ReadingWindow(Session& session, wxWindow* parent = nullptr);
 
   // The first Show (ShowModal included) runs the window's start first, so
   // that the collapse and the translucency are in place before it appears.

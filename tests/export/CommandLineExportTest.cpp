@@ -347,7 +347,8 @@ TEST_P(ReadOnlyLibrary, ServesTheShelfReadingAndExportsWhatIsStored) {
   const std::string before = testing::FileContent(Library());
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
-  EXPECT_EQ(ListShelf(Library(), Directory() / "no-history", {}, out.get()), 0);
+  HostBudget budget{Politeness{}};
+  EXPECT_EQ(ListShelf(Library(), Directory() / "no-history", {}, budget, out.get()), 0);
   std::rewind(out.get());
   std::string listed;
   for (int c; (c = std::fgetc(out.get())) != EOF;) listed += static_cast<char>(c);
