@@ -40,8 +40,8 @@ Post PostToWindows() {
   return [](std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); };
 }
 
-PageLoader::PageLoader(wxWindow& window, const char* failureText)
-    : window_(window), failureText_(failureText), fetcher_(PostToWindows()) {}
+PageLoader::PageLoader(wxWindow& window, const char* failureText, std::string agent)
+    : window_(window), failureText_(failureText), agent_(std::move(agent)), fetcher_(PostToWindows()) {}
 
 PageLoader::~PageLoader() {
   if (!counted_) return;
@@ -64,7 +64,7 @@ void PageLoader::Load(const std::string& address, wxWindow& over, PageArrivedFro
   ShowNote(address, over);
   current_.Renew();
   fetcher_.Start(
-      address, UserAgent(),
+      address, agent_,
       current_.Guard([this, load = current_.Watched(), done = std::move(done)](FetchResult result) {
         EndNote();
         if (result.ok) {

@@ -32,8 +32,9 @@ class PageLoader {
   // from: where the page came from, after any redirects.
   using PageArrivedFrom = std::function<void(std::optional<std::string> page, const std::string& from)>;
 
-  // failureText: the second box's text, UTF-8.
-  PageLoader(wxWindow& window, const char* failureText);
+  // failureText: the second box's text, UTF-8; agent: the user agent
+  // every load is asked as (the session's).
+  PageLoader(wxWindow& window, const char* failureText, std::string agent);
   ~PageLoader();
 
   // over: the control whose content the page will change.
@@ -53,13 +54,13 @@ class PageLoader {
 
   wxWindow& window_;
   const char* failureText_;
+  const std::string agent_;
   // The load that may still be delivered: a delivery watches it, so it
   // knows when it was dropped while a box was open, also once this loader
   // is gone.
   Lifetime current_;
   wxStaticText* note_ = nullptr;
   wxString host_;
-  const std::string agent_;
   bool counted_ = false;
   BackgroundFetcher fetcher_;
 };

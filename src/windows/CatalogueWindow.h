@@ -55,7 +55,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   wxTextCtrl* searchEdit_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
-  PageLoader loader_{*this, ListLoadFailureMessage};
+  PageLoader loader_{*this, ListLoadFailureMessage, session_.Agent()};
   CatalogueCommands commands_{*this, settings_};
   std::unique_ptr<SelectionMarkFollower> markFollower_;
 };

@@ -51,7 +51,7 @@ ScreenRect ToScreenRect(const wxRect& rect) { return {rect.x, rect.y, rect.width
 }  // namespace
 
 ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
-    : settings_(session.TheSettings()), textSize_(session.TheTextSize()), ahead_(session.Budget(), session.Agent()),
+    : session_(session), settings_(session.TheSettings()), textSize_(session.TheTextSize()),
       commands_(*this, session.TheLibrary()) {
   AddToolWindowStyle();
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", reading::Layout));

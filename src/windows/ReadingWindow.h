@@ -77,6 +77,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   void ShowTextSize();
   PageLoader& LoaderFor(Load load);
 
+  Session& session_;
   const Settings& settings_;
   TextSize& textSize_;
   bool started_ = false;
@@ -88,10 +89,10 @@ class ReadingWindow : public wxDialog, private ReadingView {
   wxButton* toggle_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
   wxWindow* txtNotePlace_ = nullptr;
-  PageLoader indexLoader_{*this, NetworkFailureMessage};
-  PageLoader chapterLoader_{*this, NetworkFailureMessage};
-  PageLoader txtLoader_{*this, NetworkFailureMessage};
-  QuietPageLoader ahead_;
+  PageLoader indexLoader_{*this, NetworkFailureMessage, session_.Agent()};
+  PageLoader chapterLoader_{*this, NetworkFailureMessage, session_.Agent()};
+  PageLoader txtLoader_{*this, NetworkFailureMessage, session_.Agent()};
+  QuietPageLoader ahead_{session_.Budget(), session_.Agent()};
   ReadingCommands commands_;
   std::unique_ptr<SelectionMarkFollower> markFollower_;
 };
