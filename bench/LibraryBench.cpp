@@ -165,8 +165,9 @@ void BM_OpenShelfOf2000Books(benchmark::State& state) {
   const fs::path file = LibraryOf(2000, 100);
   quillmere::test::PostedTasks tasks;
   Library library(file, ScratchFolder() / "no-history", tasks.Poster(), [](const std::string&) {});
-  ShelfCheck check(tasks.Poster(), "bench");
-  ShelfDownload download(library, 2, HostBudget::Shared(), tasks.Poster(), "bench");
+  HostBudget budget{Politeness{}};
+  ShelfCheck check(tasks.Poster(), budget, "bench");
+  ShelfDownload download(library, 2, budget, tasks.Poster(), "bench");
   for (auto _ : state) {
     ShelfRows view;
     ShelfCommands commands(view, library, check, download);
@@ -186,8 +187,9 @@ void BM_FilterShelfOf2000Books(benchmark::State& state) {
   const fs::path file = LibraryOf(2000, 100);
   quillmere::test::PostedTasks tasks;
   Library library(file, ScratchFolder() / "no-history", tasks.Poster(), [](const std::string&) {});
-  ShelfCheck check(tasks.Poster(), "bench");
-  ShelfDownload download(library, 2, HostBudget::Shared(), tasks.Poster(), "bench");
+  HostBudget budget{Politeness{}};
+  ShelfCheck check(tasks.Poster(), budget, "bench");
+  ShelfDownload download(library, 2, budget, tasks.Poster(), "bench");
   ShelfRows view;
   ShelfCommands commands(view, library, check, download);
   commands.Open();

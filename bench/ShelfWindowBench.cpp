@@ -14,11 +14,10 @@
 #include <wx/init.h>
 
 #include "BigLibrary.h"
-#include "library/Library.h"
+#include "session/Session.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PageLoader.h"
 #include "ui/Resources.h"
-#include "userfiles/TextSize.h"
 #include "windows/ShelfList.h"
 #include "windows/ShelfWindow.h"
 
@@ -31,9 +30,9 @@ constexpr int Books = 2000;
 constexpr int Runs = 5;
 constexpr double LimitMs = 100;
 
-double OpenOnce(const Settings& settings, Library& library, TextSize& textSize, int books) {
+double OpenOnce(Session& session, int books) {
   const Clock::time_point start = Clock::now();
-  auto* window = new ShelfWindow(settings, library, textSize, nullptr);
+  auto* window = new ShelfWindow(session, nullptr);
   window->Show();
   while (window->BookList()->GetItemCount() < books) {
     wxTheApp->ProcessPendingEvents();
@@ -50,15 +49,14 @@ int RunBench() {
   SetApplicationName("quillmere_shelf_window_bench");
   LoadResources();
   SetMessageBoxSink([](const ShownBox&) { return false; });
-  TextSize textSize(bench::ScratchFolder() / "settings.ini", DefaultTextSize);
   const Settings settings{"http://127.0.0.1:1", "http://127.0.0.1:1", "10000", "author@example.invalid"};
   double worstOfAll = 0;
   for (const int books : {1, Books}) {
-    Library library(bench::LibraryOf(books, 100), bench::ScratchFolder() / "no-history", PostToWindows(),
-                    [](const std::string&) {});
-    OpenOnce(settings, library, textSize, books);  // warm-up
+    Session session(PostToWindows(), settings, bench::LibraryOf(books, 100), bench::ScratchFolder() / "no-history",
+                    UserAgent(), [](const std::string&) {}, bench::ScratchFolder() / "settings.ini");
+    OpenOnce(session, books);  // warm-up
     std::vector<double> times;
-    for (int run = 0; run < Runs; ++run) times.push_back(OpenOnce(settings, library, textSize, books));
+    for (int run = 0; run < Runs; ++run) times.push_back(OpenOnce(session, books));
     std::sort(times.begin(), times.end());
     std::printf("shelf of %d book%s, window made to every row shown and painted: median %.1f ms, worst %.1f ms\n",
                 books, books == 1 ? "" : "s", times[times.size() / 2], times.back());

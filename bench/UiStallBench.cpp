@@ -43,9 +43,8 @@
 #include "site/PageFetcher.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Resources.h"
-#include "library/Library.h"
+#include "session/Session.h"
 #include "ui/PageLoader.h"
-#include "userfiles/TextSize.h"
 #include "windows/CatalogueControls.h"
 #include "windows/CatalogueWindow.h"
 #include "windows/ChapterList.h"
@@ -247,10 +246,13 @@ std::pair<int, std::size_t> LargestChapter(const demo::Book& book) {
 // What the windows remember between runs, kept in a scratch folder of the
 // benchmark's own so that no run touches the user's library or settings.
 struct RememberedState {
+  explicit RememberedState(const Settings& settings)
+      : session(quillmere::PostToWindows(), settings, folder / "data" / quillmere::LibraryFileName,
+                folder / "state" / "history", quillmere::UserAgent(), [](const std::string&) {},
+                folder / "settings.ini") {}
+
   std::filesystem::path folder = MakeScratchFolder();
-  quillmere::Library library{folder / "data" / quillmere::LibraryFileName, folder / "state" / "history",
-                             quillmere::PostToWindows(), [](const std::string&) {}};
-  quillmere::TextSize textSize{folder / "settings.ini", quillmere::DefaultTextSize};
+  quillmere::Session session;
 
   static std::filesystem::path MakeScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-bench-XXXXXX").string();
@@ -259,16 +261,17 @@ struct RememberedState {
   }
 };
 
-RememberedState& Remembered() {
-  static RememberedState state;
-  return state;
+// settings: those of the first call, which outlive the benchmark's runs.
+quillmere::Session& Remembered(const Settings& settings) {
+  static RememberedState state(settings);
+  return state.session;
 }
 
 Line ListPageLine(const Settings& settings) {
   const demo::Category& category = *demo::FindCategory(1);
   const int last = demo::LastPage(category);
   Line row{"catalogue list, category 1, page " + std::to_string(last), {}, {}, {}};
-  auto* window = new CatalogueWindow(settings, Remembered().library, Remembered().textSize);
+  auto* window = new CatalogueWindow(Remembered(settings));
   window->ShowCentred();
   Settle();
   Click(*window, catalogue::CategoryButtons[0]);
@@ -294,7 +297,7 @@ Line IndexLine(const Settings& settings, const demo::Book& book) {
   HandOff(book, settings.siteBase);
   const std::string bookAddress = settings.siteBase + demo::BookPath(book.id);
   for (int run = 0; run <= Runs; ++run) {
-    auto* window = new ReadingWindow(settings, Remembered().library, Remembered().textSize);
+    auto* window = new ReadingWindow(Remembered(settings));
     window->Show();
     Settle();
     const Measured measured = ClickUntilShown(
@@ -318,7 +321,7 @@ Line IndexLine(const Settings& settings, const demo::Book& book) {
 Line ChapterLine(const Settings& settings, const demo::Book& book, int chapter, const std::string& page) {
   Line row{page, {}, {}, {}};
   HandOff(book, settings.siteBase);
-  auto* window = new ReadingWindow(settings, Remembered().library, Remembered().textSize);
+  auto* window = new ReadingWindow(Remembered(settings));
   window->Show();
   Settle();
   Click(*window, reading::ViewIndexButton);

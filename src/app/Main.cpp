@@ -3,7 +3,6 @@
 // and the exports answer without a display (--help, --version and
 // --check-site also without a home folder) and a bad setting is on standard
 // error even when no box can be shown.
-#include <curl/curl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -25,7 +24,7 @@
 #include "cli/CommandLineSession.h"
 #include "cli/ShelfListing.h"
 #include "cli/SiteCheck.h"
-#include "site/HostBudget.h"
+#include "site/Networking.h"
 #include "userfiles/ProgramNames.h"
 #include "text/MessageText.h"
 #include "userfiles/HandOff.h"
@@ -35,10 +34,11 @@
 namespace {
 
 // What the command-line modes on the library (the shelf, the exports) share:
-// the user's library, the network, and a progress line on standard error
-// when that is a terminal. failure: the mode's status when these cannot be
-// had.
-int RunOnLibrary(const char* programFile, int failure,
+// the user's library, the network, the run's session on a task queue (its
+// budget shared with the user's other programs), and a progress line on
+// standard error when that is a terminal. failure: the mode's status when
+// these cannot be had.
+int RunOnLibrary(const quillmere::Settings& settings, const char* programFile, int failure,
                  const std::function<int(quillmere::CommandLineSession&, quillmere::ProgressLine)>& mode) {
   using namespace quillmere;
   std::filesystem::path libraryFile, oldHistory;
@@ -49,7 +49,7 @@ int RunOnLibrary(const char* programFile, int failure,
     TellOnStandardError(error.what());
     return failure;
   }
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+  if (!StartNetworking()) {
     TellOnStandardError("无法初始化网络");
     return failure;
   }
@@ -58,40 +58,25 @@ int RunOnLibrary(const char* programFile, int failure,
     progress.file = stderr;
     if (winsize size{}; ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0) progress.columns = size.ws_col;
   }
-  int status = failure;
-  {
-    CommandLineSession session(libraryFile, oldHistory, HostBudget::Shared(),
-                               DeriveProgramNames(programFile).applicationName);
-    status = mode(session, progress);
-  }
-  curl_global_cleanup();
-  return status;
+  CommandLineSession session(settings, libraryFile, oldHistory, DeriveProgramNames(programFile).applicationName);
+  session.TheSession().ShareBudgetAcrossPrograms();
+  return mode(session, progress);
 }
 
 // The shelf on standard output.
-int ListShelf(bool refresh, const char* programFile) {
+int ListShelf(const quillmere::Settings& settings, bool refresh, const char* programFile) {
   using namespace quillmere;
-  return RunOnLibrary(programFile, 1, [refresh](CommandLineSession& session, ProgressLine progress) {
+  return RunOnLibrary(settings, programFile, 1, [refresh](CommandLineSession& session, ProgressLine progress) {
     return ListShelf(session, {refresh, refresh ? progress.file : nullptr}, stdout);
   });
 }
 
 // One book of the shelf to a file.
-int ExportBook(const quillmere::ExportRequest& request, const char* programFile) {
+int ExportBook(const quillmere::Settings& settings, const quillmere::ExportRequest& request, const char* programFile) {
   using namespace quillmere;
-  return RunOnLibrary(programFile, 2, [&request](CommandLineSession& session, ProgressLine progress) {
+  return RunOnLibrary(settings, programFile, 2, [&request](CommandLineSession& session, ProgressLine progress) {
     return ExportFromCommandLine(session, request, progress, stderr);
   });
-}
-
-// Programs of the user running at once keep to one politeness budget per
-// site. Without the folder each keeps its own, which the user hears of.
-void ShareBudgetAcrossPrograms() {
-  try {
-    quillmere::HostBudget::Shared().ShareAcrossPrograms(quillmere::PreparePaceFolder());
-  } catch (const quillmere::UserFolderError& error) {
-    quillmere::TellOnStandardError(std::string("同时运行的几个程序无法共用访问网站的节奏：") + error.what());
-  }
 }
 
 // Status 2, with the reason (and the usage, when given) on standard error
@@ -127,9 +112,6 @@ int main(int argc, char** argv) {
     noFolders = error.what();
   }
   const StartUpSettings choice = quillmere::ChooseStartUpSettings(arguments, settingsFile);
-  // Every background fetch of the run, windows or shelf listing, keeps to
-  // the settings' politeness.
-  quillmere::HostBudget::Shared().SetLimits(choice.settings.politeness);
   switch (choice.outcome) {
     case StartUpSettings::Outcome::ShowHelp:
     case StartUpSettings::Outcome::ShowVersion:
@@ -149,9 +131,10 @@ int main(int argc, char** argv) {
       break;
   }
   if (noFolders) return Refuse(*noFolders, argc, argv);
-  ShareBudgetAcrossPrograms();
-  if (choice.outcome == StartUpSettings::Outcome::ListShelf) return ListShelf(choice.refresh, argv[0]);
-  if (choice.outcome == StartUpSettings::Outcome::Export) return ExportBook(choice.exportRequest, argv[0]);
+  if (choice.outcome == StartUpSettings::Outcome::ListShelf)
+    return ListShelf(choice.settings, choice.refresh, argv[0]);
+  if (choice.outcome == StartUpSettings::Outcome::Export)
+    return ExportBook(choice.settings, choice.exportRequest, argv[0]);
   std::optional<quillmere::HandOffFolderLease> handOff;
   try {
     quillmere::StateFolder();

@@ -1,6 +1,5 @@
 #include "app/StartUp.h"
 
-#include <curl/curl.h>
 #include <wx/app.h>
 
 #include "adpane/AdPane.h"
@@ -8,7 +7,8 @@
 #include "ui/MessageBoxes.h"
 #include "ui/StringTable.h"
 #include "ui/Utf8Text.h"
-#include "library/Library.h"
+#include "session/Session.h"
+#include "site/Networking.h"
 #include "ui/PageLoader.h"
 #include "userfiles/UserFolders.h"
 #include "windows/CatalogueWindow.h"
@@ -23,22 +23,25 @@ int RunStartUp(const StartUpSteps& steps) {
   }
   steps.prepareWebPanes();
   steps.runCatalogueWindow();
-  steps.stopNetworking();
   return 0;
 }
 
 StartUpSteps ProgramStartUpSteps(const Settings& settings) {
   StartUpSteps steps;
-  steps.startNetworking = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; };
+  steps.startNetworking = [] { return StartNetworking(); };
   steps.prepareWebPanes = [] { PrepareWebPanes(); };
   // The program ends with the catalogue window, even while a help window is
   // still open.
   steps.runCatalogueWindow = [&settings] {
-    // main() made sure there are the folders.
-    Library library(DataFolder() / LibraryFileName, StateFolder() / HistoryFileName, PostToWindows(),
-                    [](const std::string& text) { ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation); });
-    TextSize textSize(SettingsFilePath(), settings.textSize);
-    auto* window = new CatalogueWindow(settings, library, textSize);
+    // main() made sure there are the folders. The session makes its
+    // library, its jobs and the budget's pace folder when first used, after
+    // the window has painted.
+    Session session(
+        PostToWindows(), settings, DataFolder() / LibraryFileName, StateFolder() / HistoryFileName, UserAgent(),
+        [](const std::string& text) { ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation); },
+        SettingsFilePath());
+    session.ShareBudgetAcrossPrograms();
+    auto* window = new CatalogueWindow(session);
     NoteStartUpPhase("window");
     NoteFirstPaint(*window->Panel());
     wxTheApp->SetTopWindow(window);
@@ -50,7 +53,6 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
     NoteStartUpPhase("shown");
     wxTheApp->MainLoop();
   };
-  steps.stopNetworking = [] { curl_global_cleanup(); };
   return steps;
 }
 

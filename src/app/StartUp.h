@@ -13,7 +13,6 @@ struct StartUpSteps {
   std::function<void()> prepareWebPanes;
   // Returns when the catalogue window has closed.
   std::function<void()> runCatalogueWindow;
-  std::function<void()> stopNetworking;
 };
 
 // When networking does not start: the string table's network failure text

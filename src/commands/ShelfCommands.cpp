@@ -15,6 +15,11 @@ std::string NewChaptersMark(std::int64_t count) {
   return count > 0 ? "有 " + std::to_string(count) + " 章更新" : std::string();
 }
 
+ShelfCommands::~ShelfCommands() {
+  check_.Cancel();
+  download_.Abandon();
+}
+
 void ShelfCommands::Open() {
   view_.EnableBookCommands(false);
   view_.ShowProgress("正在读取书架…");

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "commands/BoxIcon.h"
-#include "commands/ShelfCheck.h"
-#include "commands/ShelfDownload.h"
+#include "jobs/ShelfCheck.h"
+#include "jobs/ShelfDownload.h"
 #include "library/Library.h"
 #include "site/Lifetime.h"
 #include "text/GbkText.h"
@@ -79,6 +79,11 @@ class ShelfCommands {
  public:
   ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check, ShelfDownload& download)
       : view_(view), library_(library), check_(check), download_(download) {}
+  // The check and the download are the session's and outlive the commands:
+  // what the commands started ends with them.
+  ~ShelfCommands();
+  ShelfCommands(const ShelfCommands&) = delete;
+  ShelfCommands& operator=(const ShelfCommands&) = delete;
 
   // Loads the shelf in the background, shows it with its first book (the
   // one read last) selected, then checks every book.

@@ -26,14 +26,8 @@ std::filesystem::path SuggestedExportFile(const ShelfBook& book, ExportFormat fo
   return folder / (name + (format == ExportFormat::Epub ? ".epub" : ".txt"));
 }
 
-ShelfExport::ShelfExport(ShelfExportView& view, std::filesystem::path libraryFile, std::filesystem::path folder,
-                         BackgroundFetcher::Post post)
-    : view_(view), libraryFile_(std::move(libraryFile)), folder_(std::move(folder)), post_(std::move(post)) {}
-
-ShelfExport::~ShelfExport() {
-  lifetime_.End();
-  if (worker_.joinable()) worker_.join();
-}
+ShelfExport::ShelfExport(ShelfExportView& view, ExportWorker& worker, std::filesystem::path folder)
+    : view_(view), worker_(worker), folder_(std::move(folder)) {}
 
 void ShelfExport::Export(const std::optional<ShelfBook>& book, ExportFormat format) {
   if (busy_) {
@@ -45,33 +39,13 @@ void ShelfExport::Export(const std::optional<ShelfBook>& book, ExportFormat form
     return;
   }
   busy_ = true;
-  Read(*book, format);
+  worker_.ReadBook(book->address, lifetime_.Guard([this, shelved = *book, format](const ExportWorker::Read& read) {
+    if (read.book) Offer(shelved, format, read.book);
+    else Fail(read.failure.empty() ? "这本书已不在书架上。" : read.failure);
+  }));
 }
 
-void ShelfExport::OffThread(std::function<std::function<void()>()> job) {
-  if (worker_.joinable()) worker_.join();  // it has posted its answer: it is ending
-  // Guarded here, not on the worker: the lifetime is this thread's.
-  auto answered = lifetime_.Guard([](const std::function<void()>& answer) { answer(); });
-  worker_ = std::thread([job = std::move(job), post = post_, answered]() mutable {
-    post([answered, answer = job()]() mutable { answered(answer); });
-  });
-}
-
-void ShelfExport::Read(ShelfBook shelved, ExportFormat format) {
-  OffThread([this, shelved = std::move(shelved), format, file = libraryFile_]() -> std::function<void()> {
-    try {
-      LibraryStore store(file);
-      std::optional<ExportedBook> book = BookFromLibrary(store, shelved.address);
-      if (!book) return [this] { Fail("这本书已不在书架上。"); };
-      auto shared = std::make_shared<ExportedBook>(std::move(*book));
-      return [this, shelved, format, shared] { Offer(shelved, format, shared); };
-    } catch (const LibraryError& error) {
-      return [this, why = std::string(error.what())] { Fail(why); };
-    }
-  });
-}
-
-void ShelfExport::Offer(const ShelfBook& shelved, ExportFormat format, std::shared_ptr<ExportedBook> book) {
+void ShelfExport::Offer(const ShelfBook& shelved, ExportFormat format, std::shared_ptr<const ExportedBook> book) {
   if (book->chapters.empty()) {
     Fail(Quoted(shelved) + "的章节目录还不在书库里：先在阅读窗口里打开它的目录，或者用“下载全书”下载它。");
     return;
@@ -94,21 +68,14 @@ void ShelfExport::Offer(const ShelfBook& shelved, ExportFormat format, std::shar
     busy_ = false;
     return;
   }
-  Write(std::move(book), format, *file);
-}
-
-void ShelfExport::Write(std::shared_ptr<ExportedBook> book, ExportFormat format, std::filesystem::path file) {
-  OffThread([this, book, format, file]() -> std::function<void()> {
-    try {
-      ExportAs(format, *book, file);
-    } catch (const ExportError& error) {
-      return [this, why = std::string(error.what())] { Fail(why); };
+  worker_.WriteBook(std::move(book), format, *file, lifetime_.Guard([this, file = *file](const std::string& failure) {
+    if (!failure.empty()) {
+      Fail(failure);
+      return;
     }
-    return [this, file] {
-      busy_ = false;
-      view_.Message("已导出到 " + file.string());
-    };
-  });
+    busy_ = false;
+    view_.Message("已导出到 " + file.string());
+  }));
 }
 
 void ShelfExport::Fail(const std::string& why) {

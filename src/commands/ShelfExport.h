@@ -1,20 +1,19 @@
 #pragma once
 // 导出 EPUB and 导出 TXT in the bookshelf window, apart from the window:
-// the book is read from the library and written on a thread of its own (a
-// book of 3,000 chapters takes seconds), so the window stays responsive;
-// the window asks the user through ShelfExportView. Only what the library
-// holds is written: downloading is 下载全书's.
+// the book is read from the library and written by the session's export
+// worker (a book of 3,000 chapters takes seconds), so the window stays
+// responsive; the window asks the user through ShelfExportView. Only what
+// the library holds is written: downloading is 下载全书's.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "commands/BoxIcon.h"
 #include "export/ExportFormat.h"
 #include "export/ExportedBook.h"
+#include "jobs/ExportWorker.h"
 #include "library/LibraryStore.h"
-#include "site/BackgroundFetcher.h"
 #include "site/Lifetime.h"
 
 namespace quillmere {
@@ -38,12 +37,10 @@ std::filesystem::path SuggestedExportFile(const ShelfBook& book, ExportFormat fo
 class ShelfExport {
  public:
   // folder: where the save dialog starts (the user's documents). The
-  // object and everything but the worker belong to the user-interface
-  // thread, where post runs the answers.
-  ShelfExport(ShelfExportView& view, std::filesystem::path libraryFile, std::filesystem::path folder,
-              BackgroundFetcher::Post post);
-  // Waits for a write under way (seconds at most); nothing is told after.
-  ~ShelfExport();
+  // object belongs to the thread the worker posts its answers to; the
+  // worker outlives it. Once the object is gone, a write under way still
+  // ends (no half-written file) and nothing of it is told.
+  ShelfExport(ShelfExportView& view, ExportWorker& worker, std::filesystem::path folder);
   ShelfExport(const ShelfExport&) = delete;
   ShelfExport& operator=(const ShelfExport&) = delete;
 
@@ -56,20 +53,15 @@ class ShelfExport {
   bool Busy() const { return busy_; }
 
  private:
-  void Read(ShelfBook book, ExportFormat format);
-  void Offer(const ShelfBook& shelved, ExportFormat format, std::shared_ptr<ExportedBook> book);
-  void Write(std::shared_ptr<ExportedBook> book, ExportFormat format, std::filesystem::path file);
-  // Runs job on the worker, then its answer on this thread unless this
-  // object is gone by then.
-  void OffThread(std::function<std::function<void()>()> job);
+  void Offer(const ShelfBook& shelved, ExportFormat format, std::shared_ptr<const ExportedBook> book);
   void Fail(const std::string& why);
 
   ShelfExportView& view_;
-  const std::filesystem::path libraryFile_, folder_;
-  const BackgroundFetcher::Post post_;
-  Lifetime lifetime_;
+  ExportWorker& worker_;
+  const std::filesystem::path folder_;
   bool busy_ = false;
-  std::thread worker_;
+  // The worker's answers reach no export that is gone.
+  Lifetime lifetime_;
 };
 
 }  // namespace quillmere

@@ -68,7 +68,6 @@ struct DownloadOutcome {
 
 class BookDownload {
  public:
-  using Post = BackgroundFetcher::Post;
   struct Listener {
     // Whenever chapters have ended, at most one call waiting at a time.
     std::function<void(const DownloadProgress&)> progress;

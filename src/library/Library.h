@@ -27,6 +27,7 @@
 #include "library/ChapterTexts.h"
 #include "library/LibraryStore.h"
 #include "site/Lifetime.h"
+#include "site/Post.h"
 
 namespace quillmere {
 
@@ -43,8 +44,6 @@ struct FoundChapters {
 
 class Library {
  public:
-  // Runs a task on the user-interface thread later, as BackgroundFetcher's.
-  using Post = std::function<void(std::function<void()>)>;
   // Shows a problem to the user (text in UTF-8); runs on the posting thread.
   using Report = std::function<void(const std::string& text)>;
 

@@ -14,6 +14,7 @@
 
 #include "site/HostBudget.h"
 #include "site/PageFetcher.h"
+#include "site/Post.h"
 
 namespace quillmere {
 
@@ -28,10 +29,6 @@ namespace quillmere {
 // never calls done or progress, even when its task was already posted.
 class BackgroundFetcher {
  public:
-  // Runs a task on the user-interface thread later: the windows pass a
-  // wrapper of wxTheApp->CallAfter. It is called from the worker thread.
-  using Post = std::function<void(std::function<void()>)>;
-
   // budget, when given, is the politeness budget every fetch waits its turn
   // in: for fetches the user did not ask for this moment (read-ahead, the
   // shelf's refresh, downloads). It must outlive this object. timeLimit is

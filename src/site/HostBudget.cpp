@@ -28,11 +28,6 @@ bool AsksToSlowDown(int status) { return status == 429 || status == 503; }
 
 HostBudget::HostBudget(Politeness limits, SlowDownTiming timing) : limits_(limits), timing_(timing) {}
 
-HostBudget& HostBudget::Shared() {
-  static HostBudget budget{Politeness{}};
-  return budget;
-}
-
 void HostBudget::ShareAcrossPrograms(std::filesystem::path folder) { sharedFolder_ = std::move(folder); }
 
 void HostBudget::SetLimits(Politeness limits) {

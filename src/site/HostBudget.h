@@ -49,10 +49,6 @@ class HostBudget {
   HostBudget(const HostBudget&) = delete;
   HostBudget& operator=(const HostBudget&) = delete;
 
-  // The one budget of the program, with the default limits until the
-  // settings are applied to it.
-  static HostBudget& Shared();
-
   // From now on, shares each host's turns, pause and slow-down with every
   // program (and every HostBudget) given the same folder, through a file
   // per host there (see HostPaceFile). The folder must exist and be the

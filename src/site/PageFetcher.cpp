@@ -28,30 +28,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 
 #include "text/AddressEncoding.h"
 #include "text/Blanks.h"
 #include "text/ByteSearch.h"
 #include "site/FetchFailureText.h"
+#include "site/Networking.h"
 
 namespace quillmere {
 namespace {
 
 constexpr long MaxRedirects = 20;
 constexpr int PollIntervalMilliseconds = 50;
-
-// The program initialises libcurl at start-up, but the tests, benchmarks and
-// tools link this library without that start-up. libcurl counts its
-// initialisations, so doing it once more here is harmless, and call_once keeps
-// it off the path of any other thread's handle. It is never matched by a
-// cleanup on purpose: the main thread's FetchPageText fetcher is destroyed at
-// exit, after the program's own curl_global_cleanup, and its handles must
-// still find libcurl initialised then.
-void InitialiseLibcurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 }  // namespace
 
@@ -68,7 +56,8 @@ struct PageFetcher::Session {
   const std::function<void(std::size_t)>* progress = nullptr;
 
   Session() {
-    InitialiseLibcurlOnce();
+    // Tests, benchmarks and tools have no start of their own to do it.
+    StartNetworking();
     handle = curl_easy_init();
     multi = curl_multi_init();
   }

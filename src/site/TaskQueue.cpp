@@ -2,7 +2,7 @@
 
 namespace quillmere {
 
-BackgroundFetcher::Post TaskQueue::Poster() {
+Post TaskQueue::Poster() {
   return [this](std::function<void()> task) {
     {
       std::lock_guard lock(mutex_);

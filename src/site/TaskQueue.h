@@ -10,7 +10,7 @@
 #include <functional>
 #include <mutex>
 
-#include "site/BackgroundFetcher.h"
+#include "site/Post.h"
 
 namespace quillmere {
 
@@ -20,7 +20,7 @@ class TaskQueue {
   static constexpr std::chrono::milliseconds NoLimit = std::chrono::milliseconds::max();
 
   // Queues a task here; safe from any thread, for as long as this object lives.
-  BackgroundFetcher::Post Poster();
+  Post Poster();
 
   // Runs tasks as they come until condition() holds (it is asked first and
   // after each task), or until limit has passed; says whether it held.

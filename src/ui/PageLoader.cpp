@@ -36,12 +36,12 @@ int& LoadsUnderWayIn(const wxWindow& window) {
 const char* const NetworkFailureMessage = "网络链接错误，请检查您的网络链接有无错误！！！";
 const char* const ListLoadFailureMessage = "错误";
 
-BackgroundFetcher::Post PostToWindows() {
+Post PostToWindows() {
   return [](std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); };
 }
 
-PageLoader::PageLoader(wxWindow& window, const char* failureText)
-    : window_(window), failureText_(failureText), fetcher_(PostToWindows()) {}
+PageLoader::PageLoader(wxWindow& window, const char* failureText, std::string agent)
+    : window_(window), failureText_(failureText), agent_(std::move(agent)), fetcher_(PostToWindows()) {}
 
 PageLoader::~PageLoader() {
   if (!counted_) return;
@@ -64,7 +64,7 @@ void PageLoader::Load(const std::string& address, wxWindow& over, PageArrivedFro
   ShowNote(address, over);
   current_.Renew();
   fetcher_.Start(
-      address, UserAgent(),
+      address, agent_,
       current_.Guard([this, load = current_.Watched(), done = std::move(done)](FetchResult result) {
         EndNote();
         if (result.ok) {
@@ -132,7 +132,8 @@ void PageLoader::EndNote() {
 
 // Read-ahead is not what the user asked for this moment: it waits its turn
 // in the site's politeness budget with the downloads.
-QuietPageLoader::QuietPageLoader() : fetcher_(PostToWindows(), &HostBudget::Shared()) {}
+QuietPageLoader::QuietPageLoader(HostBudget& budget, std::string agent)
+    : agent_(std::move(agent)), fetcher_(PostToWindows(), &budget) {}
 
 QuietPageLoader::~QuietPageLoader() { Uncount(); }
 
@@ -141,7 +142,7 @@ void QuietPageLoader::Load(const std::string& address, PageLoader::PageArrived d
     counted_ = true;
     ++LoadsUnderWay();
   }
-  fetcher_.Start(address, UserAgent(), [this, done = std::move(done)](FetchResult result) {
+  fetcher_.Start(address, agent_, [this, done = std::move(done)](FetchResult result) {
     Uncount();
     done(result.ok ? std::optional<std::string>(std::move(result.pageText)) : std::nullopt);
   });

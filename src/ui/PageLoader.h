@@ -32,8 +32,9 @@ class PageLoader {
   // from: where the page came from, after any redirects.
   using PageArrivedFrom = std::function<void(std::optional<std::string> page, const std::string& from)>;
 
-  // failureText: the second box's text, UTF-8.
-  PageLoader(wxWindow& window, const char* failureText);
+  // failureText: the second box's text, UTF-8; agent: the user agent
+  // every load is asked as (the session's).
+  PageLoader(wxWindow& window, const char* failureText, std::string agent);
   ~PageLoader();
 
   // over: the control whose content the page will change.
@@ -53,6 +54,7 @@ class PageLoader {
 
   wxWindow& window_;
   const char* failureText_;
+  const std::string agent_;
   // The load that may still be delivered: a delivery watches it, so it
   // knows when it was dropped while a box was open, also once this loader
   // is gone.
@@ -67,7 +69,9 @@ class PageLoader {
 // supersedes the one under way. Its loads count among those under way.
 class QuietPageLoader {
  public:
-  QuietPageLoader();
+  // Every load waits its turn in budget (which outlives the loader) and is
+  // asked as agent.
+  QuietPageLoader(HostBudget& budget, std::string agent);
   ~QuietPageLoader();
   void Load(const std::string& address, PageLoader::PageArrived done);
   void Cancel();
@@ -75,12 +79,13 @@ class QuietPageLoader {
  private:
   void Uncount();
 
+  const std::string agent_;
   bool counted_ = false;
   BackgroundFetcher fetcher_;
 };
 
 // The Post every BackgroundFetcher of the windows uses: the application's
 // CallAfter.
-BackgroundFetcher::Post PostToWindows();
+Post PostToWindows();
 
 }  // namespace quillmere

@@ -30,8 +30,7 @@ constexpr int AboutMenuIndex = 1;
 
 }  // namespace
 
-CatalogueWindow::CatalogueWindow(const Settings& settings, Library& library, TextSize& textSize)
-    : settings_(settings), library_(library), textSize_(textSize) {
+CatalogueWindow::CatalogueWindow(Session& session) : session_(session), settings_(session.TheSettings()) {
   wxXmlResource& resources = *wxXmlResource::Get();
   resources.LoadFrame(this, nullptr, wxString::Format("%d", catalogue::Layout));
   panel_ = XRCCTRL(*this, "panel", wxPanel);
@@ -165,14 +164,14 @@ void CatalogueWindow::Message(const std::string& text, BoxIcon icon) { ShowMessa
 // runs modally the catalogue window takes no input. It opens over the
 // catalogue window, wherever that is now.
 void CatalogueWindow::RunReadingWindow() {
-  ReadingWindow book(settings_, library_, textSize_);
+  ReadingWindow book(session_);
   book.CentreOver(*this);
   book.ShowModal();
 }
 
 // The shelf, like the reading window, runs modally over this window.
 void CatalogueWindow::RunShelfWindow() {
-  ShelfWindow shelf(settings_, library_, textSize_, this);
+  ShelfWindow shelf(session_, this);
   shelf.CentreOnParent();
   shelf.ShowModal();
 }

@@ -12,18 +12,15 @@
 #include "adpane/AdPane.h"
 #include "commands/CatalogueCommands.h"
 #include "ui/PageLoader.h"
-#include "library/Library.h"
 #include "ui/SelectionMark.h"
-#include "userfiles/Settings.h"
-#include "userfiles/TextSize.h"
+#include "session/Session.h"
 
 namespace quillmere {
 
 class CatalogueWindow : public wxFrame, private CatalogueView {
  public:
-  // settings, library and textSize must outlive the window; the reading
-  // windows it opens get them too.
-  CatalogueWindow(const Settings& settings, Library& library, TextSize& textSize);
+  // session must outlive the window; the windows it opens get it too.
+  explicit CatalogueWindow(Session& session);
   ~CatalogueWindow() override;
 
   // Shown centred on the screen, as a window without an owner opens.
@@ -51,15 +48,14 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   void SendPointerAwayFromGuard(wxMouseEvent& event);
   void StartPanesAfterFirstPaint(wxPaintEvent& event);
 
+  Session& session_;
   const Settings& settings_;
-  Library& library_;
-  TextSize& textSize_;
   wxPanel* panel_ = nullptr;
   wxListCtrl* list_ = nullptr;
   wxTextCtrl* searchEdit_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
-  PageLoader loader_{*this, ListLoadFailureMessage};
+  PageLoader loader_{*this, ListLoadFailureMessage, session_.Agent()};
   CatalogueCommands commands_{*this, settings_};
   std::unique_ptr<SelectionMarkFollower> markFollower_;
 };

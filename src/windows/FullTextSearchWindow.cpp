@@ -18,9 +18,8 @@
 
 namespace quillmere {
 
-FullTextSearchWindow::FullTextSearchWindow(const Settings& settings, Library& library, TextSize& textSize,
-                                           wxWindow* parent)
-    : settings_(settings), library_(library), textSize_(textSize), commands_(*this, library) {
+FullTextSearchWindow::FullTextSearchWindow(Session& session, wxWindow* parent)
+    : session_(session), commands_(*this, session.TheLibrary()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", fulltext::Layout));
   list_ = &ControlOf<wxListCtrl>(*this, fulltext::HitList);
   words_ = &ControlOf<wxTextCtrl>(*this, fulltext::WordsEdit);
@@ -77,7 +76,7 @@ int FullTextSearchWindow::SelectedRow() const {
 void FullTextSearchWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
 
 void FullTextSearchWindow::RunReadingWindow(const std::string& chapterAddress) {
-  ReadingWindow book(settings_, library_, textSize_);
+  ReadingWindow book(session_);
   book.CentreOver(*this);
   book.StartAtChapter(chapterAddress);
   book.ShowModal();

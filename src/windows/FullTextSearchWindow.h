@@ -6,9 +6,7 @@
 #include <wx/dialog.h>
 
 #include "commands/FullTextSearchCommands.h"
-#include "library/Library.h"
-#include "userfiles/Settings.h"
-#include "userfiles/TextSize.h"
+#include "session/Session.h"
 
 class wxListCtrl;
 class wxTextCtrl;
@@ -17,9 +15,9 @@ namespace quillmere {
 
 class FullTextSearchWindow : public wxDialog, private FullTextSearchView {
  public:
-  // settings, library and textSize must outlive the window; the reading
-  // windows it opens get them too.
-  FullTextSearchWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent);
+  // session must outlive the window; the reading windows it opens get it
+  // too.
+  FullTextSearchWindow(Session& session, wxWindow* parent);
 
   const FullTextSearchCommands& Commands() const { return commands_; }
   wxListCtrl* HitList() const { return list_; }
@@ -36,9 +34,7 @@ class FullTextSearchWindow : public wxDialog, private FullTextSearchView {
   void BindCommands();
   void Search();
 
-  const Settings& settings_;
-  Library& library_;
-  TextSize& textSize_;
+  Session& session_;
   wxListCtrl* list_ = nullptr;
   wxTextCtrl* words_ = nullptr;
   FullTextSearchCommands commands_;

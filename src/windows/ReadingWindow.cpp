@@ -50,8 +50,9 @@ ScreenRect ToScreenRect(const wxRect& rect) { return {rect.x, rect.y, rect.width
 
 }  // namespace
 
-ReadingWindow::ReadingWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent)
-    : settings_(settings), textSize_(textSize), commands_(*this, library) {
+ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
+    : session_(session), settings_(session.TheSettings()), textSize_(session.TheTextSize()),
+      commands_(*this, session.TheLibrary()) {
   AddToolWindowStyle();
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", reading::Layout));
   auto* panel = XRCCTRL(*this, "panel", wxPanel);

@@ -13,8 +13,7 @@
 #include "ui/PageLoader.h"
 #include "ui/PageTextFill.h"
 #include "ui/SelectionMark.h"
-#include "userfiles/Settings.h"
-#include "userfiles/TextSize.h"
+#include "session/Session.h"
 
 class wxButton;
 class wxTextCtrl;
@@ -26,8 +25,8 @@ class ChapterListCtrl;
 class ReadingWindow : public wxDialog, private ReadingView {
  public:
   // Only builds the window from its layout: nothing is read or fetched
-  // until it is shown. settings, library and textSize must outlive the window.
-  ReadingWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent = nullptr);
+  // until it is shown. session must outlive the window.
+  explicit ReadingWindow(Session& session, wxWindow* parent = nullptr);
 
   // The first Show (ShowModal included) runs the window's start first, so
   // that the collapse and the translucency are in place before it appears.
@@ -78,6 +77,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   void ShowTextSize();
   PageLoader& LoaderFor(Load load);
 
+  Session& session_;
   const Settings& settings_;
   TextSize& textSize_;
   bool started_ = false;
@@ -89,10 +89,10 @@ class ReadingWindow : public wxDialog, private ReadingView {
   wxButton* toggle_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
   wxWindow* txtNotePlace_ = nullptr;
-  PageLoader indexLoader_{*this, NetworkFailureMessage};
-  PageLoader chapterLoader_{*this, NetworkFailureMessage};
-  PageLoader txtLoader_{*this, NetworkFailureMessage};
-  QuietPageLoader ahead_;
+  PageLoader indexLoader_{*this, NetworkFailureMessage, session_.Agent()};
+  PageLoader chapterLoader_{*this, NetworkFailureMessage, session_.Agent()};
+  PageLoader txtLoader_{*this, NetworkFailureMessage, session_.Agent()};
+  QuietPageLoader ahead_{session_.Budget(), session_.Agent()};
   ReadingCommands commands_;
   std::unique_ptr<SelectionMarkFollower> markFollower_;
 };

@@ -22,12 +22,10 @@
 
 namespace quillmere {
 
-ShelfWindow::ShelfWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent)
-    : settings_(settings), library_(library), textSize_(textSize),
-      check_(PostToWindows(), ApplicationName().utf8_string()),
-      download_(library, settings.politeness.connections, HostBudget::Shared(), PostToWindows(), UserAgent()),
-      commands_(*this, library, check_, download_),
-      export_(*this, library.File(), wxStandardPaths::Get().GetDocumentsDir().utf8_string(), PostToWindows()) {
+ShelfWindow::ShelfWindow(Session& session, wxWindow* parent)
+    : session_(session),
+      commands_(*this, session.TheLibrary(), session.Check(), session.Download()),
+      export_(*this, session.Exports(), wxStandardPaths::Get().GetDocumentsDir().utf8_string()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
   StyleReportList(*list_, {{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
@@ -142,7 +140,7 @@ ShelfView::RemoveAnswer ShelfWindow::AskRemove(const std::string& text) {
 void ShelfWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
 
 void ShelfWindow::RunFullTextSearch() {
-  FullTextSearchWindow search(settings_, library_, textSize_, this);
+  FullTextSearchWindow search(session_, this);
   search.ShowModal();
 }
 
@@ -157,7 +155,7 @@ std::optional<std::filesystem::path> ShelfWindow::ChooseExportFile(const std::fi
 }
 
 void ShelfWindow::RunReadingWindow() {
-  ReadingWindow book(settings_, library_, textSize_);
+  ReadingWindow book(session_);
   book.CentreOver(*this);
   book.ShowModal();
 }

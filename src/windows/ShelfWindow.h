@@ -4,12 +4,9 @@
 // and shows; the commands themselves are ShelfCommands'.
 #include <wx/dialog.h>
 
-#include "commands/ShelfCheck.h"
 #include "commands/ShelfCommands.h"
 #include "commands/ShelfExport.h"
-#include "library/Library.h"
-#include "userfiles/Settings.h"
-#include "userfiles/TextSize.h"
+#include "session/Session.h"
 
 namespace quillmere {
 
@@ -17,10 +14,10 @@ class ShelfListCtrl;
 
 class ShelfWindow : public wxDialog, private ShelfView, private ShelfExportView {
  public:
-  // settings, library and textSize must outlive the window; the reading
-  // windows it opens get them too. The shelf loads when the window is
-  // first shown.
-  ShelfWindow(const Settings& settings, Library& library, TextSize& textSize, wxWindow* parent);
+  // session must outlive the window; the windows it opens get it too. The
+  // check, the download and the export are the session's; the shelf loads
+  // when the window is first shown.
+  ShelfWindow(Session& session, wxWindow* parent);
 
   bool Show(bool show = true) override;
 
@@ -49,13 +46,9 @@ class ShelfWindow : public wxDialog, private ShelfView, private ShelfExportView 
   void BindCommands();
   bool TakeKey(const wxKeyEvent& key, wxWindow* focus);
 
-  const Settings& settings_;
-  Library& library_;
-  TextSize& textSize_;
+  Session& session_;
   bool started_ = false;
   ShelfListCtrl* list_ = nullptr;
-  ShelfCheck check_;
-  ShelfDownload download_;  // before the commands, which use it
   ShelfCommands commands_;
   ShelfExport export_;
 };

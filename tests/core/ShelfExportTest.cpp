@@ -1,7 +1,7 @@
 // The shelf's export behind a recording view, on a real library file: the
-// book read and written off this thread, the question asked when chapters
-// are not downloaded, the file offered and the box that says where it went
-// or why it did not.
+// book read and written by the session's export worker, the question asked
+// when chapters are not downloaded, the file offered and the box that says
+// where it went or why it did not; and the worker itself.
 #include "commands/ShelfExport.h"
 
 #include <sys/stat.h>
@@ -51,10 +51,12 @@ class ShelfExportTest : public InTempDirectory {
  protected:
   void SetUp() override {
     InTempDirectory::SetUp();
-    exporter_.emplace(view_, LibraryFile(), Directory(), tasks_.Poster());
+    worker_.emplace(LibraryFile(), tasks_.Poster());
+    exporter_.emplace(view_, *worker_, Directory());
   }
   void TearDown() override {
     exporter_.reset();
+    worker_.reset();
     InTempDirectory::TearDown();
   }
 
@@ -88,6 +90,7 @@ class ShelfExportTest : public InTempDirectory {
 
   RecordingExportView view_;
   test::PostedTasks tasks_;
+  std::optional<ExportWorker> worker_;
   std::optional<ShelfExport> exporter_;
 };
 
@@ -200,6 +203,52 @@ TEST_F(ShelfExportTest, WhatCannotBeExportedIsSaidInChinese) {
   LibraryStore(LibraryFile()).RemoveBook(Book);
   Export(book, ExportFormat::Epub);
   EXPECT_THAT(view_.messages.back().first, HasSubstr("这本书已不在书架上"));
+}
+
+// The worker is one thread for the session: its jobs are done one after
+// the other in the order asked, also those asked before it goes, and each
+// answer comes back in turn.
+TEST_F(ShelfExportTest, TheWorkerDoesItsJobsInTheOrderAskedAndFinishesThemBeforeItGoes) {
+  Shelve(3, 3);
+  std::vector<std::string> answers;
+  std::shared_ptr<const ExportedBook> book;
+  worker_->ReadBook(Book, [&](const ExportWorker::Read& read) {
+    book = read.book;
+    answers.push_back(read.book ? "read" : "not read: " + read.failure);
+  });
+  ASSERT_TRUE(tasks_.RunUntil([&] { return !answers.empty(); }, test::TestPatience));
+  ASSERT_TRUE(book);
+  const auto written = [&](const std::string& name) {
+    return [&answers, name](const std::string& failure) { answers.push_back(name + (failure.empty() ? "" : ": " + failure)); };
+  };
+  worker_->WriteBook(book, ExportFormat::Epub, Directory() / "1.epub", written("1.epub"));
+  worker_->ReadBook("http://127.0.0.1:1/book/2.html", [&](const ExportWorker::Read& read) {
+    answers.push_back(read.book ? "read" : "not on the shelf" + read.failure);
+  });
+  worker_->WriteBook(book, ExportFormat::Txt, Directory() / "2.txt", written("2.txt"));
+  exporter_.reset();
+  worker_.reset();
+  EXPECT_TRUE(Content(Directory() / "1.epub").starts_with("PK"));
+  EXPECT_EQ(Content(Directory() / "2.txt"), "t1\ntext 1\nline\n\nt2\ntext 2\nline\n\nt3\ntext 3\nline\n");
+  ASSERT_TRUE(tasks_.RunUntil([&] { return answers.size() == 4; }, test::TestPatience));
+  EXPECT_EQ(answers, (std::vector<std::string>{"read", "1.epub", "not on the shelf", "2.txt"}));
+}
+
+// The shelf window closed while its book is written: the worker, which is
+// the session's, still writes the whole file, and nothing is told to the
+// export that is gone.
+TEST_F(ShelfExportTest, AnExportWhoseWindowIsGoneIsWrittenWholeAndTellsNothing) {
+  Shelve(3, 3);
+  const ShelfBook book = LibraryStore(LibraryFile()).Shelf().front();
+  view_.chosen = Directory() / "out.txt";
+  exporter_->Export(book, ExportFormat::Txt);
+  ASSERT_TRUE(tasks_.RunUntil([this] { return !view_.offered.empty(); }, test::TestPatience));
+  exporter_.reset();
+  worker_.reset();
+  EXPECT_EQ(Content(Directory() / "out.txt"), "t1\ntext 1\nline\n\nt2\ntext 2\nline\n\nt3\ntext 3\nline\n");
+  // The worker has posted every answer before it went.
+  ASSERT_TRUE(tasks_.RunUntil([this] { return tasks_.Waiting() == 0; }, test::TestPatience));
+  EXPECT_TRUE(view_.messages.empty());
 }
 
 }  // namespace

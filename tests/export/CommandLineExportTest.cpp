@@ -107,7 +107,7 @@ class CommandLineExport : public testing::InTempDirectory {
   // The status, and what was said on the error stream.
   std::pair<int, std::string> Export(ExportRequest::Format format, const std::filesystem::path& file) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors(std::tmpfile(), std::fclose);
-    CommandLineSession session(Library(), Directory() / "no-history", budget_, "QuillmereTest");
+    CommandLineSession session(settings_, Library(), Directory() / "no-history", "QuillmereTest");
     const int status = ExportFromCommandLine(session, {format, file, address_}, {}, errors.get());
     std::rewind(errors.get());
     std::string said;
@@ -141,7 +141,12 @@ class CommandLineExport : public testing::InTempDirectory {
   std::atomic<int> chaptersServed_{1 << 30};  // chapters after this one answer 500
   std::atomic<IndexShape> indexShape_{IndexShape::Whole};
   std::atomic<int> dropped_{0};  // with IndexShape::FirstDropped
-  HostBudget budget_{{2, 0ms}};
+  // The downloads keep to a budget without pauses.
+  const Settings settings_ = [] {
+    Settings settings;
+    settings.politeness = {2, 0ms};
+    return settings;
+  }();
 };
 
 TEST_F(CommandLineExport, BookOfTheShelfIsDownloadedIntoTheLibraryThenWrittenWholeAndPassesEpubCheck) {
@@ -369,7 +374,7 @@ TEST_P(ReadOnlyLibrary, ServesTheShelfReadingAndExportsWhatIsStored) {
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), std::fclose);
   {
-    CommandLineSession session(Library(), Directory() / "no-history", budget_, "QuillmereTest");
+    CommandLineSession session(settings_, Library(), Directory() / "no-history", "QuillmereTest");
     EXPECT_EQ(ListShelf(session, {}, out.get()), 0);
   }
   std::rewind(out.get());

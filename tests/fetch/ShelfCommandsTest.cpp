@@ -32,7 +32,7 @@ class Shelf : public InTempLibrary {
  protected:
   void SetUp() override {
     InTempLibrary::SetUp();
-    download_.emplace(TheLibrary(), 2, HostBudget::Shared(), tasks_.Poster(), "shelf-test");
+    download_.emplace(TheLibrary(), 2, budget_, tasks_.Poster(), "shelf-test");
     server_.SetFallback([this](const std::string& target) -> std::optional<ServedPage> {
       const demo::DemoPage page = demo::RenderDemoPage(target, server_.Base(), extra_);
       if (page.status != 200) return std::nullopt;
@@ -81,7 +81,7 @@ class Shelf : public InTempLibrary {
       TheLibrary().AddBook({"t", "l", "a", "u", failing.Base() + "/book/" + std::to_string(book) + ".html"});
     Read(Book(2));
     extra_ = 1;
-    ShelfCheck check(tasks_.Poster(), "shelf-test", std::chrono::seconds(1));
+    ShelfCheck check(tasks_.Poster(), budget_, "shelf-test", std::chrono::seconds(1));
     ShelfCommands commands(view_, TheLibrary(), check, *download_);
     commands.Open();
     ASSERT_TRUE(tasks_.RunUntil([&] { return !view_.books.empty() && !commands.Checking(); }, std::chrono::seconds(30)));
@@ -98,11 +98,12 @@ class Shelf : public InTempLibrary {
     EXPECT_EQ(view_.progress.back(), "检查完毕：14 本书中 2 本有更新，12 本无法更新" + paused);
   }
 
+  HostBudget budget_{Politeness{}};  // the session's, which the check and the download share
   LoopbackServer server_;
   std::atomic<int> extra_{0};
   std::string slowTarget_;
   RecordingShelfView view_;
-  ShelfCheck check_{tasks_.Poster(), "shelf-test"};
+  ShelfCheck check_{tasks_.Poster(), budget_, "shelf-test"};
   std::optional<ShelfDownload> download_;  // on the library, once it is open
 };
 
@@ -128,8 +129,8 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   // Kept for the next time the shelf opens, before any check.
   ReopenLibrary();
   RecordingShelfView later;
-  ShelfCheck laterCheck(tasks_.Poster(), "shelf-test");
-  ShelfDownload laterDownload(TheLibrary(), 2, HostBudget::Shared(), tasks_.Poster(), "shelf-test");
+  ShelfCheck laterCheck(tasks_.Poster(), budget_, "shelf-test");
+  ShelfDownload laterDownload(TheLibrary(), 2, budget_, tasks_.Poster(), "shelf-test");
   ShelfCommands again(later, TheLibrary(), laterCheck, laterDownload);
   again.Open();
   ASSERT_TRUE(tasks_.RunUntil([&] { return !later.books.empty(); }, test::TestPatience));

@@ -89,7 +89,7 @@ class ShelfDownloadTest : public InTempLibrary {
 
   // The shelf window's parts, as it opens; the shelf shown and checked.
   void Open() {
-    check_.emplace(tasks_.Poster(), test::Agent);
+    check_.emplace(tasks_.Poster(), checkBudget_, test::Agent);
     download_.emplace(TheLibrary(), connections_, budget_, tasks_.Poster(), test::Agent);
     commands_.emplace(view_, TheLibrary(), *check_, *download_);
     const int showings = view_.showings;
@@ -142,6 +142,9 @@ class ShelfDownloadTest : public InTempLibrary {
   std::atomic<bool> failing_{false};   // every chapter answers 500
   int connections_ = 2;
   HostBudget budget_{{2, 0ms}};
+  // The check's own, with the default limits: a download's chapters held
+  // back by the server keep the download's turns.
+  HostBudget checkBudget_{Politeness{}};
   RecordingShelfView view_;
   std::optional<ShelfCheck> check_;
   std::optional<ShelfDownload> download_;
@@ -310,15 +313,15 @@ TEST_F(ShelfDownloadTest, ABookWhoseIndexCannotBeReadIsSaidInABoxAndItsRowIsLeft
 }
 
 // The shelf's check and a download of the same site go through the one
-// budget of the program: together they stay within its limits.
+// budget of the session: together they stay within its limits.
 TEST_F(ShelfDownloadTest, TheChecksAndTheDownloadsFetchesTogetherStayWithinTheSharedBudget) {
   for (int n = 1; n <= 3; ++n) Shelve(n);
   Close();
   const Politeness limits{2, 30ms};
-  HostBudget::Shared().SetLimits(limits);
+  budget_.SetLimits(limits);
   server_.ClearRequests();
-  check_.emplace(tasks_.Poster(), test::Agent);
-  download_.emplace(TheLibrary(), 2, HostBudget::Shared(), tasks_.Poster(), test::Agent);
+  check_.emplace(tasks_.Poster(), budget_, test::Agent);
+  download_.emplace(TheLibrary(), 2, budget_, tasks_.Poster(), test::Agent);
   commands_.emplace(view_, TheLibrary(), *check_, *download_);
   const int showings = view_.showings;
   commands_->Open();
@@ -326,7 +329,6 @@ TEST_F(ShelfDownloadTest, TheChecksAndTheDownloadsFetchesTogetherStayWithinTheSh
   Download(0);
   ASSERT_TRUE(Commands().Checking()) << "the check is still under way";
   ASSERT_TRUE(tasks_.RunUntil([&] { return !Commands().Downloading() && !Commands().Checking(); }, 60s));
-  HostBudget::Shared().SetLimits(Politeness{});
   EXPECT_EQ(view_.downloads[0], "已下载");
 
   const auto requests = server_.Requests();

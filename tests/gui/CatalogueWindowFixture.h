@@ -22,7 +22,7 @@ class CatalogueWindowTest : public WindowTest {
     SetNavigationObserver([this](wxWindowID pane, const std::string& address) {
       navigations_.emplace_back(pane, address);
     });
-    window_ = new CatalogueWindow(settings_, TheLibrary(), TextSizeSetting());
+    window_ = new CatalogueWindow(TheSession());
     window_->ShowCentred();
     LetWindowsSettle();
   }

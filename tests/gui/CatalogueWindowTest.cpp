@@ -93,7 +93,7 @@ TEST_F(CatalogueWindowTest, PanesNavigateLowerLeftThenTopRight) {
 TEST_F(CatalogueWindowTest, PanesNavigateOnlyOnceTheWindowHasPainted) {
   WaitForNavigations(2);
   navigations_.clear();
-  auto* other = new CatalogueWindow(settings_, TheLibrary(), TextSizeSetting());
+  auto* other = new CatalogueWindow(TheSession());
   bool paintedFirst = false;
   other->Panel()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
     paintedFirst = paintedFirst || navigations_.empty();

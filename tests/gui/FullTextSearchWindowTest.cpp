@@ -122,7 +122,7 @@ class FullTextSearchWindowTest : public CatalogueWindowTest {
   }
 
   ShelfWindow& OpenShelf() {
-    shelf_ = new ShelfWindow(settings_, TheLibrary(), TextSizeSetting(), &Window());
+    shelf_ = new ShelfWindow(TheSession(), &Window());
     shelf_->Show();
     EXPECT_TRUE(WaitFor([this] { return !shelf_->Commands().Books().empty() && !shelf_->Commands().Checking(); }));
     return *shelf_;
@@ -130,7 +130,7 @@ class FullTextSearchWindowTest : public CatalogueWindowTest {
   // A search window over the shelf, shown (not modal) so that the test can
   // type into it.
   FullTextSearchWindow& OpenSearch() {
-    search_ = new FullTextSearchWindow(settings_, TheLibrary(), TextSizeSetting(), shelf_.get());
+    search_ = new FullTextSearchWindow(TheSession(), shelf_.get());
     search_->Show();
     LetWindowsSettle();
     return *search_;
@@ -200,7 +200,7 @@ TEST_F(FullTextSearchWindowTest, TheShelfsButtonAndCtrlFOpenTheSearchWindowModal
   EXPECT_EQ(contexts, std::vector<int>{HelpContext(fulltext::Layout)});
 
   // Esc ends the window run modally, as the shelf runs it.
-  FullTextSearchWindow modal(settings_, TheLibrary(), TextSizeSetting(), shelf_.get());
+  FullTextSearchWindow modal(TheSession(), shelf_.get());
   wxTheApp->CallAfter([&modal] { PressKey(modal, WXK_ESCAPE); });
   EXPECT_EQ(modal.ShowModal(), wxID_CANCEL);
   EXPECT_TRUE(boxes_.Texts().empty());

@@ -157,7 +157,7 @@ TEST_F(HelpBesideWindows, ReadingWindowListsTheChaptersWithTheHelpOpen) {
   const demo::Book book = demo::BookOf(demo::Categories()[0], 1);
   WriteHandOffFiles({Utf8ToGbk(book.title), Utf8ToGbk(demo::LatestChapter(book)), Utf8ToGbk(book.author),
                      Utf8ToGbk(book.updateTime), site_.Base() + demo::BookPath(book.id)});
-  ReadingWindow reading(settings_, TheLibrary(), TextSizeSetting());
+  ReadingWindow reading(TheSession());
   bool listed = false;
   RunModal(reading, [&] {
     PressHelpKey(reading);
@@ -169,7 +169,7 @@ TEST_F(HelpBesideWindows, ReadingWindowListsTheChaptersWithTheHelpOpen) {
 }
 
 TEST_F(HelpBesideWindows, ShelfAndFullTextSearchTakeTypingWithTheHelpOpen) {
-  ShelfWindow shelf(settings_, TheLibrary(), TextSizeSetting(), &Window());
+  ShelfWindow shelf(TheSession(), &Window());
   std::string filter, words;
   RunModal(shelf, [&] {
     FinishPageLoads();
@@ -180,7 +180,7 @@ TEST_F(HelpBesideWindows, ShelfAndFullTextSearchTakeTypingWithTheHelpOpen) {
     WaitForInput([&edit] { return edit.GetValue() == "abc"; });
     filter = edit.GetValue().utf8_string();
 
-    FullTextSearchWindow search(settings_, TheLibrary(), TextSizeSetting(), &shelf);
+    FullTextSearchWindow search(TheSession(), &shelf);
     RunModal(search, [&] {
       PressHelpKey(search);
       auto& wordsEdit = ControlOf<wxTextCtrl>(search, fulltext::WordsEdit);

@@ -398,7 +398,7 @@ TEST_F(CatalogueLoading, ClosingDuringAStalledLoadEndsAtOnceAndLeavesNoThread) {
   DestroyWindow(window_.get());
   LetWindowsSettle();
   const int threadsBefore = ThreadsOfTheProgram();
-  window_ = new CatalogueWindow(settings_, TheLibrary(), TextSizeSetting());
+  window_ = new CatalogueWindow(TheSession());
   window_->ShowCentred();
   LetWindowsSettle();
   std::string body = DemoBody(FirstPage("1"), site_.Base());
@@ -650,7 +650,7 @@ TEST_F(ReadingLoading, ExitDuringAStalledLoadEndsAtOnceAndLeavesNoThread) {
   site_.Server().Serve(demo::BookPath(book_.id),
                        Faulty(DemoBody(demo::BookPath(book_.id), site_.Base()), Fault::StallMidBody, Forever));
 
-  window_ = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());
+  window_ = new ReadingWindow(TheSession());
   bool loadingAtExit = false;
   int threadsWhileLoading = 0;
   Clock::time_point exitClicked;
@@ -816,7 +816,7 @@ class ReadingClosing : public ReadingLoading {
     ReadingLoading::SetUp();
     SetMessageBoxSink({});
     site_.Server().Serve(demo::BookPath(book_.id), Missing());
-    window_ = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());
+    window_ = new ReadingWindow(TheSession());
   }
 };
 

@@ -38,7 +38,7 @@ std::string ReadingWindowTest::IndexAddress(const demo::Book& book) const {
 }
 
 ReadingWindow& ReadingWindowTest::OpenWindow() {
-  window_ = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());
+  window_ = new ReadingWindow(TheSession());
   window_->Show();
   LetWindowsSettle();
   return *window_;

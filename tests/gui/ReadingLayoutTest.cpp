@@ -43,7 +43,7 @@ class ReadingLayout : public ReadingWindowTest {
  protected:
   void SetUp() override {
     ReadingWindowTest::SetUp();
-    window_ = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());  // as built, before its start has run
+    window_ = new ReadingWindow(TheSession());  // as built, before its start has run
   }
 };
 

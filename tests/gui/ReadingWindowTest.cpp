@@ -535,8 +535,9 @@ TEST_F(ReadingWindowOpen, CtrlKeysSizeTheTextWithinLimitsAndTheSizeIsKept) {
   ASSERT_EQ(ApplySettingsFile(Directory() / "settings.ini", read), std::nullopt);
   EXPECT_EQ(read.textSize, SmallestTextSize + 1);
   DestroyWindow(window_);
-  TextSize later(Directory() / "settings.ini", read.textSize);
-  window_ = new ReadingWindow(settings_, TheLibrary(), later);
+  settings_.textSize = read.textSize;
+  ReopenLibrary();  // as the next run starts
+  window_ = new ReadingWindow(TheSession());
   window_->Show();
   EXPECT_EQ(points(), SmallestTextSize + 1);
   PressKey(Window(), '0', wxMOD_CONTROL);
@@ -605,7 +606,7 @@ class ReadingWindowEnds : public ReadingWindowTest, public ::testing::WithParamI
 
 TEST_P(ReadingWindowEnds, WithTheResultOfTheWayOut) {
   HandOff(DemoBook(demo::Awkward::EntityTitles));
-  window_ = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());
+  window_ = new ReadingWindow(TheSession());
   window_->CallAfter([this] {
     GetParam().act(*window_);
     window_->CallAfter([this] {

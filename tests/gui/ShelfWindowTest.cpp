@@ -60,7 +60,7 @@ class ShelfWindowTest : public CatalogueWindowTest {
 
   // A shelf window, shown (not modal), with its check run to the end.
   ShelfWindow& OpenShelf() {
-    shelf_ = new ShelfWindow(settings_, TheLibrary(), TextSizeSetting(), &Window());
+    shelf_ = new ShelfWindow(TheSession(), &Window());
     shelf_->Show();
     EXPECT_TRUE(WaitFor([this] { return !shelf_->Commands().Books().empty() && !shelf_->Commands().Checking(); }));
     return *shelf_;
@@ -90,7 +90,7 @@ TEST_F(ShelfWindowTest, TheMenuCommandWithCtrlBOpensMyShelf) {
   EXPECT_EQ(item->GetAccel()->GetKeyCode(), 'B');
   wxTEST_DIALOG(ChooseMenuCommand(Window(), MenuItemId(catalogue::ShelfCommand)),
                 wxExpectDismissableModal<ShelfWindow>(wxID_CANCEL));
-  ShelfWindow probe(settings_, TheLibrary(), TextSizeSetting(), &Window());
+  ShelfWindow probe(TheSession(), &Window());
   EXPECT_EQ(probe.GetTitle().utf8_string(), "我的书架");
 }
 

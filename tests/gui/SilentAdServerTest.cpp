@@ -75,7 +75,7 @@ class SilentAdServer : public ReadingWindowTest {
 };
 
 TEST_F(SilentAdServer, LeavesBothWindowsWorkingWithNoBox) {
-  auto* catalogue = new CatalogueWindow(settings_, TheLibrary(), TextSizeSetting());
+  auto* catalogue = new CatalogueWindow(TheSession());
   catalogue->ShowCentred();
   LetWindowsSettle();
   ClickButton(*catalogue, 1003);  // 玄幻魔法

@@ -61,10 +61,10 @@ TEST_F(SmallScreen, AboutBoxShelfAndFullTextSearchFit) {
   AboutBox about(&Window());
   about.Show();
   EXPECT_TRUE(FitsTheScreen(about));
-  ShelfWindow shelf(settings_, TheLibrary(), TextSizeSetting(), &Window());
+  ShelfWindow shelf(TheSession(), &Window());
   shelf.Show();
   EXPECT_TRUE(FitsTheScreen(shelf));
-  FullTextSearchWindow search(settings_, TheLibrary(), TextSizeSetting(), &shelf);
+  FullTextSearchWindow search(TheSession(), &shelf);
   search.Show();
   EXPECT_TRUE(FitsTheScreen(search));
   FinishPageLoads();
@@ -76,7 +76,7 @@ TEST_F(SmallScreen, ReadingWindowFitsCollapsedAndExpanded) {
   const demo::Book book = demo::BookOf(demo::Categories()[0], 1);
   WriteHandOffFiles({Utf8ToGbk(book.title), Utf8ToGbk(demo::LatestChapter(book)), Utf8ToGbk(book.author),
                      Utf8ToGbk(book.updateTime), site_.Base() + demo::BookPath(book.id)});
-  auto* reading = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());
+  auto* reading = new ReadingWindow(TheSession());
   reading->CentreOver(Window());
   reading->Show();
   EXPECT_TRUE(FitsTheScreen(*reading));

@@ -32,7 +32,6 @@ class StartUpTest : public ::testing::Test {
     };
     steps.prepareWebPanes = [this] { ran_.push_back("web panes"); };
     steps.runCatalogueWindow = [this] { ran_.push_back("catalogue window"); };
-    steps.stopNetworking = [this] { ran_.push_back("networking stopped"); };
     return steps;
   }
 
@@ -42,7 +41,7 @@ class StartUpTest : public ::testing::Test {
 
 TEST_F(StartUpTest, RunsNetworkingWebPanesThenTheCatalogueWindow) {
   EXPECT_EQ(RunStartUp(Steps(true)), 0);
-  EXPECT_THAT(ran_, ElementsAre("networking", "web panes", "catalogue window", "networking stopped"));
+  EXPECT_THAT(ran_, ElementsAre("networking", "web panes", "catalogue window"));
   EXPECT_TRUE(boxes_.empty());
 }
 

@@ -51,7 +51,7 @@ class AdPanes : public ReadingWindowTest {
 
 TEST_F(AdPanes, NavigateOnceEachInOrderAtTheEndOfTheStartAndAgainAtTheNextOpening) {
   HandOff(DemoBook(demo::Awkward::EntityTitles));
-  window_ = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());
+  window_ = new ReadingWindow(TheSession());
   EXPECT_TRUE(navigations_.empty()) << "building the window navigates nothing";
   window_->Show();
   EXPECT_EQ(navigations_, Expected());
@@ -62,7 +62,7 @@ TEST_F(AdPanes, NavigateOnceEachInOrderAtTheEndOfTheStartAndAgainAtTheNextOpenin
   EXPECT_EQ(navigations_.size(), 5u) << "no command navigates a pane again";
 
   DestroyWindow(window_);
-  window_ = new ReadingWindow(settings_, TheLibrary(), TextSizeSetting());
+  window_ = new ReadingWindow(TheSession());
   window_->Show();
   ASSERT_EQ(navigations_.size(), 10u);
   EXPECT_EQ(std::vector<Navigation>(navigations_.begin() + 5, navigations_.end()), Expected());

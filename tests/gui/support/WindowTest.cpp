@@ -12,23 +12,24 @@ namespace quillmere::testing {
 void WindowTest::SetUp() {
   InTempDirectory::SetUp();
   ReopenLibrary();
-  textSize_.emplace(Directory() / "settings.ini", DefaultTextSize);
 }
 
 void WindowTest::TearDown() {
-  library_.reset();
+  session_.reset();
   InTempDirectory::TearDown();
 }
 
 void WindowTest::ReopenLibrary() {
-  library_.reset();
-  library_.emplace(Directory() / "data" / LibraryFileName, Directory() / "state" / HistoryFileName, PostToWindows(),
-                   [](const std::string& text) { ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation); });
+  session_.reset();
+  session_.emplace(
+      PostToWindows(), settings_, Directory() / "data" / LibraryFileName, Directory() / "state" / HistoryFileName,
+      UserAgent(), [](const std::string& text) { ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation); },
+      Directory() / "settings.ini");
 }
 
 void WindowTest::SettleLibrary() {
   bool done = false;
-  library_->LoadShelf([&done](const std::vector<ShelfBook>&) { done = true; });
+  TheLibrary().LoadShelf([&done](const std::vector<ShelfBook>&) { done = true; });
   ASSERT_TRUE(WaitFor([&done] { return done; }));
 }
 

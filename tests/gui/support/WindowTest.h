@@ -12,9 +12,8 @@
 #include "gui/support/MessageRecorder.h"
 #include "gui/support/TestSite.h"
 #include "gui/support/WindowDriver.h"
-#include "library/Library.h"
+#include "session/Session.h"
 #include "userfiles/Settings.h"
-#include "userfiles/TextSize.h"
 
 namespace quillmere::testing {
 
@@ -24,15 +23,17 @@ class WindowTest : public InTempDirectory {
 
   void TearDown() override;
 
-  // The library the windows keep, in the test's own folder. Reopening it
-  // finishes everything asked of it so far, as a restart would.
-  Library& TheLibrary() { return *library_; }
+  // The session the windows are given, as the program's start makes it,
+  // with the library in the test's own folder and the chapter text's size
+  // kept in the folder's settings.ini.
+  Session& TheSession() { return *session_; }
+  Library& TheLibrary() { return session_->TheLibrary(); }
+  // A new session, as a restart makes it: the old one finishes everything
+  // asked of its library first.
   void ReopenLibrary();
   // Runs the event loop until everything asked of the library so far has
   // been done and answered.
   void SettleLibrary();
-  // The chapter text's size, kept in the test folder's settings.ini.
-  TextSize& TextSizeSetting() { return *textSize_; }
 
   // Destroys a window the test made, unless it already went (closed by the
   // test), and lets the toolkit finish with it.
@@ -41,8 +42,7 @@ class WindowTest : public InTempDirectory {
   TestSite site_;
   Settings settings_{site_.Base(), site_.Base(), "10000", "author@example.invalid"};
   MessageRecorder boxes_;
-  std::optional<Library> library_;
-  std::optional<TextSize> textSize_;
+  std::optional<Session> session_;
 };
 
 }  // namespace quillmere::testing

@@ -1,4 +1,4 @@
-#include "commands/ShelfDownload.h"
+#include "jobs/ShelfDownload.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 
 namespace quillmere {
 
-ShelfDownload::ShelfDownload(Library& library, int connections, HostBudget& budget, BackgroundFetcher::Post post,
+ShelfDownload::ShelfDownload(Library& library, int connections, HostBudget& budget, Post post,
                              std::string agent)
     : library_(library), connections_(connections), budget_(budget), post_(post), agent_(std::move(agent)),
       fetcher_(std::move(post), &budget) {}
@@ -120,6 +120,16 @@ void ShelfDownload::Stop() {
       download_->Stop();
       return;
   }
+}
+
+void ShelfDownload::Abandon() {
+  fetcher_.Cancel();
+  phase_ = Phase::Idle;
+  stopping_ = false;
+  underWay_.End();
+  download_.reset();
+  sink_.reset();
+  listener_ = {};
 }
 
 // The listener may start the next download from ended: everything of this

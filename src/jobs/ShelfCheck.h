@@ -23,32 +23,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pages/BookPage.h"
+#include "jobs/SiteIndexRead.h"
 #include "site/BackgroundFetcher.h"
+#include "site/HostBudget.h"
 
 namespace quillmere {
-
-struct SiteIndex {
-  std::string indexAddress;
-  std::vector<ChapterRow> chapters;
-};
-
-// Why a book's index could not be had (UTF-8), and whether its host failed
-// the request (no answer, 429 or 5xx) rather than answered for the book.
-struct SiteIndexFailure {
-  std::string text;
-  bool hostFailed = false;
-  bool hostSilent = false;  // it let a whole time limit pass: it hangs
-};
-
-// The book's chapter index as the site has it now: the book page, then the
-// index it links to, fetched with fetcher; with indexAddress (the index the
-// library recorded for the book) the index alone, the book page not asked
-// for. done runs on the fetcher's posting thread with the index, or with
-// nullopt and why not.
-using SiteIndexFetched = std::function<void(std::optional<SiteIndex> index, const SiteIndexFailure& failure)>;
-void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
-                    SiteIndexFetched done, const std::string& indexAddress = {});
 
 // What a check's progress line adds once hosts were paused (UTF-8), empty
 // when none was: which, and that their other books were not checked.
@@ -66,9 +45,10 @@ class ShelfCheck {
   // before its books are told.
   using HostPaused = std::function<void(const std::string& host)>;
 
-  // post and agent as for BackgroundFetcher; timeLimit: how long a silent
-  // host is waited for.
-  ShelfCheck(BackgroundFetcher::Post post, std::string agent, std::chrono::seconds timeLimit = DefaultTimeLimit);
+  // post and budget as for BackgroundFetcher (the budget outlives this
+  // object); agent: the user agent asked with; timeLimit: how long a
+  // silent host is waited for.
+  ShelfCheck(Post post, HostBudget& budget, std::string agent, std::chrono::seconds timeLimit = DefaultTimeLimit);
 
   // Checks the books in order (a check under way is cancelled first).
   void Start(std::vector<std::string> books, Checked checked, HostPaused paused = {});
@@ -82,7 +62,6 @@ class ShelfCheck {
   // The books still to come on host, taken out of the queue.
   std::vector<std::string> TakeBooksOf(const std::string& host);
 
-  BackgroundFetcher::Post post_;
   std::string agent_;
   std::array<Lane, Lanes> lanes_;
   std::vector<std::string> books_;

@@ -7,14 +7,15 @@
 // or cut off with the program, is taken up where it ended by the next one.
 //
 // What it says is text for the shelf: the book's row and the line under the
-// list. Start, Stop and the destructor belong to the posting thread, where
-// the listener is called; nothing is delivered once the object is gone.
+// list. Start, Stop, Abandon and the destructor belong to the posting
+// thread, where the listener is called; nothing is delivered once the object
+// is gone or the download abandoned.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "commands/ShelfCheck.h"
+#include "jobs/ShelfCheck.h"
 #include "download/BookDownload.h"
 #include "library/Library.h"
 #include "library/LibraryChapterSink.h"
@@ -52,7 +53,7 @@ class ShelfDownload {
 
   // connections: chapters fetched at once (DownloadConnections). library,
   // budget and post's thread outlive this object.
-  ShelfDownload(Library& library, int connections, HostBudget& budget, BackgroundFetcher::Post post,
+  ShelfDownload(Library& library, int connections, HostBudget& budget, Post post,
                 std::string agent);
   ~ShelfDownload();
   ShelfDownload(const ShelfDownload&) = delete;
@@ -66,6 +67,10 @@ class ShelfDownload {
   // at once before the chapters have started, otherwise as soon as the
   // requests under way are cancelled.
   void Stop();
+  // Ends the download at once and tells nothing more: for a listener that
+  // is going (the shelf window closing). The chapters under way stay
+  // missing, as with Stop.
+  void Abandon();
   // From Start until ended has been called.
   bool Busy() const { return phase_ != Phase::Idle; }
   // Busy, and Stop called: ended is on its way.
@@ -88,7 +93,7 @@ class ShelfDownload {
   Library& library_;
   const int connections_;
   HostBudget& budget_;
-  const BackgroundFetcher::Post post_;
+  const Post post_;
   const std::string agent_;
 
   Phase phase_ = Phase::Idle;

@@ -1,0 +1,88 @@
+#pragma once
+// The one session of a run, beneath the windows or a command-line mode:
+// the user's library, the politeness budget every background fetch keeps
+// to, and the background jobs (the shelf's check, the book download, the
+// export worker), owned in one place and reached through it. Everything
+// here belongs to the thread the poster posts to (the user-interface
+// thread, or the command line's task queue); each job's answers come back
+// there, to callbacks their callers guard with a Lifetime of their own, so
+// none reaches a listener that is gone.
+//
+// Making a session touches nothing but memory: the library (its thread and
+// its file), the budget's sharing with other programs and the jobs are made
+// on first use, so that the catalogue window paints before any of them
+// costs anything.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "jobs/ExportWorker.h"
+#include "jobs/ShelfCheck.h"
+#include "jobs/ShelfDownload.h"
+#include "library/Library.h"
+#include "site/HostBudget.h"
+#include "site/Post.h"
+#include "userfiles/Settings.h"
+#include "userfiles/TextSize.h"
+
+namespace quillmere {
+
+// From now on, budget's turns are shared with every other program of the
+// user (through the pace folder); a folder that cannot be had is said on
+// standard error, and the budget stays this program's own.
+void ShareBudgetAcrossPrograms(HostBudget& budget);
+
+class Session {
+ public:
+  // post: how answers reach this thread (PostToWindows(), or a TaskQueue's
+  // poster). settings must outlive the session; the budget keeps to their
+  // politeness. libraryFile and oldHistory as for Library; agent: the user
+  // agent of every fetch; report: how a problem of the library reaches the
+  // user. settingsFile: where a change of the text size is kept (the
+  // windows').
+  Session(Post post, const Settings& settings, std::filesystem::path libraryFile, std::filesystem::path oldHistory,
+          std::string agent, Library::Report report, std::filesystem::path settingsFile = {});
+  // The jobs end first (a write under way is finished), then the library
+  // finishes what was asked of it.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const Settings& TheSettings() const { return settings_; }
+  const std::string& Agent() const { return agent_; }
+  const Post& Poster() const { return post_; }
+  TextSize& TheTextSize() { return textSize_; }
+
+  Library& TheLibrary();
+  // The budget of every fetch not asked for this moment: read-ahead, the
+  // shelf's check, downloads.
+  HostBudget& Budget();
+  // From the budget's first use on, its turns are shared with every other
+  // program of the user (ShareBudgetAcrossPrograms). Called before the
+  // budget is first used.
+  void ShareBudgetAcrossPrograms() { shareBudget_ = true; }
+
+  // The jobs, each made on first use and kept for the session.
+  ShelfCheck& Check();
+  ShelfDownload& Download();
+  ExportWorker& Exports();
+
+ private:
+  const Post post_;
+  const Settings& settings_;
+  const std::filesystem::path libraryFile_, oldHistory_;
+  const std::string agent_;
+  const Library::Report report_;
+  TextSize textSize_;
+  HostBudget budget_;
+  bool shareBudget_ = false;
+  bool budgetReady_ = false;
+
+  // In the order they are destroyed backwards: the jobs use the library.
+  std::unique_ptr<Library> library_;
+  std::unique_ptr<ShelfCheck> check_;
+  std::unique_ptr<ShelfDownload> download_;
+  std::unique_ptr<ExportWorker> exports_;
+};
+
+}  // namespace quillmere
