@@ -34,6 +34,14 @@ FullTextSearchWindow::FullTextSearchWindow(const Settings& settings, Library& li
 void FullTextSearchWindow::BindCommands() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(); }, fulltext::SearchButton);
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedHit(); });
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+    commands_.RowSelected(static_cast<int>(event.GetIndex()));
+    event.Skip();
+  });
+  list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
+    commands_.RowSelected(-1);
+    event.Skip();
+  });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
   // Enter in the edit searches; on the list it opens the result selected.
   const auto enter = [this](wxWindow* focus) {
@@ -61,8 +69,6 @@ void FullTextSearchWindow::ShowHits(const std::vector<SearchHit>& hits) {
     list_->SetItem(item, fulltext::ChapterColumn, ToDisplay(hits[row].chapterTitle));
     list_->SetItem(item, fulltext::SnippetColumn, Utf8Text(hits[row].snippet));
   }
-  if (!hits.empty()) list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   list_->Thaw();
 }
 
@@ -70,8 +76,10 @@ void FullTextSearchWindow::ShowStatus(const std::string& text) {
   ControlOf<wxStaticText>(*this, fulltext::StatusText).SetLabelText(Utf8Text(text));
 }
 
-int FullTextSearchWindow::SelectedRow() const {
-  return static_cast<int>(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+// -1 clears the selection of every row.
+void FullTextSearchWindow::SelectRow(int row) {
+  if (row < 0) list_->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+  else list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
 
 void FullTextSearchWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }

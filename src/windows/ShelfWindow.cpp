@@ -102,23 +102,17 @@ bool ShelfWindow::TakeKey(const wxKeyEvent& key, wxWindow* focus) {
   return true;
 }
 
-void ShelfWindow::ShowBooks(const std::vector<ShelfBook>& books) { list_->ShowBooks(books); }
+void ShelfWindow::ShowRows(const std::vector<ShelfRow>& rows) { list_->ShowRows(rows); }
 
-void ShelfWindow::ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) {
-  list_->ShowRow(row, book, mark);
-}
+void ShelfWindow::ShowRow(std::size_t row, const ShelfRow&) { list_->ShowRow(row); }
 
 void ShelfWindow::ShowProgress(const std::string& text) {
   ControlOf<wxStaticText>(*this, shelf::ProgressText).SetLabelText(Utf8Text(text));
 }
 
-void ShelfWindow::ShowDownload(std::size_t row, const std::string& text) { list_->ShowDownload(row, text); }
-
 void ShelfWindow::ShowDownloadStatus(const std::string& text) {
   ControlOf<wxStaticText>(*this, shelf::DownloadText).SetLabelText(Utf8Text(text));
 }
-
-int ShelfWindow::SelectedRow() const { return list_->SelectedRow(); }
 
 void ShelfWindow::SelectRow(int row) { list_->SelectRow(row); }
 

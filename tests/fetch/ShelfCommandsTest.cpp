@@ -200,12 +200,12 @@ TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes)
   ASSERT_TRUE(tasks_.RunUntil([&] { return view_.books.size() == 2; }, test::TestPatience));
   CheckToTheEnd(commands);
 
-  view_.selected = 1;
+  commands.RowSelected(1);
   commands.OpenSelectedBook();
   EXPECT_EQ(view_.readingWindows, 1);
   EXPECT_EQ(ReadBookFacts(), (BookFacts{"T", "L", "A", "U"}));
   EXPECT_EQ(ReadBookAddress(), first);
-  view_.selected = 0;
+  commands.RowSelected(0);
   commands.OpenSelectedBook();
   EXPECT_EQ(view_.messages, std::vector<std::string>{"没有文章列表"});
   EXPECT_EQ(view_.readingWindows, 1);
@@ -284,7 +284,7 @@ TEST_F(Shelf, TheFilterShowsOnlyBooksWhoseTitleOrAuthorHoldsTheWords) {
   for (const auto& c : cases) {
     commands.Filter(c.words);
     EXPECT_EQ(shown(), c.books) << c.words;
-    EXPECT_EQ(commands.Books().size(), c.books.size()) << c.words;
+    EXPECT_EQ(commands.Rows().size(), c.books.size()) << c.words;
   }
 }
 
@@ -299,7 +299,7 @@ TEST_F(Shelf, OpeningAndRemovingActOnTheFilteredRowsAndTheFilterOutlastsARefresh
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books.size(), 3u);
 
-  view_.selected = 1;  // 斗破苍穹
+  commands.RowSelected(1);  // 斗破苍穹
   commands.Filter("烽火");
   EXPECT_EQ(view_.selected, -1) << "the selected book is hidden: nothing is selected";
   // A check while filtered: every book is checked, each answer on its own
@@ -310,7 +310,7 @@ TEST_F(Shelf, OpeningAndRemovingActOnTheFilteredRowsAndTheFilterOutlastsARefresh
   ASSERT_EQ(view_.books.size(), 2u);
   EXPECT_EQ(view_.books[0].address, base + "3.html");
   EXPECT_EQ(view_.books[1].address, base + "1.html");
-  view_.selected = 1;  // 剑来, below 雪中悍刀行
+  commands.RowSelected(1);  // 剑来, below 雪中悍刀行
   const int showings = view_.showings;
   commands.OpenSelectedBook();
   EXPECT_EQ(view_.readingWindows, 1);
@@ -381,7 +381,7 @@ TEST_F(Shelf, DeleteAsksAboutTheDownloadedChaptersAndKeepsThemWhenTold) {
   ASSERT_EQ(view_.books.size(), 2u);
   const auto select = [&](const std::string& book) {
     for (std::size_t row = 0; row < view_.books.size(); ++row)
-      if (view_.books[row].address == book) view_.selected = static_cast<int>(row);
+      if (view_.books[row].address == book) commands.RowSelected(static_cast<int>(row));
   };
   const auto askedAbout = [&](std::size_t count) {
     return tasks_.RunUntil([&] { return view_.removeQuestions.size() == count; }, test::TestPatience);

@@ -103,7 +103,7 @@ class ShelfDownloadTest : public InTempLibrary {
   ShelfCommands& Commands() { return *commands_; }
 
   void Download(int row) {
-    view_.selected = row;
+    Commands().RowSelected(row);
     Commands().DownloadSelectedBook();
   }
   bool RunUntilDownloadsEnd() {
