@@ -34,14 +34,7 @@ FullTextSearchWindow::FullTextSearchWindow(const Settings& settings, Library& li
 void FullTextSearchWindow::BindCommands() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(); }, fulltext::SearchButton);
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedHit(); });
-  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
-    commands_.RowSelected(static_cast<int>(event.GetIndex()));
-    event.Skip();
-  });
-  list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
-    commands_.RowSelected(-1);
-    event.Skip();
-  });
+  OnListSelection(*list_, [this](int row) { commands_.RowSelected(row); });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
   // Enter in the edit searches; on the list it opens the result selected.
   const auto enter = [this](wxWindow* focus) {

@@ -57,14 +57,7 @@ void ShelfWindow::BindCommands() {
                       {shelf::PauseButton, &ShelfCommands::PauseDownload},
                       {shelf::FullTextSearchButton, &ShelfCommands::SearchFullText}});
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
-  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
-    commands_.RowSelected(static_cast<int>(event.GetIndex()));
-    event.Skip();
-  });
-  list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
-    commands_.RowSelected(-1);
-    event.Skip();
-  });
+  OnListSelection(*list_, [this](int row) { commands_.RowSelected(row); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Epub); }, shelf::ExportEpubButton);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Txt); }, shelf::ExportTxtButton);
   ControlOf<wxTextCtrl>(*this, shelf::FilterEdit).Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {

@@ -118,6 +118,10 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   EXPECT_EQ(view_.books[0].title, "gone") << "most recently opened first";
   EXPECT_EQ(view_.books[1].address, Address(Book(2)));
   EXPECT_EQ(view_.marks, (std::vector<std::string>{"无法更新", "有 2 章更新", "有 2 章更新"}));
+  std::vector<MarkKind> kinds;
+  for (const ShelfRow& row : commands.Rows()) kinds.push_back(row.mark.kind);
+  EXPECT_EQ(kinds, (std::vector<MarkKind>{MarkKind::CheckFailed, MarkKind::NewChapters, MarkKind::NewChapters}))
+      << "the list colours the rows with new chapters by these";
   EXPECT_EQ(view_.books[1].latestChapter, Utf8ToGbk(demo::ChapterTitle(Book(2), Book(2).chapterCount + 2)))
       << "the latest chapter as the check found it";
   EXPECT_EQ(view_.progress.back(), "检查完毕：3 本书中 2 本有更新，1 本无法更新");
@@ -134,6 +138,7 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   again.Open();
   ASSERT_TRUE(tasks_.RunUntil([&] { return !later.books.empty(); }, test::TestPatience));
   EXPECT_EQ(later.marks[1], "有 2 章更新");
+  EXPECT_EQ(again.Rows()[1].mark.kind, MarkKind::NewChapters);
   again.StopCheck();
 }
 
@@ -153,6 +158,7 @@ TEST_F(Shelf, EscStopsTheCheckAndNothingOfItArrivesLater) {
   EXPECT_EQ(view_.progress.back(), "已停止检查更新（2/3）");
   tasks_.RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(view_.marks[1], "");
+  EXPECT_EQ(commands.Rows()[1].mark.kind, MarkKind::None);
   EXPECT_EQ(view_.progress.back(), "已停止检查更新（2/3）");
 }
 

@@ -116,6 +116,7 @@ struct LoopbackServer::Impl {
   std::function<std::optional<ServedPage>(const std::string&)> fallback;
   std::vector<RecordedRequest> requests;
   std::uint64_t clearings = 0;  // ClearRequests calls so far
+  std::condition_variable sentSignal;  // under mutex: a request's answer was sent
 
   // Set when the server stops: cuts every fault's wait short.
   std::mutex stopMutex;
@@ -186,6 +187,20 @@ struct LoopbackServer::Impl {
     if (clearing == clearings) requests[index].answered = answered;
   }
 
+  // httplib's logger runs once the answer has been written. The request it
+  // names is the earliest of its connection and target not yet marked: a
+  // connection carries its requests one after another.
+  void Sent(const httplib::Request& request) {
+    {
+      std::lock_guard lock(mutex);
+      const auto found = std::find_if(requests.begin(), requests.end(), [&](const RecordedRequest& recorded) {
+        return !recorded.sent && recorded.clientPort == request.remote_port && recorded.target == request.target;
+      });
+      if (found != requests.end()) found->sent = true;
+    }
+    sentSignal.notify_all();
+  }
+
   void SetBody(ServedPage page, httplib::Response& response) {
     const std::size_t size = page.body.size();
     const std::size_t half = size / 2;
@@ -253,6 +268,7 @@ LoopbackServer::LoopbackServer(int port) : impl_(std::make_unique<Impl>()) {
     impl.Answer(request, response);
     return httplib::Server::HandlerResponse::Handled;
   });
+  impl.server.set_logger([&impl](const httplib::Request& request, const httplib::Response&) { impl.Sent(request); });
   impl.thread = std::make_unique<ServerThread>(impl.server, port);
 }
 
@@ -281,6 +297,14 @@ void LoopbackServer::ClearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->requests.clear();
   ++impl_->clearings;
+}
+
+bool LoopbackServer::WaitUntilSent(const std::string& target, std::chrono::milliseconds patience) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->sentSignal.wait_for(lock, patience, [&] {
+    return std::any_of(impl_->requests.begin(), impl_->requests.end(),
+                       [&](const RecordedRequest& request) { return request.sent && request.target == target; });
+  });
 }
 
 int LoopbackServer::ConnectionCount() const { return impl_->connections; }
