@@ -91,7 +91,7 @@ TEST_F(BackgroundFetchTest, SecondStartWinsOverAFetchUnderWay) {
   ASSERT_TRUE(WaitFor([&] { return server.Requests().size() == 1; }));
   Start("/second.html");
   ASSERT_TRUE(RunUntilDelivered(1));
-  ASSERT_TRUE(server.WaitUntilSent("/first.html"));
+  ASSERT_TRUE(server.WaitUntilAnswered("/first.html"));
   RunPosted(tasks);
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].pageText, "second");

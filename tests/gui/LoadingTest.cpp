@@ -257,7 +257,7 @@ TEST_P(EscDuringALoad, CancelsItAndTheWindowStaysAsItWas) {
   EXPECT_FALSE(Window().Loading());
   EXPECT_EQ(NoteOver(List()), "");
   EXPECT_FALSE(ShowsBusyPointer(Window()));
-  ASSERT_TRUE(site_.Server().WaitUntilSent(target));
+  ASSERT_TRUE(site_.Server().WaitUntilAnswered(target));
   LetWindowsSettle();  // what the answer brought, had it been kept
 
   ASSERT_FALSE(IsClosed(window_.get()));
@@ -368,7 +368,7 @@ TEST_F(CatalogueLoading, ALaterCategoryWinsOverASlowerEarlierOne) {
   ASSERT_TRUE(WaitForInput([&] { return !ListTargets().empty(); }));
   ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[1]);
   FinishPageLoads();
-  ASSERT_TRUE(site_.Server().WaitUntilSent(FirstPage("1")));
+  ASSERT_TRUE(site_.Server().WaitUntilAnswered(FirstPage("1")));
   LetWindowsSettle();  // what the first page's answer brought, had it been kept
 
   const CatalogueListing second = DemoListing(FirstPage("2"), site_.Base());
@@ -406,8 +406,10 @@ TEST_F(CatalogueLoading, ClosingDuringAStalledLoadEndsAtOnceAndLeavesNoThread) {
   WaitForInput([&] { return !window_; });
   EXPECT_LT(Clock::now() - start, 1s);
   EXPECT_FALSE(window_) << "the window is gone";
-  EXPECT_TRUE(WaitForInput([&] { return ThreadsOfTheProgram() <= threadsBefore; }))
-      << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
+  // Once seen: the toolkit may start a thread of its own afterwards.
+  bool threadsEnded = false;
+  WaitForInput([&] { return threadsEnded = threadsEnded || ThreadsOfTheProgram() <= threadsBefore; });
+  EXPECT_TRUE(threadsEnded) << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
 
@@ -621,7 +623,7 @@ TEST_F(ReadingLoading, EscDuringAChapterLoadKeepsTheChapterShownAndTheWindowOpen
   EXPECT_FALSE(Window().Loading());
   EXPECT_EQ(NoteOver(Pane()), "");
   EXPECT_FALSE(ShowsBusyPointer(Window()));
-  ASSERT_TRUE(site_.Server().WaitUntilSent(ChapterTarget(2)));
+  ASSERT_TRUE(site_.Server().WaitUntilAnswered(ChapterTarget(2)));
   LetWindowsSettle();  // what the answer brought, had it been kept
 
   EXPECT_TRUE(Window().IsShown());
@@ -661,8 +663,10 @@ TEST_F(ReadingLoading, ExitDuringAStalledLoadEndsAtOnceAndLeavesNoThread) {
   EXPECT_LT(Clock::now() - exitClicked, 1s);
   EXPECT_TRUE(loadingAtExit);
   EXPECT_GT(threadsWhileLoading, threadsBefore) << "the count sees the window's fetchers";
-  EXPECT_TRUE(WaitForInput([&] { return ThreadsOfTheProgram() <= threadsBefore; }))
-      << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
+  // Once seen: the toolkit may start a thread of its own afterwards.
+  bool threadsEnded = false;
+  WaitForInput([&] { return threadsEnded = threadsEnded || ThreadsOfTheProgram() <= threadsBefore; });
+  EXPECT_TRUE(threadsEnded) << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
 
@@ -759,11 +763,11 @@ ServedPage Missing() {
   return page;
 }
 
-// Waits, without letting the toolkit run, until the site has sent its answer
-// to target and the window's fetcher has had time to queue what it made of
-// it: the fetcher's thread tells nothing before the toolkit runs.
+// Waits, without letting the toolkit run, until the site has answered target
+// and the window's fetcher has had time to queue what it made of the
+// answer: the fetcher's thread tells nothing before the toolkit runs.
 void WaitUntilAnswered(TestSite& site, const std::string& target) {
-  EXPECT_TRUE(site.Server().WaitUntilSent(target, 10s));
+  EXPECT_TRUE(site.Server().WaitUntilAnswered(target, 10s));
   wxMilliSleep(300);
 }
 

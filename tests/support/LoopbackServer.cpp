@@ -116,7 +116,7 @@ struct LoopbackServer::Impl {
   std::function<std::optional<ServedPage>(const std::string&)> fallback;
   std::vector<RecordedRequest> requests;
   std::uint64_t clearings = 0;  // ClearRequests calls so far
-  std::condition_variable sentSignal;  // under mutex: a request's answer was sent
+  std::condition_variable answeredSignal;  // under mutex: a request was answered
 
   // Set when the server stops: cuts every fault's wait short.
   std::mutex stopMutex;
@@ -183,22 +183,11 @@ struct LoopbackServer::Impl {
       SetBody(std::move(*page), response);
     }
     const auto answered = std::chrono::steady_clock::now();
-    std::lock_guard lock(mutex);
-    if (clearing == clearings) requests[index].answered = answered;
-  }
-
-  // httplib's logger runs once the answer has been written. The request it
-  // names is the earliest of its connection and target not yet marked: a
-  // connection carries its requests one after another.
-  void Sent(const httplib::Request& request) {
     {
       std::lock_guard lock(mutex);
-      const auto found = std::find_if(requests.begin(), requests.end(), [&](const RecordedRequest& recorded) {
-        return !recorded.sent && recorded.clientPort == request.remote_port && recorded.target == request.target;
-      });
-      if (found != requests.end()) found->sent = true;
+      if (clearing == clearings) requests[index].answered = answered;
     }
-    sentSignal.notify_all();
+    answeredSignal.notify_all();
   }
 
   void SetBody(ServedPage page, httplib::Response& response) {
@@ -268,7 +257,6 @@ LoopbackServer::LoopbackServer(int port) : impl_(std::make_unique<Impl>()) {
     impl.Answer(request, response);
     return httplib::Server::HandlerResponse::Handled;
   });
-  impl.server.set_logger([&impl](const httplib::Request& request, const httplib::Response&) { impl.Sent(request); });
   impl.thread = std::make_unique<ServerThread>(impl.server, port);
 }
 
@@ -299,11 +287,12 @@ void LoopbackServer::ClearRequests() {
   ++impl_->clearings;
 }
 
-bool LoopbackServer::WaitUntilSent(const std::string& target, std::chrono::milliseconds patience) const {
+bool LoopbackServer::WaitUntilAnswered(const std::string& target, std::chrono::milliseconds patience) const {
   std::unique_lock lock(impl_->mutex);
-  return impl_->sentSignal.wait_for(lock, patience, [&] {
-    return std::any_of(impl_->requests.begin(), impl_->requests.end(),
-                       [&](const RecordedRequest& request) { return request.sent && request.target == target; });
+  return impl_->answeredSignal.wait_for(lock, patience, [&] {
+    return std::any_of(impl_->requests.begin(), impl_->requests.end(), [&](const RecordedRequest& request) {
+      return request.target == target && request.answered != std::chrono::steady_clock::time_point{};
+    });
   });
 }
 

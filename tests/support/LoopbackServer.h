@@ -22,10 +22,6 @@ struct RecordedRequest {
   // politeness limit shows in these.
   std::chrono::steady_clock::time_point received, answered;
   int clientPort = 0;  // tells the client's connections apart
-  // Once the whole answer has been written to the connection (or the
-  // writing has failed, the client gone): from then on, whatever the client
-  // makes of the answer is its own doing.
-  bool sent = false;
 };
 
 // What goes wrong while a page is sent. Every wait is cut short when the
@@ -75,10 +71,12 @@ class LoopbackServer {
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
   // Waits until a request for target (path and query, as Requests() records
-  // it) has been sent its answer, for at most patience; whether one had. A
-  // test that shows that nothing of an answer arrives waits here, not for a
-  // span of time, then lets the program handle what the answer brought.
-  bool WaitUntilSent(const std::string& target, std::chrono::milliseconds patience = std::chrono::seconds(30)) const;
+  // it) has been answered, its answer ready to send, for at most patience;
+  // whether one had. A test that shows that nothing of an answer arrives
+  // waits here, not for a span of time, then lets the program handle what
+  // the answer brought.
+  bool WaitUntilAnswered(const std::string& target,
+                         std::chrono::milliseconds patience = std::chrono::seconds(30)) const;
   // TCP connections accepted so far: shows whether a client kept its
   // connection alive.
   int ConnectionCount() const;
