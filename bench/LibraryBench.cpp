@@ -143,12 +143,10 @@ BENCHMARK(BM_StepChaptersWithBigLibrary)->Unit(benchmark::kMicrosecond)->Iterati
 class ShelfRows : public ShelfView {
  public:
   std::size_t shown = 0;
-  void ShowBooks(const std::vector<ShelfBook>& books) override { shown = books.size(); }
-  void ShowRow(std::size_t, const ShelfBook&, const std::string&) override {}
+  void ShowRows(const std::vector<ShelfRow>& rows) override { shown = rows.size(); }
+  void ShowRow(std::size_t, const ShelfRow&) override {}
   void ShowProgress(const std::string&) override {}
-  void ShowDownload(std::size_t, const std::string&) override {}
   void ShowDownloadStatus(const std::string&) override {}
-  int SelectedRow() const override { return -1; }
   void SelectRow(int) override {}
   void EnableBookCommands(bool) override {}
   bool Confirm(const std::string&) override { return false; }

@@ -119,7 +119,7 @@ class HitRows : public FullTextSearchView {
   std::size_t shown = 0;
   void ShowHits(const std::vector<SearchHit>& hits) override { shown = hits.size(); }
   void ShowStatus(const std::string&) override {}
-  int SelectedRow() const override { return -1; }
+  void SelectRow(int) override {}
   void Message(const std::string&, BoxIcon) override {}
   void RunReadingWindow(const std::string&) override {}
 };

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "commands/BookOpening.h"
 #include "commands/ContactTexts.h"
 #include "commands/LayoutBox.h"
 #include "commands/PageNumber.h"
@@ -12,7 +13,6 @@
 #include "site/SiteAddress.h"
 #include "text/Blanks.h"
 #include "text/GbkText.h"
-#include "userfiles/HandOff.h"
 
 namespace quillmere {
 
@@ -90,13 +90,7 @@ bool CatalogueCommands::OpenedFoundBook(const std::string& page, const std::stri
   const BookMeta meta = ReadBookMeta(page);
   const CatalogueRow found{meta.title.empty() ? Utf8ToGbk(words) : meta.title, meta.latestChapter, meta.author,
                            meta.updateTime, from};
-  try {
-    WriteHandOffFiles(found);
-  } catch (const HandOffError& error) {
-    view_.Message(std::string("无法打开这本书：") + error.what(), BoxIcon::Exclamation);
-    return true;
-  }
-  view_.RunReadingWindow();
+  OpenInReadingWindow(found, LatestChapter::MayLack, Opening());
   return true;
 }
 
@@ -248,18 +242,12 @@ std::optional<CatalogueRow> CatalogueCommands::MarkedRow() const {
 }
 
 void CatalogueCommands::OpenBook() {
-  const CatalogueRow row = MarkedRow().value_or(CatalogueRow{});
-  try {
-    WriteHandOffFiles(row);
-  } catch (const HandOffError& error) {
-    view_.Message(std::string("无法打开这本书：") + error.what(), BoxIcon::Exclamation);
-    return;
-  }
-  if (row.latestChapter.empty()) {
-    view_.Message("没有文章列表");
-    return;
-  }
-  view_.RunReadingWindow();
+  OpenInReadingWindow(MarkedRow().value_or(CatalogueRow{}), LatestChapter::Needed, Opening());
+}
+
+OpeningWindow CatalogueCommands::Opening() {
+  return {[this](const std::string& text, BoxIcon icon) { view_.Message(text, icon); },
+          [this] { view_.RunReadingWindow(); }};
 }
 
 void CatalogueCommands::OpenShelf() { view_.RunShelfWindow(); }

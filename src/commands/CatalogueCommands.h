@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/BookOpening.h"
 #include "commands/BoxIcon.h"
 #include "pages/CataloguePage.h"
 #include "userfiles/Settings.h"
@@ -124,6 +125,8 @@ class CatalogueCommands {
   bool OpenedFoundBook(const std::string& page, const std::string& from, const std::string& words);
   // The page of the current category or search; without either, page_ only.
   void LoadPage(int page);
+  // This window, for opening a book in the reading window.
+  OpeningWindow Opening();
 
   CatalogueView& view_;
   const Settings& settings_;

@@ -1,6 +1,6 @@
 #include "commands/FullTextSearchCommands.h"
 
-#include "userfiles/HandOff.h"
+#include "commands/BookOpening.h"
 
 namespace quillmere {
 
@@ -8,6 +8,7 @@ void FullTextSearchCommands::Search(const std::string& words) {
   ++round_;
   hits_.clear();
   books_.clear();
+  selected_ = -1;
   view_.ShowHits(hits_);
   if (SplitWords(words).empty()) {
     searching_ = false;
@@ -27,6 +28,8 @@ void FullTextSearchCommands::Show(const std::string& words, FoundChapters found)
   hits_ = std::move(found.hits);
   books_ = std::move(found.books);
   view_.ShowHits(hits_);
+  selected_ = hits_.empty() ? -1 : 0;
+  view_.SelectRow(selected_);
   const std::string count = std::to_string(hits_.size());
   if (!found.anyDownloaded) {
     view_.ShowStatus("书库里还没有下载的章节：在书架上用“下载全书”把书下载下来，就能搜索其中的文字");
@@ -39,19 +42,17 @@ void FullTextSearchCommands::Show(const std::string& words, FoundChapters found)
   }
 }
 
+void FullTextSearchCommands::RowSelected(int row) {
+  selected_ = row >= 0 && row < static_cast<int>(hits_.size()) ? row : -1;
+}
+
 void FullTextSearchCommands::OpenSelectedHit() {
-  const int row = view_.SelectedRow();
-  if (row < 0 || row >= static_cast<int>(hits_.size())) return;
-  const SearchHit hit = hits_[static_cast<std::size_t>(row)];
+  if (selected_ < 0) return;
+  const SearchHit hit = hits_[static_cast<std::size_t>(selected_)];
   // The library answers every hit with its book.
-  const ShelfBook& book = books_.at(hit.bookAddress);
-  try {
-    WriteHandOffFiles({book.title, book.latestChapter, book.author, book.updateTime, book.address});
-  } catch (const HandOffError& error) {
-    view_.Message(std::string("无法打开这本书：") + error.what(), BoxIcon::Exclamation);
-    return;
-  }
-  view_.RunReadingWindow(hit.chapterAddress);
+  OpenInReadingWindow(HandOffRow(books_.at(hit.bookAddress)), LatestChapter::MayLack,
+                      {[this](const std::string& text, BoxIcon icon) { view_.Message(text, icon); },
+                       [this, &hit] { view_.RunReadingWindow(hit.chapterAddress); }});
 }
 
 }  // namespace quillmere

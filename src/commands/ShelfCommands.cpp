@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include "commands/BookOpening.h"
 #include "download/DownloadStatus.h"
 #include "text/ByteSearch.h"
 #include "text/GbkText.h"
-#include "userfiles/HandOff.h"
 
 namespace quillmere {
+namespace {
+
+RowMark NewChapters(std::int64_t count) {
+  return {count > 0 ? MarkKind::NewChapters : MarkKind::None, NewChaptersMark(count)};
+}
+
+RowMark CheckFailed() { return {MarkKind::CheckFailed, CheckFailedMark}; }
+
+}  // namespace
 
 const std::string& ShelfTitle(const ShelfBook& book) { return book.title.empty() ? book.address : book.title; }
 
@@ -36,7 +45,7 @@ void ShelfCommands::Show(std::vector<ShelfBook> books) {
   if (shelf_.empty()) view_.ShowProgress("书架是空的：在阅读窗口打开的书会放到书架上");
   const auto found = places_.find(selected ? selected->address : std::string());
   if (found != places_.end() && found->second.row != NotShown) Select(static_cast<int>(found->second.row));
-  else Select(books_.empty() ? -1 : 0);
+  else Select(rows_.empty() ? -1 : 0);
 }
 
 void ShelfCommands::Filter(const std::string& words) {
@@ -52,12 +61,14 @@ void ShelfCommands::Select(int row) {
   RowSelected(row);
 }
 
-void ShelfCommands::RowSelected(int row) { view_.EnableBookCommands(row >= 0 && row < static_cast<int>(books_.size())); }
+void ShelfCommands::RowSelected(int row) {
+  selected_ = row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
+  view_.EnableBookCommands(selected_ >= 0);
+}
 
 std::optional<ShelfBook> ShelfCommands::SelectedBook() const {
-  const int row = view_.SelectedRow();
-  if (row < 0 || row >= static_cast<int>(books_.size())) return std::nullopt;
-  return books_[static_cast<std::size_t>(row)];
+  if (selected_ < 0) return std::nullopt;
+  return rows_[static_cast<std::size_t>(selected_)].book;
 }
 
 // Find steps through GBK a character at a time, so the words never match
@@ -67,22 +78,23 @@ bool ShelfCommands::Kept(const ShelfBook& book) const {
   return filter_.gbk.empty() || Find(ShelfTitle(book), filter_.gbk, 0) >= 0 || Find(book.author, filter_.gbk, 0) >= 0;
 }
 
+// The selection goes with the rows it was on: the caller selects anew.
 void ShelfCommands::ShowFiltered() {
-  books_.clear();
+  rows_.clear();
   places_.clear();
+  selected_ = -1;
   for (std::size_t onShelf = 0; onShelf < shelf_.size(); ++onShelf) {
-    const bool kept = Kept(shelf_[onShelf]);
-    places_.emplace(shelf_[onShelf].address, Place{onShelf, kept ? books_.size() : NotShown});
-    if (kept) books_.push_back(shelf_[onShelf]);
+    const ShelfBook& book = shelf_[onShelf];
+    const bool kept = Kept(book);
+    places_.emplace(book.address, Place{onShelf, kept ? rows_.size() : NotShown});
+    if (kept) rows_.push_back({book, MarkOf(book), DownloadText(book.address, book)});
   }
-  view_.ShowBooks(books_);
-  for (std::size_t row = 0; row < books_.size(); ++row) {
-    const auto found = marks_.find(books_[row].address);
-    const std::string& mark = found != marks_.end() ? found->second : NewChaptersMark(books_[row].newChapters);
-    if (!mark.empty()) view_.ShowRow(row, books_[row], mark);
-    const std::string download = DownloadText(books_[row].address, books_[row]);
-    if (!download.empty()) view_.ShowDownload(row, download);
-  }
+  view_.ShowRows(rows_);
+}
+
+RowMark ShelfCommands::MarkOf(const ShelfBook& book) const {
+  const auto found = marks_.find(book.address);
+  return found != marks_.end() ? found->second : NewChapters(book.newChapters);
 }
 
 void ShelfCommands::CheckAll() {
@@ -113,7 +125,7 @@ void ShelfCommands::StopCheck() {
 void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> index) {
   if (!index) {
     ++done_;
-    if (SetMark(book, CheckFailedMark)) ++failed_;
+    if (SetMark(book, CheckFailed())) ++failed_;
     ShowProgress();
     return;
   }
@@ -126,22 +138,23 @@ void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> in
                          ++done_;
                          if (count > 0) ++withNew_;
                          // -1: not recorded, or removed from the shelf meanwhile.
-                         const bool listed =
-                             SetMark(book, count >= 0 ? NewChaptersMark(count) : std::string(CheckFailedMark),
-                                     count >= 0 ? latest : std::string());
+                         const bool listed = SetMark(book, count >= 0 ? NewChapters(count) : CheckFailed(),
+                                                     count >= 0 ? latest : std::string());
                          if (count < 0 && listed) ++failed_;
                          ShowProgress();
                        }));
 }
 
-bool ShelfCommands::SetMark(const std::string& book, std::string mark, const std::string& latest) {
+bool ShelfCommands::SetMark(const std::string& book, RowMark mark, const std::string& latest) {
   const auto found = places_.find(book);
   if (found == places_.end()) return false;
   const Place place = found->second;
   if (!latest.empty()) shelf_[place.onShelf].latestChapter = latest;
   if (place.row != NotShown) {
-    books_[place.row] = shelf_[place.onShelf];
-    view_.ShowRow(place.row, books_[place.row], mark);
+    ShelfRow& row = rows_[place.row];
+    row.book = shelf_[place.onShelf];
+    row.mark = mark;
+    view_.ShowRow(place.row, row);
   }
   marks_[book] = std::move(mark);
   return true;
@@ -164,21 +177,12 @@ void ShelfCommands::ShowProgress() {
 void ShelfCommands::OpenSelectedBook() {
   const std::optional<ShelfBook> book = SelectedBook();
   if (!book) return;
-  const CatalogueRow handed{book->title, book->latestChapter, book->author, book->updateTime, book->address};
-  try {
-    WriteHandOffFiles(handed);
-  } catch (const HandOffError& error) {
-    view_.Message(std::string("无法打开这本书：") + error.what(), BoxIcon::Exclamation);
-    return;
-  }
-  if (handed.latestChapter.empty()) {
-    view_.Message("没有文章列表");
-    return;
-  }
-  view_.RunReadingWindow();
+  const OpeningWindow window{[this](const std::string& text, BoxIcon icon) { view_.Message(text, icon); },
+                             [this] { view_.RunReadingWindow(); }};
+  if (!OpenInReadingWindow(HandOffRow(*book), LatestChapter::Needed, window)) return;
   // Read just now, it comes first; what the reading window saw of its
   // index is the new mark.
-  marks_.erase(handed.bookAddress);
+  marks_.erase(book->address);
   library_.LoadShelf(lifetime_.Guard([this](std::vector<ShelfBook> books) { Show(std::move(books)); }));
 }
 
@@ -292,7 +296,9 @@ bool ShelfCommands::Stop() {
 void ShelfCommands::ShowDownloadRow(const std::string& book) {
   const auto found = places_.find(book);
   if (found == places_.end() || found->second.row == NotShown) return;
-  view_.ShowDownload(found->second.row, DownloadText(book, shelf_[found->second.onShelf]));
+  ShelfRow& row = rows_[found->second.row];
+  row.download = DownloadText(book, shelf_[found->second.onShelf]);
+  view_.ShowRow(found->second.row, row);
 }
 
 std::string ShelfCommands::DownloadText(const std::string& book, const ShelfBook& shelved) const {

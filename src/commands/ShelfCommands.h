@@ -27,25 +27,39 @@ inline constexpr const char* KeepDownloadsButton = "保留已下载章节";
 inline constexpr const char* RemoveAllButton = "全部删除";
 inline constexpr const char* CancelButton = "取消";
 
+// What a row's mark says of its book; the list draws the books with new
+// chapters in a colour of their own.
+enum class MarkKind { None, NewChapters, CheckFailed };
+
+struct RowMark {
+  MarkKind kind = MarkKind::None;
+  std::string text;  // UTF-8: the new chapters, CheckFailedMark, or nothing
+};
+
+// One row of the shelf: 书名, 作者, 读到, 最新章节 from the book (GBK bytes),
+// its mark, and how much of the book is downloaded (UTF-8).
+struct ShelfRow {
+  ShelfBook book;
+  RowMark mark;
+  std::string download;
+};
+
 class ShelfView {
  public:
   virtual ~ShelfView() = default;
 
-  // Replaces every row: 书名, 作者, 读到, 最新章节 from each book (GBK
-  // bytes), and the mark and download columns empty.
-  virtual void ShowBooks(const std::vector<ShelfBook>& books) = 0;
-  // One row again: the book as it now is, and the mark column (UTF-8): the
-  // new chapters, or why there are none to tell.
-  virtual void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) = 0;
+  // Replaces every row with rows, the commands' own: they stay where they
+  // are, changed only as ShowRow says, until the next ShowRows, so a list
+  // draws from them as it needs them and keeps no copy.
+  virtual void ShowRows(const std::vector<ShelfRow>& rows) = 0;
+  // One row again, as it now is (the same as rows[row] of ShowRows).
+  virtual void ShowRow(std::size_t row, const ShelfRow& shown) = 0;
   // The line under the list (UTF-8): how far the check has come.
   virtual void ShowProgress(const std::string& text) = 0;
-  // One row's download column (UTF-8): how much of the book is downloaded.
-  virtual void ShowDownload(std::size_t row, const std::string& text) = 0;
   // The download's own line under the list (UTF-8).
   virtual void ShowDownloadStatus(const std::string& text) = 0;
-  // The row selected, -1 when none is.
-  virtual int SelectedRow() const = 0;
-  // Selects that row; -1 selects none.
+  // Selects that row; -1 selects none. The selection is the commands':
+  // the view only shows it.
   virtual void SelectRow(int row) = 0;
   // The commands that act on the selected book (打开, 删除, 下载全书 and the
   // exports): usable only while a book is selected.
@@ -88,7 +102,7 @@ class ShelfCommands {
   // Loads the shelf in the background, shows it with its first book (the
   // one read last) selected, then checks every book.
   void Open();
-  // The user selected row, or no row (-1).
+  // The user selected row, or no row (-1), in the list.
   void RowSelected(int row);
   // The book of the selected row; nullopt when none is selected.
   std::optional<ShelfBook> SelectedBook() const;
@@ -121,8 +135,8 @@ class ShelfCommands {
   // Esc: stops the check and the download; false when neither was under way.
   bool Stop();
 
-  // The books shown, row by row.
-  const std::vector<ShelfBook>& Books() const { return books_; }
+  // The rows shown, in order.
+  const std::vector<ShelfRow>& Rows() const { return rows_; }
 
  private:
   // Keeps the selected book selected while it is shown, or else selects
@@ -135,12 +149,13 @@ class ShelfCommands {
   void Checked(const std::string& book, std::optional<SiteIndex> index);
   // latest: the site's latest chapter, when the check found one. False
   // when the book is no longer on the shelf.
-  bool SetMark(const std::string& book, std::string mark, const std::string& latest = {});
+  bool SetMark(const std::string& book, RowMark mark, const std::string& latest = {});
+  RowMark MarkOf(const ShelfBook& book) const;
   void ShowProgress();
   void StartNextDownload();
   void ForgetWaiting();
   void DownloadEnded(const std::string& book, const ShelfDownload::Ended& end);
-  // The download column of the book, and the text it holds now.
+  // The download column of the book, with the text it holds now.
   void ShowDownloadRow(const std::string& book);
   std::string DownloadText(const std::string& book, const ShelfBook& shelved) const;
   ShelfView& view_;
@@ -148,7 +163,8 @@ class ShelfCommands {
   ShelfCheck& check_;
   ShelfDownload& download_;
   std::vector<ShelfBook> shelf_;  // every book, as the library lists them
-  std::vector<ShelfBook> books_;  // those the filter keeps: the rows shown
+  std::vector<ShelfRow> rows_;    // those the filter keeps, as shown
+  int selected_ = -1;             // the row selected, -1 for none
   // Each book's place on the shelf and its row (NotShown when the filter
   // hides it), by address: a check's answers find their book at once on a
   // long shelf.
@@ -161,7 +177,7 @@ class ShelfCommands {
   // which no book's title or author can hold either.
   ExactGbk filter_;
   // Marks by book address, kept across showings of the shelf.
-  std::unordered_map<std::string, std::string> marks_;
+  std::unordered_map<std::string, RowMark> marks_;
   std::size_t total_ = 0, done_ = 0, failed_ = 0, withNew_ = 0;
   std::size_t recording_ = 0;  // checks fetched and not yet counted by the library
   std::vector<std::string> pausedHosts_;  // by this check, in turn

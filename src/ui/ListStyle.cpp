@@ -26,6 +26,17 @@ void OnListDoubleClick(wxListCtrl& list, std::function<void()> action) {
   });
 }
 
+void OnListSelection(wxListCtrl& list, std::function<void(int row)> selected) {
+  list.Bind(wxEVT_LIST_ITEM_SELECTED, [selected](wxListEvent& event) {
+    selected(static_cast<int>(event.GetIndex()));
+    event.Skip();
+  });
+  list.Bind(wxEVT_LIST_ITEM_DESELECTED, [selected = std::move(selected)](wxListEvent& event) {
+    selected(-1);
+    event.Skip();
+  });
+}
+
 // The generic list draws its headers and its rows in two child windows, the
 // rows' one (the scroll target) below the other; its border is the same on
 // every side.

@@ -21,6 +21,11 @@ void StyleReportList(wxListCtrl& list, std::initializer_list<ListColumn> columns
 // which is the one that gets the mouse.
 void OnListDoubleClick(wxListCtrl& list, std::function<void()> action);
 
+// Each change of a single-selection list's selection, by mouse, keyboard or
+// the program, runs selected with the row selected, or with -1 once none
+// is: the commands keep the selection, the list only shows it.
+void OnListSelection(wxListCtrl& list, std::function<void(int row)> selected);
+
 // Where window shows its rows, in its parent's coordinates: for a report
 // list, its inside below the column headers; for any other window, all of
 // it. A note over a list goes there, never over the headers.

@@ -33,6 +33,7 @@ FullTextSearchWindow::FullTextSearchWindow(Session& session, wxWindow* parent)
 void FullTextSearchWindow::BindCommands() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(); }, fulltext::SearchButton);
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedHit(); });
+  OnListSelection(*list_, [this](int row) { commands_.RowSelected(row); });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
   // Enter in the edit searches; on the list it opens the result selected.
   const auto enter = [this](wxWindow* focus) {
@@ -60,8 +61,6 @@ void FullTextSearchWindow::ShowHits(const std::vector<SearchHit>& hits) {
     list_->SetItem(item, fulltext::ChapterColumn, ToDisplay(hits[row].chapterTitle));
     list_->SetItem(item, fulltext::SnippetColumn, Utf8Text(hits[row].snippet));
   }
-  if (!hits.empty()) list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   list_->Thaw();
 }
 
@@ -69,8 +68,10 @@ void FullTextSearchWindow::ShowStatus(const std::string& text) {
   ControlOf<wxStaticText>(*this, fulltext::StatusText).SetLabelText(Utf8Text(text));
 }
 
-int FullTextSearchWindow::SelectedRow() const {
-  return static_cast<int>(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+// -1 clears the selection of every row.
+void FullTextSearchWindow::SelectRow(int row) {
+  if (row < 0) list_->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+  else list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
 
 void FullTextSearchWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }

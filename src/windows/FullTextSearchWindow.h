@@ -27,7 +27,7 @@ class FullTextSearchWindow : public wxDialog, private FullTextSearchView {
   // FullTextSearchView
   void ShowHits(const std::vector<SearchHit>& hits) override;
   void ShowStatus(const std::string& text) override;
-  int SelectedRow() const override;
+  void SelectRow(int row) override;
   void Message(const std::string& text, BoxIcon icon) override;
   void RunReadingWindow(const std::string& chapterAddress) override;
 

@@ -1,16 +1,15 @@
 #pragma once
-// The shelf's book list: a virtual report list that holds the books as the
-// library gave them (GBK bytes) and decodes only the rows it draws, so a
-// shelf of thousands of books fills it at once. Columns: 书名, 作者, 读到,
-// 最新章节, the mark (new chapters, or 无法更新) and how much of the book is
-// downloaded.
-#include <string>
+// The shelf's book list: a virtual report list that draws the rows the
+// commands hand it (the books as the library gave them, GBK bytes) and
+// decodes only the rows it draws, so a shelf of thousands of books fills it
+// at once. Columns: 书名, 作者, 读到, 最新章节, the mark (new chapters, or
+// 无法更新) and how much of the book is downloaded.
+#include <cstddef>
 #include <vector>
 
 #include <wx/listctrl.h>
 
 #include "commands/ShelfCommands.h"
-#include "library/LibraryStore.h"
 
 namespace quillmere {
 
@@ -18,25 +17,22 @@ class ShelfListCtrl : public wxListCtrl {
  public:
   ShelfListCtrl() = default;
 
-  void ShowBooks(const std::vector<ShelfBook>& books);
-  // One row again; the mark in UTF-8.
-  void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark);
-  // One row's download column, UTF-8.
-  void ShowDownload(std::size_t row, const std::string& text);
-  int RowCount() const { return static_cast<int>(books_.size()); }
+  // Draws rows from now on: the commands' own, which stay where they are
+  // until the next ShowRows (see ShelfView::ShowRows).
+  void ShowRows(const std::vector<ShelfRow>& rows);
+  // The row changed in the rows shown.
+  void ShowRow(std::size_t row);
   // The row selected, -1 for none.
   int SelectedRow() const;
   // Selects that row alone; -1 selects none.
   void SelectRow(int row);
 
  private:
+  int RowCount() const { return rows_ ? static_cast<int>(rows_->size()) : 0; }
   wxString OnGetItemText(long item, long column) const override;
   wxItemAttr* OnGetItemAttr(long item) const override;
 
-  std::vector<ShelfBook> books_;
-  std::vector<wxString> marks_;
-  std::vector<wxString> downloads_;
-  const wxString failedMark_ = wxString::FromUTF8(CheckFailedMark);
+  const std::vector<ShelfRow>* rows_ = nullptr;
   mutable wxItemAttr fresh_;
 
   wxDECLARE_DYNAMIC_CLASS(ShelfListCtrl);

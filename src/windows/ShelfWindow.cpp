@@ -55,14 +55,7 @@ void ShelfWindow::BindCommands() {
                       {shelf::PauseButton, &ShelfCommands::PauseDownload},
                       {shelf::FullTextSearchButton, &ShelfCommands::SearchFullText}});
   OnListDoubleClick(*list_, [this] { commands_.OpenSelectedBook(); });
-  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
-    commands_.RowSelected(static_cast<int>(event.GetIndex()));
-    event.Skip();
-  });
-  list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
-    commands_.RowSelected(-1);
-    event.Skip();
-  });
+  OnListSelection(*list_, [this](int row) { commands_.RowSelected(row); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Epub); }, shelf::ExportEpubButton);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportSelectedBook(ExportFormat::Txt); }, shelf::ExportTxtButton);
   ControlOf<wxTextCtrl>(*this, shelf::FilterEdit).Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
@@ -100,23 +93,17 @@ bool ShelfWindow::TakeKey(const wxKeyEvent& key, wxWindow* focus) {
   return true;
 }
 
-void ShelfWindow::ShowBooks(const std::vector<ShelfBook>& books) { list_->ShowBooks(books); }
+void ShelfWindow::ShowRows(const std::vector<ShelfRow>& rows) { list_->ShowRows(rows); }
 
-void ShelfWindow::ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) {
-  list_->ShowRow(row, book, mark);
-}
+void ShelfWindow::ShowRow(std::size_t row, const ShelfRow&) { list_->ShowRow(row); }
 
 void ShelfWindow::ShowProgress(const std::string& text) {
   ControlOf<wxStaticText>(*this, shelf::ProgressText).SetLabelText(Utf8Text(text));
 }
 
-void ShelfWindow::ShowDownload(std::size_t row, const std::string& text) { list_->ShowDownload(row, text); }
-
 void ShelfWindow::ShowDownloadStatus(const std::string& text) {
   ControlOf<wxStaticText>(*this, shelf::DownloadText).SetLabelText(Utf8Text(text));
 }
-
-int ShelfWindow::SelectedRow() const { return list_->SelectedRow(); }
 
 void ShelfWindow::SelectRow(int row) { list_->SelectRow(row); }
 

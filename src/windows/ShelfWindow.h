@@ -26,12 +26,10 @@ class ShelfWindow : public wxDialog, private ShelfView, private ShelfExportView 
 
  private:
   // ShelfView
-  void ShowBooks(const std::vector<ShelfBook>& books) override;
-  void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) override;
+  void ShowRows(const std::vector<ShelfRow>& rows) override;
+  void ShowRow(std::size_t row, const ShelfRow& shown) override;
   void ShowProgress(const std::string& text) override;
-  void ShowDownload(std::size_t row, const std::string& text) override;
   void ShowDownloadStatus(const std::string& text) override;
-  int SelectedRow() const override;
   void SelectRow(int row) override;
   void EnableBookCommands(bool enabled) override;
   bool Confirm(const std::string& text) override;

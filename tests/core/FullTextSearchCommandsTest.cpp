@@ -23,11 +23,11 @@ class RecordingSearchView : public FullTextSearchView {
  public:
   std::vector<std::vector<SearchHit>> showings;  // every list shown, in turn
   std::vector<std::string> statuses, messages, readingWindows;
-  int selected = -1;
+  int selected = -1;  // as the commands last selected it
 
   void ShowHits(const std::vector<SearchHit>& hits) override { showings.push_back(hits); }
   void ShowStatus(const std::string& text) override { statuses.push_back(text); }
-  int SelectedRow() const override { return selected; }
+  void SelectRow(int row) override { selected = row; }
   void Message(const std::string& text, BoxIcon) override { messages.push_back(text); }
   void RunReadingWindow(const std::string& chapterAddress) override { readingWindows.push_back(chapterAddress); }
 };
@@ -157,10 +157,12 @@ TEST_F(FullTextSearch, OpensTheSelectedResultsBookAtItsChapter) {
   FullTextSearchCommands commands(view_, TheLibrary());
   commands.OpenSelectedHit();
   SearchToTheEnd(commands, "修炼");
+  EXPECT_EQ(view_.selected, 0) << "the results come with the first selected";
+  commands.RowSelected(-1);
   commands.OpenSelectedHit();
   EXPECT_TRUE(view_.readingWindows.empty()) << "no result selected, none opened";
 
-  view_.selected = 1;
+  commands.RowSelected(1);
   commands.OpenSelectedHit();
   EXPECT_EQ(view_.readingWindows, std::vector<std::string>{Chapter(OldBook, 7).address});
   EXPECT_EQ(ReadBookAddress(), OldBook);
@@ -175,7 +177,7 @@ TEST_F(FullTextSearch, AHandOffThatCannotBeWrittenIsSaidAndOpensNothing) {
   std::filesystem::create_directories(Directory() / BookAddressFileName / "inside");
   FullTextSearchCommands commands(view_, TheLibrary());
   SearchToTheEnd(commands, "修炼");
-  view_.selected = 0;
+  commands.RowSelected(0);
   commands.OpenSelectedHit();
   EXPECT_TRUE(view_.readingWindows.empty());
   ASSERT_EQ(view_.messages.size(), 1u);

@@ -91,7 +91,8 @@ TEST_F(BackgroundFetchTest, SecondStartWinsOverAFetchUnderWay) {
   ASSERT_TRUE(WaitFor([&] { return server.Requests().size() == 1; }));
   Start("/second.html");
   ASSERT_TRUE(RunUntilDelivered(1));
-  tasks.RunFor(1s);  // past the first server's answer
+  ASSERT_TRUE(server.WaitUntilAnswered("/first.html"));
+  RunPosted(tasks);
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].pageText, "second");
   EXPECT_FALSE(fetcher->Busy());
@@ -106,7 +107,7 @@ TEST_F(BackgroundFetchTest, SecondStartWinsOverAResultAlreadyPosted) {
   ASSERT_TRUE(WaitFor([&] { return tasks.Waiting() > 0; }));
   Start("/second.html");
   ASSERT_TRUE(RunUntilDelivered(1));
-  tasks.RunFor(300ms);
+  RunPosted(tasks);  // the first result was posted before the second
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].pageText, "second");
 }
@@ -135,7 +136,7 @@ TEST_P(Abandoned, ResultAlreadyPostedIsNeverDelivered) {
   Start("/page.html");
   ASSERT_TRUE(WaitFor([&] { return tasks.Waiting() > 0; }));
   AbandonFetch();
-  tasks.RunFor(300ms);
+  RunPosted(tasks);
   EXPECT_TRUE(delivered.empty());
 }
 
@@ -157,7 +158,9 @@ TEST_P(Abandoned, StalledFetchStopsAtOnceAndDeliversNothing) {
     ASSERT_TRUE(RunUntilDelivered(1, 2s));
     EXPECT_EQ(delivered[0].pageText, "next");
   }
-  tasks.RunFor(300ms);
+  // The worker took the next page only once done with the stalled one, or
+  // is gone.
+  RunPosted(tasks);
   EXPECT_EQ(delivered.size(), fetcher ? 1u : 0u);
   EXPECT_EQ(progress.size(), progressSeen);
 }
@@ -184,7 +187,7 @@ TEST_F(BackgroundFetchTest, DestroyedDuringAStallLeavesNoThreadBehind) {
   EXPECT_LT(Clock::now() - destroyed, 1s);
   // A joined thread may linger in /proc for a moment after it has ended.
   EXPECT_TRUE(WaitFor([&] { return ThreadsOfThisProcess() == threadsBefore; }));
-  tasks.RunFor(300ms);
+  RunPosted(tasks);
   EXPECT_EQ(delivered.size(), 1u);
 }
 

@@ -293,8 +293,8 @@ TEST_F(BookDownloadTest, DestroyedWhileRunningDeliversNothingMore) {
   server.SetFallback([](const std::string&) { return Faulty(Fault::DelayHeaders, 1h, "held"); });
   Start(10, 2);
   ASSERT_TRUE(WaitFor([this] { return !server.Requests().empty(); }));
-  download.reset();
-  tasks.RunFor(100ms);
+  download.reset();  // its workers joined
+  RunPosted(tasks);
   EXPECT_FALSE(outcome.has_value());
 }
 

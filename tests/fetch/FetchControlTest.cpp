@@ -46,13 +46,18 @@ class Cancelling : public FetchTest, public ::testing::WithParamInterface<Cancel
 // The server has received the request and sends nothing more; libcurl would
 // look at its progress callback only once a second here.
 TEST_P(Cancelling, EndsAStalledFetchAtOnce) {
-  server.Serve("/stalled.html", GetParam().page);
+  const quillmere::testing::ServedPage& page = GetParam().page;
+  server.Serve("/stalled.html", page);
   std::atomic<bool> cancel{false};
+  std::atomic<std::size_t> received{0};
   FetchOptions options;
   options.cancel = &cancel;
+  options.progress = [&received](std::size_t bytes) { received = bytes; };
   auto fetch = std::async(std::launch::async, [&] { return fetcher.Fetch(At("/stalled.html"), Agent, options); });
-  ASSERT_TRUE(WaitFor([&] { return server.Requests().size() == 1; }));
-  std::this_thread::sleep_for(200ms);  // well into the stall
+  // Into the stall: the request is in, and what comes before the stall has
+  // arrived.
+  const std::size_t beforeTheStall = page.fault == Fault::StallMidBody ? page.body.size() / 2 : 0;
+  ASSERT_TRUE(WaitFor([&] { return server.Requests().size() == 1 && received >= beforeTheStall; }));
   ASSERT_EQ(fetch.wait_for(0s), std::future_status::timeout) << "the fetch should still be waiting";
 
   cancel = true;

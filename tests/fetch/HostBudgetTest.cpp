@@ -199,8 +199,8 @@ TEST_F(HostBudgetTest, ABackgroundFetcherCancelledInTheQueueDeliversNothing) {
     background.Cancel();
     EXPECT_FALSE(background.Busy());
     background.Start(At("/page.html"), Agent, [&](FetchResult) { delivered = true; });
-  }  // destroyed while its fetch waits: must not hang
-  tasks.RunFor(100ms);
+  }  // destroyed while its fetch waits: must not hang, and its thread is joined
+  RunPosted(tasks);
   EXPECT_FALSE(delivered);
   EXPECT_EQ(server.Requests().size(), 1u);
 }
@@ -219,8 +219,7 @@ TEST_F(HostBudgetTest, ARaisedLimitLetsFetchesAlreadyWaitingGo) {
       budget.Fetch(own, At("/page" + std::to_string(count) + ".html"), Agent, options);
     });
   const auto arrived = [&](std::size_t count) {
-    const auto giveUp = Clock::now() + 10s;
-    while (server.Requests().size() < count && Clock::now() < giveUp) std::this_thread::sleep_for(5ms);
+    WaitFor([&] { return server.Requests().size() >= count; });
     return server.Requests().size();
   };
   EXPECT_EQ(arrived(1), 1u);

@@ -79,10 +79,7 @@ TEST_F(LibraryDownloadTest, ALaterDownloadFetchesOnlyWhatIsMissingAfterTheProgra
   ASSERT_TRUE(Download(false));
   // Twelve chapters kept, two requests held by the server: then the program
   // goes away with its download.
-  const auto giveUp = std::chrono::steady_clock::now() + 20s;
-  while (DownloadedChapters(LibraryStore(File()).Db(), server.Base() + Book).size() < 12 &&
-         std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(10ms);
+  WaitFor([&] { return DownloadedChapters(LibraryStore(File()).Db(), server.Base() + Book).size() >= 12; });
   download.reset();
   sink.reset();
   EXPECT_EQ(DownloadedChapters(LibraryStore(File()).Db(), server.Base() + Book).size(), 12u);

@@ -94,6 +94,25 @@ TEST_F(FetchTest, ServerRecordsWhenAndOverWhichConnectionEachRequestCame) {
   EXPECT_NE(requests[2].clientPort, requests[0].clientPort);
 }
 
+// An answer held back is not ready until the server lets it go, here not
+// before it stops; a client that gave up on it changes nothing of that.
+TEST_F(FetchTest, ServerLetsATestWaitForAnAnswer) {
+  using namespace std::chrono_literals;
+  server.Serve("/held.html", Faulty(Fault::DelayHeaders, 1h, "held"));
+  server.Serve("/a.html", Page("a"));
+  httplib::Client impatient("127.0.0.1", server.Port());
+  impatient.set_read_timeout(0, 200000);
+  EXPECT_FALSE(impatient.Get("/held.html"));
+  Get("/a.html");
+  EXPECT_TRUE(server.WaitUntilAnswered("/a.html"));
+  EXPECT_FALSE(server.WaitUntilAnswered("/held.html", 100ms));
+  EXPECT_FALSE(server.WaitUntilAnswered("/never-asked.html", 0ms));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].answered, std::chrono::steady_clock::time_point{}) << "still held back";
+  EXPECT_NE(requests[1].answered, std::chrono::steady_clock::time_point{});
+}
+
 TEST_F(FetchTest, ServerSendsTheHeadersItIsGiven) {
   ServedPage busy = Page("busy", 503);
   busy.headers = {{"Retry-After", "120"}, {"X-Extra", "yes"}};

@@ -14,4 +14,10 @@ using PostedTasks = TaskQueue;
 
 inline constexpr std::chrono::seconds TestPatience{10};
 
+// Runs the tasks posted so far, as one turn of an event loop would, and
+// waits for no more: a test that shows nothing arrives first waits for
+// whatever could still post to have ended (the server's answer sent, the
+// thread joined), then looks at what this ran.
+inline void RunPosted(PostedTasks& tasks) { tasks.RunFor(std::chrono::milliseconds(0)); }
+
 }  // namespace quillmere::test

@@ -1,6 +1,7 @@
 #pragma once
 // A shelf view that keeps what the commands show it, row by row, and every
-// line and box, for the tests to read.
+// line and box, for the tests to read. The selection is the commands': a
+// test selects a row as the user would, through ShelfCommands::RowSelected.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ class RecordingShelfView : public ShelfView {
   std::vector<std::string> marks, downloads;
   std::vector<std::string> progress, downloadStatus;
   std::vector<std::string> questions, messages;
-  int selected = -1;
+  int selected = -1;  // as the commands last selected it
   bool answer = false;
   bool bookCommands = true;
   // The questions about a book with downloaded chapters, and their answer.
@@ -24,20 +25,24 @@ class RecordingShelfView : public ShelfView {
   int readingWindows = 0;
   int showings = 0;
 
-  void ShowBooks(const std::vector<ShelfBook>& shown) override {
+  void ShowRows(const std::vector<ShelfRow>& rows) override {
     ++showings;
-    books = shown;
-    marks.assign(shown.size(), "");
-    downloads.assign(shown.size(), "");
+    books.clear();
+    marks.clear();
+    downloads.clear();
+    for (const ShelfRow& row : rows) {
+      books.push_back(row.book);
+      marks.push_back(row.mark.text);
+      downloads.push_back(row.download);
+    }
   }
-  void ShowRow(std::size_t row, const ShelfBook& book, const std::string& mark) override {
-    books.at(row) = book;
-    marks.at(row) = mark;
+  void ShowRow(std::size_t row, const ShelfRow& shown) override {
+    books.at(row) = shown.book;
+    marks.at(row) = shown.mark.text;
+    downloads.at(row) = shown.download;
   }
   void ShowProgress(const std::string& text) override { progress.push_back(text); }
-  void ShowDownload(std::size_t row, const std::string& text) override { downloads.at(row) = text; }
   void ShowDownloadStatus(const std::string& text) override { downloadStatus.push_back(text); }
-  int SelectedRow() const override { return selected; }
   void SelectRow(int row) override { selected = row; }
   void EnableBookCommands(bool enabled) override { bookCommands = enabled; }
   bool Confirm(const std::string& text) override {

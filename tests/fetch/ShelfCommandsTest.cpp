@@ -119,6 +119,10 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   EXPECT_EQ(view_.books[0].title, "gone") << "most recently opened first";
   EXPECT_EQ(view_.books[1].address, Address(Book(2)));
   EXPECT_EQ(view_.marks, (std::vector<std::string>{"无法更新", "有 2 章更新", "有 2 章更新"}));
+  std::vector<MarkKind> kinds;
+  for (const ShelfRow& row : commands.Rows()) kinds.push_back(row.mark.kind);
+  EXPECT_EQ(kinds, (std::vector<MarkKind>{MarkKind::CheckFailed, MarkKind::NewChapters, MarkKind::NewChapters}))
+      << "the list colours the rows with new chapters by these";
   EXPECT_EQ(view_.books[1].latestChapter, Utf8ToGbk(demo::ChapterTitle(Book(2), Book(2).chapterCount + 2)))
       << "the latest chapter as the check found it";
   EXPECT_EQ(view_.progress.back(), "检查完毕：3 本书中 2 本有更新，1 本无法更新");
@@ -135,6 +139,7 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   again.Open();
   ASSERT_TRUE(tasks_.RunUntil([&] { return !later.books.empty(); }, test::TestPatience));
   EXPECT_EQ(later.marks[1], "有 2 章更新");
+  EXPECT_EQ(again.Rows()[1].mark.kind, MarkKind::NewChapters);
   again.StopCheck();
 }
 
@@ -154,6 +159,7 @@ TEST_F(Shelf, EscStopsTheCheckAndNothingOfItArrivesLater) {
   EXPECT_EQ(view_.progress.back(), "已停止检查更新（2/3）");
   tasks_.RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(view_.marks[1], "");
+  EXPECT_EQ(commands.Rows()[1].mark.kind, MarkKind::None);
   EXPECT_EQ(view_.progress.back(), "已停止检查更新（2/3）");
 }
 
@@ -201,12 +207,12 @@ TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes)
   ASSERT_TRUE(tasks_.RunUntil([&] { return view_.books.size() == 2; }, test::TestPatience));
   CheckToTheEnd(commands);
 
-  view_.selected = 1;
+  commands.RowSelected(1);
   commands.OpenSelectedBook();
   EXPECT_EQ(view_.readingWindows, 1);
   EXPECT_EQ(ReadBookFacts(), (BookFacts{"T", "L", "A", "U"}));
   EXPECT_EQ(ReadBookAddress(), first);
-  view_.selected = 0;
+  commands.RowSelected(0);
   commands.OpenSelectedBook();
   EXPECT_EQ(view_.messages, std::vector<std::string>{"没有文章列表"});
   EXPECT_EQ(view_.readingWindows, 1);
@@ -285,7 +291,7 @@ TEST_F(Shelf, TheFilterShowsOnlyBooksWhoseTitleOrAuthorHoldsTheWords) {
   for (const auto& c : cases) {
     commands.Filter(c.words);
     EXPECT_EQ(shown(), c.books) << c.words;
-    EXPECT_EQ(commands.Books().size(), c.books.size()) << c.words;
+    EXPECT_EQ(commands.Rows().size(), c.books.size()) << c.words;
   }
 }
 
@@ -300,7 +306,7 @@ TEST_F(Shelf, OpeningAndRemovingActOnTheFilteredRowsAndTheFilterOutlastsARefresh
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books.size(), 3u);
 
-  view_.selected = 1;  // 斗破苍穹
+  commands.RowSelected(1);  // 斗破苍穹
   commands.Filter("烽火");
   EXPECT_EQ(view_.selected, -1) << "the selected book is hidden: nothing is selected";
   // A check while filtered: every book is checked, each answer on its own
@@ -311,7 +317,7 @@ TEST_F(Shelf, OpeningAndRemovingActOnTheFilteredRowsAndTheFilterOutlastsARefresh
   ASSERT_EQ(view_.books.size(), 2u);
   EXPECT_EQ(view_.books[0].address, base + "3.html");
   EXPECT_EQ(view_.books[1].address, base + "1.html");
-  view_.selected = 1;  // 剑来, below 雪中悍刀行
+  commands.RowSelected(1);  // 剑来, below 雪中悍刀行
   const int showings = view_.showings;
   commands.OpenSelectedBook();
   EXPECT_EQ(view_.readingWindows, 1);
@@ -382,7 +388,7 @@ TEST_F(Shelf, DeleteAsksAboutTheDownloadedChaptersAndKeepsThemWhenTold) {
   ASSERT_EQ(view_.books.size(), 2u);
   const auto select = [&](const std::string& book) {
     for (std::size_t row = 0; row < view_.books.size(); ++row)
-      if (view_.books[row].address == book) view_.selected = static_cast<int>(row);
+      if (view_.books[row].address == book) commands.RowSelected(static_cast<int>(row));
   };
   const auto askedAbout = [&](std::size_t count) {
     return tasks_.RunUntil([&] { return view_.removeQuestions.size() == count; }, test::TestPatience);

@@ -106,7 +106,7 @@ class ShelfDownloadTest : public InTempLibrary {
   ShelfCommands& Commands() { return *commands_; }
 
   void Download(int row) {
-    view_.selected = row;
+    Commands().RowSelected(row);
     Commands().DownloadSelectedBook();
   }
   bool RunUntilDownloadsEnd() {
@@ -227,8 +227,8 @@ TEST_F(ShelfDownloadTest, StoppedOrCutOffWithTheProgramALaterDownloadFetchesOnly
   ASSERT_TRUE(WaitFor([&] { return ChapterTargetsAsked().size() == 2; }));
   EXPECT_THAT(ChapterTargetsAsked(), ::testing::IsSubsetOf(ChapterTargets(1, 7, Chapters))) << "only what was missing";
   const std::vector<std::string> statusBefore = view_.downloadStatus;
-  Close();
-  tasks_.RunFor(200ms);
+  Close();  // the download's workers joined
+  Settle();  // and what the library was still doing for it answered
   EXPECT_EQ(view_.downloadStatus, statusBefore) << "nothing delivered once the window is gone";
   EXPECT_EQ(view_.downloads[0], "下载中 6/12");
 
@@ -280,7 +280,7 @@ TEST_F(ShelfDownloadTest, FiveFailuresInARowPauseTheDownloadWithABoxAndTheBooksW
   EXPECT_EQ(view_.downloads[0], "") << "书2 no longer waits";
   EXPECT_THAT(view_.downloadStatus.back(), StartsWith("下载已暂停：《书1》已下载 0/12 章"));
   EXPECT_EQ(ChapterTargetsAsked().size(), std::size_t{FailuresBeforePause}) << "no more once paused";
-  tasks_.RunFor(100ms);
+  Settle();
   EXPECT_EQ(ChapterTargetsAsked().size(), std::size_t{FailuresBeforePause}) << "and 书2 not started";
 }
 

@@ -38,13 +38,9 @@ class CatalogueWindowTest : public WindowTest {
   wxTextCtrl& PageEdit() { return ControlOf<wxTextCtrl>(*window_, catalogue::PageEdit); }
   void Click(int id) { ClickButton(*window_, id); }
   // The panes navigate once the window has painted: lets the toolkit run
-  // until count navigations were seen (at most half a minute).
+  // until count navigations were seen.
   void WaitForNavigations(std::size_t count) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (navigations_.size() < count && std::chrono::steady_clock::now() < giveUp) {
-      LetWindowsSettle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitForInput([&] { return navigations_.size() >= count; });
   }
 
   std::vector<std::string> ListTargets() const {

@@ -1,19 +1,12 @@
 #include "FakeBrowser.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
+#include <stdexcept>
 
-#include <wx/app.h>
-#include <wx/utils.h>
+#include "gui/support/WindowDriver.h"
 
 namespace quillmere::testing {
-namespace {
-
-constexpr auto PatienceLimit = std::chrono::seconds(30);
-
-}  // namespace
 
 FakeBrowser::FakeBrowser() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-browser-XXXXXX").string();
@@ -58,12 +51,7 @@ std::vector<std::string> FakeBrowser::Opened() const {
 }
 
 std::vector<std::string> FakeBrowser::WaitForOpened(std::size_t count) const {
-  const auto giveUp = std::chrono::steady_clock::now() + PatienceLimit;
-  while (Opened().size() < count && std::chrono::steady_clock::now() < giveUp) {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitForInput([&] { return Opened().size() >= count; });
   return Opened();
 }
 

@@ -124,7 +124,7 @@ class FullTextSearchWindowTest : public CatalogueWindowTest {
   ShelfWindow& OpenShelf() {
     shelf_ = new ShelfWindow(TheSession(), &Window());
     shelf_->Show();
-    EXPECT_TRUE(WaitFor([this] { return !shelf_->Commands().Books().empty() && !shelf_->Commands().Checking(); }));
+    EXPECT_TRUE(WaitFor([this] { return !shelf_->Commands().Rows().empty() && !shelf_->Commands().Checking(); }));
     return *shelf_;
   }
   // A search window over the shelf, shown (not modal) so that the test can

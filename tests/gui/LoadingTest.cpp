@@ -54,21 +54,11 @@ constexpr std::chrono::milliseconds Forever = 1h;
 // --- looking at a window while it loads ---------------------------------------
 
 // Runs the toolkit for real, timers and painting included, not only the
-// results the fetchers post, until done says so or limit has passed.
-bool RunWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto giveUp = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() >= giveUp) return false;
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    wxTheApp->ProcessIdle();
-    wxMilliSleep(1);
-  }
-  return true;
-}
-
+// results the fetchers post, for span: for what a window does meanwhile,
+// never to show that nothing arrives.
 void RunWindowsFor(std::chrono::milliseconds span) {
-  RunWindowsUntil([] { return false; }, span);
+  const auto end = Clock::now() + span;
+  WaitForInput([&] { return Clock::now() >= end; });
 }
 
 // The shown static text whose top left lies inside control: the note a load
@@ -192,7 +182,7 @@ TEST_F(CatalogueLoading, WhileAListPageLoadsTheWindowsTimerTicksItPaintsAndTakes
   EXPECT_GE(ticks, 5) << "a 50 ms timer in 600 ms of loading";
 
   Window().Panel()->Refresh();
-  EXPECT_TRUE(RunWindowsUntil([&] { return paints > 0; }, 2s)) << "the window repaints while it loads";
+  EXPECT_TRUE(WaitForInput([&] { return paints > 0; })) << "the window repaints while it loads";
   ClickButtonWithoutWaiting(Window(), catalogue::ContactButton);
   EXPECT_THAT(boxes_.Texts(), ::testing::ElementsAre(HasSubstr("有什么问题请联系软件作者")));
   EXPECT_TRUE(Window().Loading()) << "all of it happened while the page was still on its way";
@@ -228,7 +218,7 @@ TEST_F(CatalogueLoading, ANoteOverABigPageCountsTheKilobytesReceived) {
   site_.Server().Serve(FirstPage("1"), Faulty(body, Fault::StallMidBody, Forever));
 
   ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
-  EXPECT_TRUE(RunWindowsUntil([&] { return NoteOver(List()).find("KB") != std::string::npos; }, 10s))
+  EXPECT_TRUE(WaitForInput([&] { return NoteOver(List()).find("KB") != std::string::npos; }))
       << NoteOver(List());
   EXPECT_THAT(NoteOver(List()), HasSubstr(HostOf(site_.Base())));
   EXPECT_THAT(NoteOver(List()), HasSubstr("已收到 200 KB"));
@@ -261,13 +251,14 @@ TEST_P(EscDuringALoad, CancelsItAndTheWindowStaysAsItWas) {
   ClickButtonWithoutWaiting(Window(), GetParam().button);
   ASSERT_TRUE(Window().Loading());
   EXPECT_EQ(List().GetItemCount(), 0);
-  ASSERT_TRUE(RunWindowsUntil([&] { return !ListTargets().empty(); }, 5s)) << "the page was asked for";
+  ASSERT_TRUE(WaitForInput([&] { return !ListTargets().empty(); })) << "the page was asked for";
 
   PressKeyWithoutWaiting(Window(), WXK_ESCAPE);
   EXPECT_FALSE(Window().Loading());
   EXPECT_EQ(NoteOver(List()), "");
   EXPECT_FALSE(ShowsBusyPointer(Window()));
-  RunWindowsFor(Delay + 500ms);
+  ASSERT_TRUE(site_.Server().WaitUntilAnswered(target));
+  LetWindowsSettle();  // what the answer brought, had it been kept
 
   ASSERT_FALSE(IsClosed(window_.get()));
   EXPECT_TRUE(Window().IsShown());
@@ -374,10 +365,11 @@ TEST_F(CatalogueLoading, ALaterCategoryWinsOverASlowerEarlierOne) {
   constexpr auto Delay = 1s;
   Hold("1", Fault::DelayHeaders, Delay);
   ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
-  ASSERT_TRUE(RunWindowsUntil([&] { return !ListTargets().empty(); }, 5s));
+  ASSERT_TRUE(WaitForInput([&] { return !ListTargets().empty(); }));
   ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[1]);
   FinishPageLoads();
-  RunWindowsFor(Delay + 500ms);  // the first page's answer is in by now
+  ASSERT_TRUE(site_.Server().WaitUntilAnswered(FirstPage("1")));
+  LetWindowsSettle();  // what the first page's answer brought, had it been kept
 
   const CatalogueListing second = DemoListing(FirstPage("2"), site_.Base());
   const CatalogueListing first = DemoListing(FirstPage("1"), site_.Base());
@@ -404,18 +396,20 @@ TEST_F(CatalogueLoading, ClosingDuringAStalledLoadEndsAtOnceAndLeavesNoThread) {
   std::string body = DemoBody(FirstPage("1"), site_.Base());
   site_.Server().Serve(FirstPage("1"), Faulty(body, Fault::StallMidBody, Forever));
   ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[0]);
-  ASSERT_TRUE(RunWindowsUntil([&] { return !ListTargets().empty(); }, 5s));
+  ASSERT_TRUE(WaitForInput([&] { return !ListTargets().empty(); }));
   RunWindowsFor(200ms);  // the first half of the page is in
   ASSERT_TRUE(Window().Loading());
   ASSERT_GT(ThreadsOfTheProgram(), threadsBefore) << "the count sees the window's fetchers";
 
   const auto start = Clock::now();
   Window().Close();
-  RunWindowsUntil([&] { return !window_; }, 5s);
+  WaitForInput([&] { return !window_; });
   EXPECT_LT(Clock::now() - start, 1s);
   EXPECT_FALSE(window_) << "the window is gone";
-  EXPECT_TRUE(RunWindowsUntil([&] { return ThreadsOfTheProgram() <= threadsBefore; }, 2s))
-      << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
+  // Once seen: the toolkit may start a thread of its own afterwards.
+  bool threadsEnded = false;
+  WaitForInput([&] { return threadsEnded = threadsEnded || ThreadsOfTheProgram() <= threadsBefore; });
+  EXPECT_TRUE(threadsEnded) << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
 
@@ -596,12 +590,11 @@ TEST_F(ReadingLoading, AChapterOfAMegabyteIsShownWholeAndExact) {
   const std::string expected = Shown(ExtractChapterText(demo::AsPageText(page)));
   ASSERT_GT(expected.size(), std::size_t{1} << 20);
   std::vector<std::size_t> lengthsSeen;
-  RunWindowsUntil(
+  WaitForInput(
       [&] {
         lengthsSeen.push_back(ReadingPane().size());
         return lengthsSeen.back() != 0;
-      },
-      10s);
+      });
   EXPECT_EQ(ReadingPane(), expected);
   EXPECT_THAT(lengthsSeen, ::testing::Each(::testing::AnyOf(0u, expected.size()))) << "no part was ever shown";
   EXPECT_EQ(Window().Commands().CurrentChapter(), 0);
@@ -630,7 +623,8 @@ TEST_F(ReadingLoading, EscDuringAChapterLoadKeepsTheChapterShownAndTheWindowOpen
   EXPECT_FALSE(Window().Loading());
   EXPECT_EQ(NoteOver(Pane()), "");
   EXPECT_FALSE(ShowsBusyPointer(Window()));
-  RunWindowsFor(Delay + 500ms);
+  ASSERT_TRUE(site_.Server().WaitUntilAnswered(ChapterTarget(2)));
+  LetWindowsSettle();  // what the answer brought, had it been kept
 
   EXPECT_TRUE(Window().IsShown());
   EXPECT_EQ(ReadingPane(), firstChapter);
@@ -656,7 +650,7 @@ TEST_F(ReadingLoading, ExitDuringAStalledLoadEndsAtOnceAndLeavesNoThread) {
   Clock::time_point exitClicked;
   window_->CallAfter([&] {
     ClickButtonWithoutWaiting(*window_, reading::ViewIndexButton);
-    RunWindowsUntil([&] { return Asked(demo::BookPath(book_.id)); }, 5s);
+    WaitForInput([&] { return Asked(demo::BookPath(book_.id)); });
     RunWindowsFor(200ms);  // the first half of the page is in
     loadingAtExit = window_->Loading();
     threadsWhileLoading = ThreadsOfTheProgram();
@@ -669,8 +663,10 @@ TEST_F(ReadingLoading, ExitDuringAStalledLoadEndsAtOnceAndLeavesNoThread) {
   EXPECT_LT(Clock::now() - exitClicked, 1s);
   EXPECT_TRUE(loadingAtExit);
   EXPECT_GT(threadsWhileLoading, threadsBefore) << "the count sees the window's fetchers";
-  EXPECT_TRUE(RunWindowsUntil([&] { return ThreadsOfTheProgram() <= threadsBefore; }, 2s))
-      << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
+  // Once seen: the toolkit may start a thread of its own afterwards.
+  bool threadsEnded = false;
+  WaitForInput([&] { return threadsEnded = threadsEnded || ThreadsOfTheProgram() <= threadsBefore; });
+  EXPECT_TRUE(threadsEnded) << ThreadsOfTheProgram() << " threads, " << threadsBefore << " before the window";
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
 }
 
@@ -768,15 +764,10 @@ ServedPage Missing() {
 }
 
 // Waits, without letting the toolkit run, until the site has answered target
-// and the answer has had time to be queued for the window.
-void WaitUntilAnswered(const TestSite& site, const std::string& target) {
-  const auto giveUp = Clock::now() + 10s;
-  const auto asked = [&] {
-    for (const RecordedRequest& request : site.Requests())
-      if (request.target == target) return true;
-    return false;
-  };
-  while (!asked() && Clock::now() < giveUp) wxMilliSleep(5);
+// and the window's fetcher has had time to queue what it made of the
+// answer: the fetcher's thread tells nothing before the toolkit runs.
+void WaitUntilAnswered(TestSite& site, const std::string& target) {
+  EXPECT_TRUE(site.Server().WaitUntilAnswered(target, 10s));
   wxMilliSleep(300);
 }
 
@@ -794,7 +785,7 @@ TEST_F(CatalogueClosing, ClosedWhileItsFailedResultIsQueued) {
   ClickButtonWithoutWaiting(Window(), catalogue::CategoryButtons[2]);
   WaitUntilAnswered(site_, FirstPage("3"));
   Window().Close();
-  RunWindowsUntil([&] { return !window_; }, 5s);
+  WaitForInput([&] { return !window_; });
   EXPECT_FALSE(window_) << "the window is gone";
   noBoxAtAll.CheckUnmetExpectations();
 }
@@ -805,7 +796,7 @@ TEST_F(CatalogueClosing, ClosedWhileABoxOfAFailedLoadIsOpen) {
                   Window().Close();
                   EXPECT_TRUE(window_) << "the window waits for the box";
                 }));
-  RunWindowsUntil([&] { return !window_; }, 5s);
+  WaitForInput([&] { return !window_; });
   EXPECT_FALSE(window_) << "the window went once the box had";
 }
 

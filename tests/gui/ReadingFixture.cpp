@@ -60,11 +60,7 @@ bool ReadingWindowTest::ResizeWindow(const wxRect& rect) {
 }
 
 bool ReadingWindowTest::WindowBecomes(const wxRect& rect) const {
-  for (int round = 0; round < 200 && WindowRect() != rect; ++round) {
-    LetWindowsSettle();
-    wxMilliSleep(10);
-  }
-  return WindowRect() == rect;
+  return WaitForInput([&] { return WindowRect() == rect; });
 }
 
 std::string ReadingWindowTest::Shown(const std::string& gbk) {

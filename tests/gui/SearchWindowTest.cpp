@@ -253,10 +253,11 @@ TEST_F(SearchTest, EscDropsASearchUnderWay) {
   LetWindowsSettle();
   PressKeyWithoutWaiting(Window(), WXK_RETURN);
   ASSERT_TRUE(Window().Loading());
+  ASSERT_TRUE(WaitForInput([&] { return !SearchTargets().empty(); })) << "the page was asked for";
   PressKeyWithoutWaiting(Window(), WXK_ESCAPE);
   EXPECT_FALSE(Window().Loading());
-  wxMilliSleep(2000);  // the page is sent by now; a delivery would be pending
-  LetWindowsSettle();
+  ASSERT_TRUE(site_.Server().WaitUntilAnswered(target));
+  LetWindowsSettle();  // what the answer brought, had it been kept
   EXPECT_FALSE(IsClosed(window_.get()));
   EXPECT_EQ(List().GetItemCount(), 0);
   EXPECT_THAT(boxes_.Texts(), IsEmpty());
@@ -276,9 +277,10 @@ TEST_F(SearchTest, ACategorySupersedesASearchUnderWay) {
   LetWindowsSettle();
   PressKeyWithoutWaiting(Window(), WXK_RETURN);
   ASSERT_TRUE(Window().Loading());
+  ASSERT_TRUE(WaitForInput([&] { return !SearchTargets().empty(); })) << "the results were asked for";
   Click(catalogue::CategoryButtons[0]);
-  wxMilliSleep(2000);  // the results are sent by now; a delivery would be pending
-  LetWindowsSettle();
+  ASSERT_TRUE(site_.Server().WaitUntilAnswered(target));
+  LetWindowsSettle();  // what the answer brought, had it been kept
   EXPECT_EQ(State().Category(), 1);
   EXPECT_EQ(State().LastPage(), 512);
   EXPECT_EQ(List().GetItemCount(), demo::RowsPerPage);

@@ -62,7 +62,7 @@ class ShelfWindowTest : public CatalogueWindowTest {
   ShelfWindow& OpenShelf() {
     shelf_ = new ShelfWindow(TheSession(), &Window());
     shelf_->Show();
-    EXPECT_TRUE(WaitFor([this] { return !shelf_->Commands().Books().empty() && !shelf_->Commands().Checking(); }));
+    EXPECT_TRUE(WaitFor([this] { return !shelf_->Commands().Rows().empty() && !shelf_->Commands().Checking(); }));
     return *shelf_;
   }
   ShelfListCtrl& ShelfList() { return *shelf_->BookList(); }

@@ -94,10 +94,7 @@ TEST_F(SilentAdServer, LeavesBothWindowsWorkingWithNoBox) {
   // on; nothing came of it. (A browser engine opens at most six connections
   // to one host, so the seventh page may still be waiting for one.)
   constexpr std::size_t Asked = 6;
-  for (int round = 0; round < 1000 && ads_.Connections() < Asked; ++round) {
-    LetWindowsSettle();
-    wxMilliSleep(10);
-  }
+  WaitForInput([&] { return ads_.Connections() >= Asked; });
   EXPECT_GE(ads_.Connections(), Asked);
   LetWindowsSettle();
   EXPECT_TRUE(boxes_.Texts().empty());

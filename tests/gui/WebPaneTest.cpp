@@ -113,10 +113,7 @@ TEST_F(AdPanes, LightPaneShowsTheDecodedAdPage) {
   ASSERT_EQ(pane.GetChildren().size(), 1u);
   auto* html = dynamic_cast<wxHtmlWindow*>(pane.GetChildren().front());
   ASSERT_NE(html, nullptr);
-  for (int round = 0; round < 500 && !html->ToText().Contains(wxString::FromUTF8("广告位招租")); ++round) {
-    LetWindowsSettle();
-    wxMilliSleep(10);
-  }
+  WaitForInput([&] { return html->ToText().Contains(wxString::FromUTF8("广告位招租")); });
   EXPECT_TRUE(html->ToText().Contains(wxString::FromUTF8("广告位招租 联系站长，guge2.html"))) << html->ToText();
 }
 #else
@@ -138,10 +135,7 @@ int WebProcessesOfThisProgram() {
 TEST_F(AdPanes, WebKitPanesShareOneWebProcess) {
   HandOff(DemoBook(demo::Awkward::EntityTitles));
   OpenWindow();
-  for (int round = 0; round < 500 && WebProcessesOfThisProgram() == 0; ++round) {
-    LetWindowsSettle();
-    wxMilliSleep(10);
-  }
+  WaitForInput([] { return WebProcessesOfThisProgram() > 0; });
   for (int round = 0; round < 50; ++round) LetWindowsSettle();
   EXPECT_EQ(WebProcessesOfThisProgram(), 1);
 }

@@ -116,6 +116,7 @@ struct LoopbackServer::Impl {
   std::function<std::optional<ServedPage>(const std::string&)> fallback;
   std::vector<RecordedRequest> requests;
   std::uint64_t clearings = 0;  // ClearRequests calls so far
+  std::condition_variable answeredSignal;  // under mutex: a request was answered
 
   // Set when the server stops: cuts every fault's wait short.
   std::mutex stopMutex;
@@ -182,8 +183,11 @@ struct LoopbackServer::Impl {
       SetBody(std::move(*page), response);
     }
     const auto answered = std::chrono::steady_clock::now();
-    std::lock_guard lock(mutex);
-    if (clearing == clearings) requests[index].answered = answered;
+    {
+      std::lock_guard lock(mutex);
+      if (clearing == clearings) requests[index].answered = answered;
+    }
+    answeredSignal.notify_all();
   }
 
   void SetBody(ServedPage page, httplib::Response& response) {
@@ -281,6 +285,15 @@ void LoopbackServer::ClearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->requests.clear();
   ++impl_->clearings;
+}
+
+bool LoopbackServer::WaitUntilAnswered(const std::string& target, std::chrono::milliseconds patience) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->answeredSignal.wait_for(lock, patience, [&] {
+    return std::any_of(impl_->requests.begin(), impl_->requests.end(), [&](const RecordedRequest& request) {
+      return request.target == target && request.answered != std::chrono::steady_clock::time_point{};
+    });
+  });
 }
 
 int LoopbackServer::ConnectionCount() const { return impl_->connections; }

@@ -70,6 +70,13 @@ class LoopbackServer {
 
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
+  // Waits until a request for target (path and query, as Requests() records
+  // it) has been answered, its answer ready to send, for at most patience;
+  // whether one had. A test that shows that nothing of an answer arrives
+  // waits here, not for a span of time, then lets the program handle what
+  // the answer brought.
+  bool WaitUntilAnswered(const std::string& target,
+                         std::chrono::milliseconds patience = std::chrono::seconds(30)) const;
   // TCP connections accepted so far: shows whether a client kept its
   // connection alive.
   int ConnectionCount() const;
