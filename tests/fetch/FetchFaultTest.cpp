@@ -70,8 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"StallLongerThanTheLimit", Faulty(Fault::StallMidBody, Forever, Body), 1s, "",
                   "{server} 1 秒没有回应", 200},
         FaultCase{"CloseMidBody", Faulty(Fault::CloseMidBody, 0ms, Body), 60s, "", "{server} 中途断开了连接", 200},
-        // Ten bytes a second is slow, not silent: the page arrives.
-        FaultCase{"Drip", Faulty(Fault::Drip, 100ms, Body), 1s, Text, "", 200},
+        // A few bytes a second is slow, not silent: the page arrives, after
+        // longer than the limit. libcurl measures the speed in whole seconds,
+        // so a limit of one second would be its first measure alone.
+        FaultCase{"Drip", Faulty(Fault::Drip, 150ms, Body), 2s, Text, "", 200},
         FaultCase{"EndlessBody", Faulty(Fault::EndlessBody, 0ms, "<p>\r\n"), 60s, "", "{server} 的页面超过 64 MiB",
                   200},
         FaultCase{"GzipBomb", Faulty(Fault::GzipBomb, 0ms, ""), 60s, "", "{server} 的页面超过 64 MiB", 200},
