@@ -84,22 +84,49 @@ TempLibrary& SearchLibrary() {
   return library;
 }
 
+// Characters of text from the middle of a chapter on, whole characters.
+std::string CharactersFrom(const std::string& text, std::size_t from, std::size_t characters) {
+  const auto continuation = [&text](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+  while (from > 0 && from < text.size() && continuation(from)) --from;
+  std::size_t to = from;
+  for (std::size_t count = 0; count < characters && to < text.size(); ++count)
+    do ++to;
+    while (to < text.size() && continuation(to));
+  return text.substr(from, to - from);
+}
+
+std::size_t ChaptersHoldingAll(const std::string& words) {
+  return SearchChapters(SearchLibrary().Store().Db(), words, Books * ChaptersPerBook).size();
+}
+
+// The two-character word of the chapter's first sentences that the most
+// chapters hold: the longest list of hits a two-character search sorts.
+std::string CommonestPair(const std::string& text) {
+  std::string commonest;
+  std::size_t most = 0;
+  for (std::size_t at = 0, windows = 0; at < text.size() && windows < 40; ++windows) {
+    const std::string pair = CharactersFrom(text, at, 2);
+    at += CharactersFrom(text, at, 1).size();
+    if (pair.find_first_of(" \r\n") != std::string::npos) continue;
+    if (const std::size_t holding = ChaptersHoldingAll(pair); holding > most) {
+      most = holding;
+      commonest = pair;
+    }
+  }
+  return commonest;
+}
+
 // Words cut out of a chapter in the middle of the library: a rare phrase of
-// eight characters, a word of four and one of two (which the trigram index
-// cannot hold, so every text is read).
+// eight characters, a word of four and one of two, and the two characters
+// that the most chapters hold.
+constexpr const char* WordKinds[] = {"8 characters", "4 characters", "2 characters", "2 characters, commonest"};
+
 std::string Words(int kind) {
   const Book content = BookOf(*FindCategory(3), 1);
   const std::string text = GbkToUtf8(ChapterText(content, 7));
-  const std::size_t middle = text.size() / 2;
+  if (kind == 3) return CommonestPair(text);
   const std::size_t characters[] = {8, 4, 2};
-  // Steps back to the start of a character.
-  std::size_t from = middle;
-  while (from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
-  std::size_t to = from;
-  for (std::size_t count = 0; count < characters[kind] && to < text.size(); ++count)
-    do ++to;
-    while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80);
-  return text.substr(from, to - from);
+  return CharactersFrom(text, text.size() / 2, characters[kind]);
 }
 
 void BM_SearchChapters(benchmark::State& state) {
@@ -108,10 +135,11 @@ void BM_SearchChapters(benchmark::State& state) {
   std::size_t hits = 0;
   for (auto _ : state) hits = SearchChapters(db, words, 200).size();
   state.counters["hits"] = static_cast<double>(hits);
+  state.counters["holding"] = static_cast<double>(ChaptersHoldingAll(words));
   state.counters["chapters"] = Books * ChaptersPerBook;
-  state.SetLabel(std::to_string(state.range(0) == 0 ? 8 : state.range(0) == 1 ? 4 : 2) + " characters");
+  state.SetLabel(WordKinds[state.range(0)]);
 }
-BENCHMARK(BM_SearchChapters)->ArgName("words")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchChapters)->ArgName("words")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A search window's view: the results' arrival is what is waited for.
 class HitRows : public FullTextSearchView {
@@ -140,7 +168,7 @@ void BM_SearchWindowAnswer(benchmark::State& state) {
   }
   state.counters["hits"] = static_cast<double>(view.shown);
 }
-BENCHMARK(BM_SearchWindowAnswer)->ArgName("words")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchWindowAnswer)->ArgName("words")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One chapter kept as a download keeps it: its own transaction, committed
 // to disk, its decoded text indexed.

@@ -1,7 +1,9 @@
 #include "library/ChapterTexts.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "library/TwoCharacterWords.h"
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
 
@@ -100,9 +102,14 @@ void StoreChapterText(Database& db, const std::string& book, const ChapterRow& c
   keep.Reset();
   Statement forget(db, "DELETE FROM chapter_search WHERE rowid = ?");
   forget.Bind(1, id).Run();
+  Statement forgetTail(db, "DELETE FROM chapter_tails WHERE id = ?");
+  forgetTail.Bind(1, id).Run();
   if (text) {
+    const std::string searchable = SearchableText(*text);
     Statement index(db, "INSERT INTO chapter_search (rowid, text) VALUES (?, CAST(? AS TEXT))");
-    index.Bind(1, id).Bind(2, SearchableText(*text)).Run();
+    index.Bind(1, id).Bind(2, searchable).Run();
+    Statement tail(db, "INSERT INTO chapter_tails (id, tail) VALUES (?, CAST(? AS TEXT))");
+    tail.Bind(1, id).Bind(2, searchable.substr(StepCharacters(searchable, searchable.size(), -2))).Run();
   }
   transaction.Commit();
 }
@@ -140,32 +147,63 @@ std::vector<ChapterRow> ChaptersToDownload(Database& db, const std::string& book
   return missing;
 }
 
+namespace {
+
+// The ids held by both, each ascending.
+std::vector<std::int64_t> Common(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
+  std::vector<std::int64_t> both;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+  return both;
+}
+
+std::string JsonArray(const std::vector<std::int64_t>& ids) {
+  std::string array = "[";
+  for (std::int64_t id : ids) array += (array.size() > 1 ? "," : "") + std::to_string(id);
+  return array + "]";
+}
+
+}  // namespace
+
 std::vector<SearchHit> SearchChapters(Database& db, std::string_view words, int limit) {
   const std::vector<std::string> split = SplitWords(words);
   if (split.empty() || limit <= 0) return {};
   std::string phrases;
-  std::vector<std::string> shortWords;
+  std::vector<std::string> scannedWords;
+  std::optional<std::vector<std::int64_t>> pairHolders;
   for (const std::string& word : split) {
-    if (CodePoints(word) < 3) {
-      shortWords.push_back(word);
+    if (FoundThroughTrigrams(word)) {
+      std::vector<std::int64_t> holders = ChaptersHolding(db, word);
+      pairHolders = pairHolders ? Common(*pairHolders, holders) : std::move(holders);
+      if (pairHolders->empty()) return {};
       continue;
     }
-    std::string quoted = "\"";
-    for (char c : word) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    phrases += (phrases.empty() ? "" : " ") + quoted + "\"";
+    if (CodePoints(word) < 3) {
+      scannedWords.push_back(word);
+      continue;
+    }
+    phrases += (phrases.empty() ? "" : " ") + IndexPhrase(word);
   }
   // The hits first, without their texts, so that sorting them moves no
-  // text; then the text of each hit kept, for its snippet.
-  std::string sql =
-      "SELECT t.id, b.address, b.title, t.address, t.title, t.position FROM chapter_search s "
-      "JOIN chapter_texts t ON t.id = s.rowid JOIN books b ON b.id = t.book WHERE 1";
+  // text; then the text of each hit kept, for its snippet. Chapters known
+  // by id alone are taken in the order of their books' index, which reads
+  // no chapter's row that is not a hit.
+  std::string sql = "SELECT t.id, b.address, b.title, t.address, t.title, t.position FROM ";
+  if (phrases.empty() && pairHolders) {
+    sql += "chapter_texts t INDEXED BY chapter_texts_in_order";
+    if (!scannedWords.empty()) sql += " JOIN chapter_search s ON s.rowid = t.id";
+  } else {
+    sql += "chapter_search s JOIN chapter_texts t ON t.id = s.rowid";
+  }
+  sql += " JOIN books b ON b.id = t.book WHERE 1";
   if (!phrases.empty()) sql += " AND chapter_search MATCH CAST(? AS TEXT)";
-  for (std::size_t count = 0; count < shortWords.size(); ++count) sql += " AND instr(s.text, CAST(? AS TEXT)) > 0";
+  if (pairHolders) sql += " AND +t.id IN (SELECT value FROM json_each(CAST(? AS TEXT)))";
+  for (std::size_t count = 0; count < scannedWords.size(); ++count) sql += " AND instr(s.text, CAST(? AS TEXT)) > 0";
   sql += " ORDER BY b.last_opened DESC, b.id, t.position LIMIT ?";
   Statement find(db, sql.c_str());
   int parameter = 1;
   if (!phrases.empty()) find.Bind(parameter++, phrases);
-  for (const std::string& word : shortWords) find.Bind(parameter++, word);
+  if (pairHolders) find.Bind(parameter++, JsonArray(*pairHolders));
+  for (const std::string& word : scannedWords) find.Bind(parameter++, word);
   find.Bind(parameter, std::int64_t{limit});
   std::vector<SearchHit> hits;
   std::vector<std::int64_t> ids;

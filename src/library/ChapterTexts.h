@@ -50,9 +50,10 @@ std::vector<std::string> SplitWords(std::string_view words);
 
 // The downloaded chapters that hold every word of words (UTF-8, parted by
 // blanks), the books read most recently first, each book's in index order;
-// at most limit of them. Case is ignored for Latin letters. Words of three
-// characters or more are looked up in the index; shorter ones, which a
-// trigram index cannot hold, are searched for in the texts.
+// at most limit of them. Case is ignored for Latin letters. Words of two
+// characters or more are looked up in the index (those of two as the
+// start of a trigram or the end of a text); single characters, and two
+// with a cased letter other than ASCII's, are searched for in the texts.
 std::vector<SearchHit> SearchChapters(Database& db, std::string_view words, int limit);
 
 }  // namespace quillmere

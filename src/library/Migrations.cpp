@@ -10,7 +10,7 @@ namespace {
 // number and is never changed once released: files out there have had it.
 // Text from the site (titles, addresses) is kept as the site's GBK bytes, in
 // BLOB columns. Times are milliseconds since 1970.
-constexpr std::array<Migration, 3> Steps = {{
+constexpr std::array<Migration, 4> Steps = {{
     {1, R"sql(
       -- The books on the shelf: every book opened in the reading window,
       -- with what the catalogue list showed of it.
@@ -74,6 +74,27 @@ constexpr std::array<Migration, 3> Steps = {{
       -- orders them) kept for reading and searching; opening the book in
       -- the reading window puts it back.
       ALTER TABLE books ADD COLUMN on_shelf INTEGER NOT NULL DEFAULT 1;
+    )sql"},
+    // Words of two characters found through the index.
+    {4, R"sql(
+      -- The index's terms, each once: a two-character word is held by the
+      -- texts with a term that starts with it...
+      CREATE VIRTUAL TABLE chapter_search_terms USING fts5vocab (chapter_search, row);
+      -- ...or that end with it: the last two characters of each indexed
+      -- text, by chapter_texts id, compared as the index compares.
+      CREATE TABLE chapter_tails (
+        id INTEGER PRIMARY KEY,
+        tail TEXT NOT NULL COLLATE NOCASE
+      );
+      CREATE INDEX chapter_tails_by_tail ON chapter_tails (tail);
+      -- The chapters found by id taken in their books' order.
+      CREATE INDEX chapter_texts_in_order ON chapter_texts (book, position);
+      INSERT INTO chapter_tails (id, tail) SELECT rowid, substr(text, -2) FROM chapter_search;
+      DROP TRIGGER chapter_texts_removed;
+      CREATE TRIGGER chapter_texts_removed AFTER DELETE ON chapter_texts BEGIN
+        DELETE FROM chapter_search WHERE rowid = old.id;
+        DELETE FROM chapter_tails WHERE id = old.id;
+      END;
     )sql"},
 }};
 

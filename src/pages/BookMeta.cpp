@@ -1,17 +1,11 @@
 #include "pages/BookMeta.h"
 
-#include <cctype>
+#include "text/ByteSearch.h"
 
 namespace quillmere {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 struct MetaTag {
   std::string property, content;
@@ -30,7 +24,7 @@ MetaTag ReadAttributes(std::string_view page, std::size_t& at) {
     }
     const std::size_t nameStart = at;
     while (at < page.size() && !IsBlank(page[at]) && page[at] != '=' && page[at] != '>' && page[at] != '/') ++at;
-    const std::string name = Lower(page.substr(nameStart, at - nameStart));
+    const std::string name = AsciiLower(page.substr(nameStart, at - nameStart));
     while (at < page.size() && IsBlank(page[at])) ++at;
     std::string_view value;
     if (at < page.size() && page[at] == '=') {
@@ -48,7 +42,7 @@ MetaTag ReadAttributes(std::string_view page, std::size_t& at) {
         value = page.substr(valueStart, at - valueStart);
       }
     }
-    if (name == "property") tag.property = Lower(value);
+    if (name == "property") tag.property = AsciiLower(value);
     else if (name == "content") tag.content = std::string(value);
   }
   return tag;
@@ -68,7 +62,7 @@ std::string* FieldOf(BookMeta& meta, std::string_view property) {
 // byte by byte is a tag, and so are the names and quotes read inside it.
 BookMeta ReadBookMeta(std::string_view page) {
   BookMeta meta;
-  const std::string lower = Lower(page);
+  const std::string lower = AsciiLower(page);
   for (std::size_t tag = lower.find("<meta"); tag != std::string::npos; tag = lower.find("<meta", tag)) {
     std::size_t at = tag + 5;
     if (at < page.size() && !IsBlank(page[at]) && page[at] != '/' && page[at] != '>') {

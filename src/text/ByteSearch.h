@@ -32,6 +32,9 @@ std::string BytesBetween(std::string_view text, long from, long to);
 // and without looking again at bytes already put in.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// The text with its ASCII capitals in lower case; other bytes as they are.
+std::string AsciiLower(std::string_view text);
+
 // Whether text starts with prefix, ASCII letters of text compared without
 // case; prefix is written in lower case ("http://").
 bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix);

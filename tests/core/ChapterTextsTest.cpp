@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "core/GbkLiterals.h"
 #include "core/TempDirectory.h"
 #include "library/ChapterTexts.h"
 #include "library/LibraryStore.h"
+#include "library/Migrations.h"
 
 namespace quillmere {
 namespace {
@@ -106,9 +108,62 @@ TEST_F(ChapterTextsTest, ABookRemovedTakesItsChaptersOutOfTheSearch) {
   EXPECT_EQ(SearchChapters(*db, "改过的", 10).size(), 1u);
   store->RemoveBook("http://site/book/1.html");
   EXPECT_TRUE(SearchChapters(*db, "改过的", 10).empty());
-  Statement left(*db, "SELECT count(*) FROM chapter_search");
-  left.Step();
-  EXPECT_EQ(left.Integer(0), 0);
+  for (const char* table : {"chapter_search", "chapter_tails"}) {
+    Statement left(*db, (std::string("SELECT count(*) FROM ") + table).c_str());
+    left.Step();
+    EXPECT_EQ(left.Integer(0), 0) << table;
+  }
+}
+
+// Two characters are shorter than the index's trigrams: they are found at
+// the start of a text, inside it, as its last two characters and as the
+// whole of it, alone or with other words.
+TEST_F(ChapterTextsTest, FindsTwoCharacterWordsWhereverTheyStand) {
+  AddBook("http://site/book/1.html", Gbk("书"), 1);
+  const char* texts[] = {"开头的话", "说到中间停下", "这是结尾", "两字", "Ab在这里", "Σa在此", "引号\"在"};
+  for (int chapter = 0; chapter < static_cast<int>(std::size(texts)); ++chapter)
+    StoreChapterText(*db, "http://site/book/1.html", Chapter(chapter + 1), chapter, Gbk(texts[chapter]), 1);
+
+  const struct {
+    const char* words;
+    std::vector<std::int64_t> positions;
+  } table[] = {
+      {"开头", {0}},        {"中间", {1}},           {"结尾", {2}},           {"两字", {3}},
+      {"ab", {4}},          {"AB", {4}},             {"Σa", {5}},  // a cased letter past ASCII: read in the texts
+      {"号\"", {6}},        {"开头 的话", {0}},      {"结尾 开头", {}},       {"中间 停", {1}},
+      {"中间 说到中", {1}}, {"尾巴", {}},            {"这是 中间", {}},       {"在", {4, 5, 6}},
+  };
+  for (const auto& row : table) {
+    std::vector<std::int64_t> positions;
+    for (const SearchHit& hit : SearchChapters(*db, row.words, 10)) positions.push_back(hit.position);
+    EXPECT_EQ(positions, row.positions) << row.words;
+  }
+
+  // A text fetched again leaves its old last characters behind.
+  StoreChapterText(*db, "http://site/book/1.html", Chapter(3), 2, Gbk("结尾之后"), 2);
+  EXPECT_EQ(SearchChapters(*db, "结尾", 10).size(), 1u);
+  EXPECT_EQ(SearchChapters(*db, "之后", 10).size(), 1u);
+  StoreChapterText(*db, "http://site/book/1.html", Chapter(3), 2, Gbk("换了"), 3);
+  EXPECT_TRUE(SearchChapters(*db, "之后", 10).empty());
+  EXPECT_EQ(SearchChapters(*db, "换了", 10).size(), 1u);
+}
+
+// A library whose chapters were kept before two-character words had their
+// lookup: the upgrade finds their last characters too.
+TEST_F(ChapterTextsTest, AnEarlierLibrarysChaptersAreFoundByTwoCharacterWords) {
+  const std::filesystem::path earlier = Directory() / "earlier.sqlite3";
+  {
+    Database old(earlier);
+    MigrateTo(old, 3);
+    old.Execute("INSERT INTO books (id, address, added, last_opened) VALUES (1, x'41', 1, 1)");
+    old.Execute(
+        "INSERT INTO chapter_texts (id, book, address, position, title, has_text, text, fetched) "
+        "VALUES (7, 1, x'42', 0, x'', 1, x'', 1)");
+    old.Execute("INSERT INTO chapter_search (rowid, text) VALUES (7, '这一章的结尾')");
+  }
+  LibraryStore upgraded(earlier);
+  for (const char* word : {"这一", "结尾", "章的"})
+    EXPECT_EQ(SearchChapters(upgraded.Db(), word, 10).size(), 1u) << word;
 }
 
 }  // namespace
