@@ -180,20 +180,16 @@ void ReadingWindow::Start() {
   commands_.CollapseToToggleButton();
   SetTransparent(Opacity);
   commands_.ReadFacts();
-  StyleReportList(*chapterList_, {{"网址", 0}, {"文章目录", 220}});
+  chapterList_->SetColumns({{"网址", 0}, {"文章目录", 220}});
   panes_->Navigate(settings_.adBase);
   if (!startChapter_.empty()) commands_.OpenChapterAt(startChapter_);
 }
 
 void ReadingWindow::ShowRows(const std::vector<ChapterRow>& rows) { chapterList_->ShowRows(rows); }
 
-void ReadingWindow::SelectRow(int row) {
-  chapterList_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-  chapterList_->EnsureVisible(row);
-}
+void ReadingWindow::SelectRow(int row) { chapterList_->SelectRow(row); }
 
-void ReadingWindow::RedrawRow(int row) { chapterList_->RefreshItem(row); }
+void ReadingWindow::RedrawRow(int row) { chapterList_->RedrawRow(row); }
 
 void ReadingWindow::RedrawAllRows() { chapterList_->Refresh(); }
 

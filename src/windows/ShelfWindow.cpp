@@ -28,7 +28,7 @@ ShelfWindow::ShelfWindow(Session& session, wxWindow* parent)
       export_(*this, session.Exports(), wxStandardPaths::Get().GetDocumentsDir().utf8_string()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
-  StyleReportList(*list_, {{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
+  list_->SetColumns({{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
   SetIcons(ProgramIcons());
   BindCommands();
   FitWithinWorkArea(*this);
