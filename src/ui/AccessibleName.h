@@ -11,4 +11,10 @@ namespace quillmere {
 // view of a report list).
 void NameForScreenReaders(wxWindow& control, const wxString& name);
 
+// Names control by the caption beside or around it (a static text, a group
+// box), read without the colon that ends it.
+void NameByCaption(wxWindow& control, const wxWindow& caption);
+// Names control by the caption window's child named caption in its layout.
+void NameByCaption(wxWindow& control, const wxWindow& window, const char* caption);
+
 }  // namespace quillmere

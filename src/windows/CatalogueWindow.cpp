@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/AccessibleName.h"
 #include "ui/ButtonCommands.h"
 #include "ui/Controls.h"
 #include "ui/DialogKeys.h"
@@ -49,6 +50,9 @@ CatalogueWindow::CatalogueWindow(Session& session) : session_(session), settings
   SetIcons(ProgramIcons());
   // The fifth column holds the book address and is never seen.
   list_->SetColumns({{"文章标题", 110}, {"最新章节", 190}, {"作者", 70}, {"更新时间", 115}, {"网站地址", 0}});
+  NameByCaption(*searchEdit_, *this, catalogue::SearchCaption);
+  NameForScreenReaders(*pageEdit_, Utf8Text(catalogue::PageEditName));
+  NameByCaption(*list_, *this, catalogue::ListCaption);
   BindCommands();
   panel_->Bind(wxEVT_PAINT, &CatalogueWindow::StartPanesAfterFirstPaint, this);
 

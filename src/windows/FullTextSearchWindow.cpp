@@ -1,10 +1,10 @@
 #include "windows/FullTextSearchWindow.h"
 
-#include "ui/ReportList.h"
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/AccessibleName.h"
 #include "ui/Controls.h"
 #include "ui/DialogKeys.h"
 #include "ui/GbkDisplay.h"
@@ -24,6 +24,8 @@ FullTextSearchWindow::FullTextSearchWindow(Session& session, wxWindow* parent)
   list_ = &ControlOf<TextRowsList>(*this, fulltext::HitList);
   words_ = &ControlOf<wxTextCtrl>(*this, fulltext::WordsEdit);
   list_->SetColumns({{"书名", 110}, {"章节", 130}, {"摘录", 420}});
+  NameForScreenReaders(*list_, Utf8Text(fulltext::HitListName));
+  NameByCaption(*words_, *this, fulltext::WordsCaption);
   SetIcons(ProgramIcons());
   BindCommands();
   FitWithinWorkArea(*this);

@@ -11,6 +11,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "commands/ContactTexts.h"
+#include "ui/AccessibleName.h"
 #include "ui/ButtonCommands.h"
 #include "ui/Controls.h"
 #include "ui/DialogKeys.h"
@@ -48,6 +49,13 @@ void AddToolWindowStyle() {
 
 ScreenRect ToScreenRect(const wxRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
+// What a screen reader says for the controls without a caption of their own.
+void NameControlsByCaptions(wxWindow& window) {
+  NameByCaption(ControlOf<wxWindow>(window, reading::ChapterList), window, reading::ListCaption);
+  NameByCaption(ControlOf<wxWindow>(window, reading::IntroductionEdit), window, reading::IntroductionCaption);
+  NameByCaption(ControlOf<wxWindow>(window, reading::ReadingPane), window, reading::PaneCaption);
+}
+
 }  // namespace
 
 ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
@@ -68,6 +76,7 @@ ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
   auto* notice = XRCCTRL(*this, "notice", wxStaticText);
   notice->SetLabelText(Utf8Text(AdvertisingNotice(settings_)));
   notice->Wrap(notice->GetSize().GetWidth());
+  NameControlsByCaptions(*this);
   BindCommands();
   FitWithinWorkArea(*this);
   ShowTextSize();

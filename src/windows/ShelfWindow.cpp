@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/AccessibleName.h"
 #include "ui/ButtonCommands.h"
 #include "ui/Controls.h"
 #include "ui/DialogKeys.h"
@@ -29,6 +30,8 @@ ShelfWindow::ShelfWindow(Session& session, wxWindow* parent)
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
   list_->SetColumns({{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
+  NameForScreenReaders(*list_, Utf8Text(shelf::BookListName));
+  NameByCaption(ControlOf<wxWindow>(*this, shelf::FilterEdit), *this, shelf::FilterCaption);
   SetIcons(ProgramIcons());
   BindCommands();
   FitWithinWorkArea(*this);
