@@ -60,14 +60,19 @@ int ReportList::RowOf(const wxDataViewItem& item) const {
 int ReportList::SelectedRow() const { return RowOf(GetSelection()); }
 
 void ReportList::SelectRow(int row) {
-  if (row < 0 || row >= rowCount_) {
+  if (row < 0 || row >= rowCount_) row = -1;
+  if (row == SelectedRow()) return;
+  if (row < 0) {
     UnselectAll();
-    return;
+  } else {
+    const wxDataViewItem item = rows_->GetItem(static_cast<unsigned>(row));
+    Select(item);
+    SetCurrentItem(item);
+    EnsureVisible(item);
   }
-  const wxDataViewItem item = rows_->GetItem(static_cast<unsigned>(row));
-  Select(item);
-  SetCurrentItem(item);
-  EnsureVisible(item);
+  // The toolkit tells only the selections made in the view itself.
+  wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, this, GetSelection());
+  ProcessWindowEvent(changed);
 }
 
 void ReportList::RedrawRow(int row) {

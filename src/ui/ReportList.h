@@ -30,8 +30,9 @@ class ReportList : public wxDataViewCtrl {
 
   // The row selected, -1 for none.
   int SelectedRow() const;
-  // Selects that row alone, in view; -1 selects none. The list sends no
-  // selection event for it: the commands asked for it.
+  // Selects that row alone, in view; -1 selects none. A change is told as a
+  // selection by the user is, so that whoever follows the selection (the
+  // selection mark) follows this one too.
   void SelectRow(int row);
   // The row, as the commands have it now.
   void RedrawRow(int row);
