@@ -49,7 +49,8 @@ void AddToolWindowStyle() {
 
 ScreenRect ToScreenRect(const wxRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
-// What a screen reader says for the controls without a caption of their own.
+// What a screen reader says for the controls whose caption is a text or a
+// group box beside them rather than their own.
 void NameControlsByCaptions(wxWindow& window) {
   NameByCaption(ControlOf<wxWindow>(window, reading::ChapterList), window, reading::ListCaption);
   NameByCaption(ControlOf<wxWindow>(window, reading::IntroductionEdit), window, reading::IntroductionCaption);
