@@ -129,13 +129,12 @@ void Click(wxWindow& window, int id) {
 
 // Selects row as the mouse would and double-clicks the list.
 void OpenChapterRow(ChapterListCtrl& list, int row) {
-  wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, list.GetId());
-  selected.SetIndex(row);
-  selected.SetEventObject(&list);
+  list.SelectRow(row);
+  wxDataViewEvent selected(wxEVT_DATAVIEW_SELECTION_CHANGED, &list, list.GetSelection());
   list.GetEventHandler()->ProcessEvent(selected);
   wxMouseEvent doubleClick(wxEVT_LEFT_DCLICK);
-  doubleClick.SetEventObject(list.GetTargetWindow());
-  list.GetTargetWindow()->GetEventHandler()->ProcessEvent(doubleClick);
+  doubleClick.SetEventObject(&list);
+  list.GetEventHandler()->ProcessEvent(doubleClick);
 }
 
 void WaitForLoads(const std::function<bool()>& loading) {

@@ -6,6 +6,10 @@ target_include_directories(quillmere_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIR
 target_compile_definitions(quillmere_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(quillmere_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(quillmere_wx INTERFACE ${wxWidgets_LIBRARIES})
+# The toolkit under wxWidgets, for what wxWidgets does not reach: the names
+# a screen reader reads and the tree view of the lists.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+target_link_libraries(quillmere_wx INTERFACE PkgConfig::GTK3)
 
 # The ad pane view, webkit or light (see adpane/AdPane.h).
 if(NOT QUILLMERE_WEBPANE MATCHES "^(webkit|light)$")
@@ -23,6 +27,8 @@ add_library(quillmere_window_objects OBJECT
   ui/PageTextFill.cpp
   ui/Help.cpp
   ui/ListStyle.cpp
+  ui/ReportList.cpp
+  ui/AccessibleName.cpp
   ui/SelectionMark.cpp
   ui/ProgramStart.cpp
   ui/ChineseTexts.cpp

@@ -2,52 +2,35 @@
 
 #include <utility>
 
-#include "ui/Utf8Text.h"
+#include <gtk/gtk.h>
 
 namespace quillmere {
-namespace {
 
-const wxColour ListGreen(104, 183, 37);
-
-}  // namespace
-
-void StyleReportList(wxListCtrl& list, std::initializer_list<ListColumn> columns) {
-  list.SetBackgroundColour(ListGreen);
-  list.SetWindowStyleFlag(list.GetWindowStyleFlag() | wxLC_HRULES | wxLC_VRULES);
-  long index = 0;
-  for (const ListColumn& column : columns)
-    list.InsertColumn(index++, Utf8Text(column.heading), wxLIST_FORMAT_LEFT, column.width);
-}
-
-void OnListDoubleClick(wxListCtrl& list, std::function<void()> action) {
-  list.GetTargetWindow()->Bind(wxEVT_LEFT_DCLICK, [action = std::move(action)](wxMouseEvent& event) {
+void OnListDoubleClick(ReportList& list, std::function<void()> action) {
+  list.Bind(wxEVT_LEFT_DCLICK, [action = std::move(action)](wxMouseEvent& event) {
     action();
     event.Skip();
   });
 }
 
-void OnListSelection(wxListCtrl& list, std::function<void(int row)> selected) {
-  list.Bind(wxEVT_LIST_ITEM_SELECTED, [selected](wxListEvent& event) {
-    selected(static_cast<int>(event.GetIndex()));
-    event.Skip();
-  });
-  list.Bind(wxEVT_LIST_ITEM_DESELECTED, [selected = std::move(selected)](wxListEvent& event) {
-    selected(-1);
+void OnListSelection(ReportList& list, std::function<void(int row)> selected) {
+  list.Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [&list, selected = std::move(selected)](wxDataViewEvent& event) {
+    selected(list.SelectedRow());
     event.Skip();
   });
 }
 
-// The generic list draws its headers and its rows in two child windows, the
-// rows' one (the scroll target) below the other; its border is the same on
-// every side.
+// The tree view draws its headers and its rows in one widget, the rows in
+// a window of their own below the headers, inside the list's border.
 wxRect RowsArea(const wxWindow& window) {
   const wxRect whole = window.GetRect();
-  const auto* list = dynamic_cast<const wxListCtrl*>(&window);
-  if (!list || !list->InReportView() || !list->GetTargetWindow()) return whole;
-  const wxWindow& rows = *list->GetTargetWindow();
-  const int border = (whole.width - list->GetClientSize().x) / 2;
-  const wxPoint origin = whole.GetPosition() + wxPoint(border, border) + rows.GetPosition();
-  return {origin, rows.GetSize()};
+  const auto* list = dynamic_cast<const ReportList*>(&window);
+  if (!list) return whole;
+  GtkWidget* tree = const_cast<ReportList*>(list)->GtkGetTreeView();
+  int rowsX = 0, rowsY = 0, x = 0, y = 0;
+  gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(tree), 0, 0, &rowsX, &rowsY);
+  if (!gtk_widget_translate_coordinates(tree, list->GetHandle(), rowsX, rowsY, &x, &y)) return whole;
+  return {whole.x + x, whole.y + y, whole.width - 2 * x, whole.height - y - x};
 }
 
 }  // namespace quillmere

@@ -4,19 +4,18 @@
 
 namespace quillmere {
 
-SelectionMarkFollower::SelectionMarkFollower(wxListCtrl& list, std::function<void(int row)> marked)
+SelectionMarkFollower::SelectionMarkFollower(ReportList& list, std::function<void(int row)> marked)
     : list_(list), marked_(std::move(marked)) {
-  list_.Bind(wxEVT_LIST_ITEM_SELECTED, &SelectionMarkFollower::OnMark, this);
-  list_.Bind(wxEVT_LIST_ITEM_FOCUSED, &SelectionMarkFollower::OnMark, this);
+  list_.Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &SelectionMarkFollower::OnMark, this);
 }
 
 SelectionMarkFollower::~SelectionMarkFollower() {
-  list_.Unbind(wxEVT_LIST_ITEM_SELECTED, &SelectionMarkFollower::OnMark, this);
-  list_.Unbind(wxEVT_LIST_ITEM_FOCUSED, &SelectionMarkFollower::OnMark, this);
+  list_.Unbind(wxEVT_DATAVIEW_SELECTION_CHANGED, &SelectionMarkFollower::OnMark, this);
 }
 
-void SelectionMarkFollower::OnMark(wxListEvent& event) {
-  marked_(static_cast<int>(event.GetIndex()));
+// A selection emptied (new rows) leaves the mark where it was.
+void SelectionMarkFollower::OnMark(wxDataViewEvent& event) {
+  if (const int row = list_.SelectedRow(); row >= 0) marked_(row);
   event.Skip();
 }
 

@@ -30,6 +30,12 @@ enum Control {
 inline constexpr const char* SearchNote = "searchNote";
 inline constexpr const char* SearchHint = "输入书名，按回车搜索";
 
+// The captions a screen reader names the search edit and the book list by
+// (layout names), and the page edit's name, which has no caption.
+inline constexpr const char* SearchCaption = "searchCaption";
+inline constexpr const char* ListCaption = "listCaption";
+inline constexpr const char* PageEditName = "页码";
+
 // The two ad panes, in the order they are navigated, with their pages on
 // the ad server.
 inline constexpr std::array<AdPanePlace, 2> AdPanePlaces = {{{LowerPane, "/rjgg/index.html"}, {TopPane, "/rjgg/guge.html"}}};

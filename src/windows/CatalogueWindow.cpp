@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/AccessibleName.h"
 #include "ui/ButtonCommands.h"
 #include "ui/Controls.h"
 #include "ui/DialogKeys.h"
@@ -34,7 +35,7 @@ CatalogueWindow::CatalogueWindow(Session& session) : session_(session), settings
   wxXmlResource& resources = *wxXmlResource::Get();
   resources.LoadFrame(this, nullptr, wxString::Format("%d", catalogue::Layout));
   panel_ = XRCCTRL(*this, "panel", wxPanel);
-  list_ = &ControlOf<wxListCtrl>(*this, catalogue::BookList);
+  list_ = &ControlOf<TextRowsList>(*this, catalogue::BookList);
   searchEdit_ = &ControlOf<wxTextCtrl>(*this, catalogue::SearchEdit);
   pageEdit_ = &ControlOf<wxTextCtrl>(*this, catalogue::PageEdit);
   panes_ = std::make_unique<AdPanes>(*panel_, catalogue::AdPanePlaces);
@@ -48,7 +49,10 @@ CatalogueWindow::CatalogueWindow(Session& session) : session_(session), settings
 
   SetIcons(ProgramIcons());
   // The fifth column holds the book address and is never seen.
-  StyleReportList(*list_, {{"文章标题", 110}, {"最新章节", 190}, {"作者", 70}, {"更新时间", 115}, {"网站地址", 0}});
+  list_->SetColumns({{"文章标题", 110}, {"最新章节", 190}, {"作者", 70}, {"更新时间", 115}, {"网站地址", 0}});
+  NameByCaption(*searchEdit_, *this, catalogue::SearchCaption);
+  NameForScreenReaders(*pageEdit_, Utf8Text(catalogue::PageEditName));
+  NameByCaption(*list_, *this, catalogue::ListCaption);
   BindCommands();
   panel_->Bind(wxEVT_PAINT, &CatalogueWindow::StartPanesAfterFirstPaint, this);
 
@@ -133,14 +137,12 @@ void CatalogueWindow::ShowCentred() {
 }
 
 void CatalogueWindow::ShowRows(const std::vector<CatalogueRow>& rows) {
-  list_->DeleteAllItems();
-  for (const CatalogueRow& row : rows) {
-    const long index = list_->InsertItem(list_->GetItemCount(), ToDisplay(row.title));
-    list_->SetItem(index, 1, ToDisplay(row.latestChapter));
-    list_->SetItem(index, 2, ToDisplay(row.author));
-    list_->SetItem(index, 3, ToDisplay(row.updateTime));
-    list_->SetItem(index, 4, AddressToDisplay(row.bookAddress));
-  }
+  std::vector<std::vector<wxString>> texts;
+  texts.reserve(rows.size());
+  for (const CatalogueRow& row : rows)
+    texts.push_back({ToDisplay(row.title), ToDisplay(row.latestChapter), ToDisplay(row.author),
+                     ToDisplay(row.updateTime), AddressToDisplay(row.bookAddress)});
+  list_->ShowRows(std::move(texts));
 }
 
 void CatalogueWindow::FetchListPage(const std::string& address, PageArrived done) {

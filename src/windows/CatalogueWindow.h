@@ -5,13 +5,13 @@
 #include <memory>
 
 #include <wx/frame.h>
-#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include "adpane/AdPane.h"
 #include "commands/CatalogueCommands.h"
 #include "ui/PageLoader.h"
+#include "ui/ReportList.h"
 #include "ui/SelectionMark.h"
 #include "session/Session.h"
 
@@ -51,7 +51,7 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   Session& session_;
   const Settings& settings_;
   wxPanel* panel_ = nullptr;
-  wxListCtrl* list_ = nullptr;
+  TextRowsList* list_ = nullptr;
   wxTextCtrl* searchEdit_ = nullptr;
   wxTextCtrl* pageEdit_ = nullptr;
   std::unique_ptr<AdPanes> panes_;

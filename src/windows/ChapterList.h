@@ -1,21 +1,21 @@
 #pragma once
-// The chapter list: a virtual report list that draws the rows the commands
+// The chapter list: a report list that draws the rows the commands
 // hand it (GBK bytes) and decodes only the rows it draws, so a book of
 // thousands of chapters fills it at once. Column 0 is the chapter address,
 // column 1 the chapter title (after a mark when it was downloaded).
 #include <functional>
 #include <vector>
 
-#include <wx/listctrl.h>
 
 #include "pages/BookPage.h"
+#include "ui/ReportList.h"
 
 namespace quillmere {
 
 // "↓ ": the chapter is in the library, readable without the site.
 inline constexpr const char* DownloadedMark = "↓ ";
 
-class ChapterListCtrl : public wxListCtrl {
+class ChapterListCtrl : public ReportList {
  public:
   // Shows these rows, with no row selected.
   void ShowRows(const std::vector<ChapterRow>& rows);
@@ -26,14 +26,13 @@ class ChapterListCtrl : public wxListCtrl {
   void MarkDownloaded(std::function<bool(const ChapterRow&)> downloaded) { downloaded_ = std::move(downloaded); }
 
  private:
-  const ChapterRow& Row(long item) const;
-  wxString OnGetItemText(long item, long column) const override;
-  wxItemAttr* OnGetItemAttr(long item) const override;
+  const ChapterRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+  wxString CellText(int row, int column) const override;
+  wxColour RowColour(int row) const override;
 
   std::vector<ChapterRow> rows_;
   std::function<bool(const ChapterRow&)> opened_;
   std::function<bool(const ChapterRow&)> downloaded_;
-  mutable wxItemAttr quieter_;
 
   wxDECLARE_DYNAMIC_CLASS(ChapterListCtrl);
 };

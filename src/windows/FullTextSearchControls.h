@@ -17,4 +17,9 @@ enum Control {
 // The list's columns, in order.
 enum Column { BookColumn, ChapterColumn, SnippetColumn };
 
+// The caption a screen reader names the words edit by (a layout name), and
+// the result list's name, which has no caption.
+inline constexpr const char* WordsCaption = "wordsCaption";
+inline constexpr const char* HitListName = "搜索结果";
+
 }  // namespace quillmere::fulltext

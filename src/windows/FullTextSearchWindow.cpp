@@ -1,10 +1,10 @@
 #include "windows/FullTextSearchWindow.h"
 
-#include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/AccessibleName.h"
 #include "ui/Controls.h"
 #include "ui/DialogKeys.h"
 #include "ui/GbkDisplay.h"
@@ -21,9 +21,11 @@ namespace quillmere {
 FullTextSearchWindow::FullTextSearchWindow(Session& session, wxWindow* parent)
     : session_(session), commands_(*this, session.TheLibrary()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", fulltext::Layout));
-  list_ = &ControlOf<wxListCtrl>(*this, fulltext::HitList);
+  list_ = &ControlOf<TextRowsList>(*this, fulltext::HitList);
   words_ = &ControlOf<wxTextCtrl>(*this, fulltext::WordsEdit);
-  StyleReportList(*list_, {{"书名", 110}, {"章节", 130}, {"摘录", 420}});
+  list_->SetColumns({{"书名", 110}, {"章节", 130}, {"摘录", 420}});
+  NameForScreenReaders(*list_, Utf8Text(fulltext::HitListName));
+  NameByCaption(*words_, *this, fulltext::WordsCaption);
   SetIcons(ProgramIcons());
   BindCommands();
   FitWithinWorkArea(*this);
@@ -54,25 +56,18 @@ void FullTextSearchWindow::Search() { commands_.Search(words_->GetValue().utf8_s
 
 // At most MostSearchHits rows, so the list holds them itself.
 void FullTextSearchWindow::ShowHits(const std::vector<SearchHit>& hits) {
-  list_->Freeze();
-  list_->DeleteAllItems();
-  for (std::size_t row = 0; row < hits.size(); ++row) {
-    const long item = list_->InsertItem(static_cast<long>(row), ToDisplay(hits[row].bookTitle));
-    list_->SetItem(item, fulltext::ChapterColumn, ToDisplay(hits[row].chapterTitle));
-    list_->SetItem(item, fulltext::SnippetColumn, Utf8Text(hits[row].snippet));
-  }
-  list_->Thaw();
+  std::vector<std::vector<wxString>> rows;
+  rows.reserve(hits.size());
+  for (const SearchHit& hit : hits)
+    rows.push_back({ToDisplay(hit.bookTitle), ToDisplay(hit.chapterTitle), Utf8Text(hit.snippet)});
+  list_->ShowRows(std::move(rows));
 }
 
 void FullTextSearchWindow::ShowStatus(const std::string& text) {
   ControlOf<wxStaticText>(*this, fulltext::StatusText).SetLabelText(Utf8Text(text));
 }
 
-// -1 clears the selection of every row.
-void FullTextSearchWindow::SelectRow(int row) {
-  if (row < 0) list_->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-  else list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-}
+void FullTextSearchWindow::SelectRow(int row) { list_->SelectRow(row); }
 
 void FullTextSearchWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
 

@@ -7,8 +7,8 @@
 
 #include "commands/FullTextSearchCommands.h"
 #include "session/Session.h"
+#include "ui/ReportList.h"
 
-class wxListCtrl;
 class wxTextCtrl;
 
 namespace quillmere {
@@ -20,7 +20,7 @@ class FullTextSearchWindow : public wxDialog, private FullTextSearchView {
   FullTextSearchWindow(Session& session, wxWindow* parent);
 
   const FullTextSearchCommands& Commands() const { return commands_; }
-  wxListCtrl* HitList() const { return list_; }
+  TextRowsList* HitList() const { return list_; }
   wxTextCtrl* WordsEdit() const { return words_; }
 
  private:
@@ -35,7 +35,7 @@ class FullTextSearchWindow : public wxDialog, private FullTextSearchView {
   void Search();
 
   Session& session_;
-  wxListCtrl* list_ = nullptr;
+  TextRowsList* list_ = nullptr;
   wxTextCtrl* words_ = nullptr;
   FullTextSearchCommands commands_;
 };

@@ -29,6 +29,12 @@ enum Control {
   OfflineNote = 1044,  // over the chapter list, shown once it is the library's
 };
 
+// The captions a screen reader names the chapter list, the introduction
+// edit and the reading pane by (layout names).
+inline constexpr const char* ListCaption = "listCaption";
+inline constexpr const char* IntroductionCaption = "introductionCaption";
+inline constexpr const char* PaneCaption = "paneCaption";
+
 // The five ad panes, in the order they are navigated, with their pages on
 // the ad server.
 inline constexpr std::array<AdPanePlace, 5> AdPanePlaces = {{{1033, "/rjgg/guge1.html"},

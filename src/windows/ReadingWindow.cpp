@@ -11,6 +11,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "commands/ContactTexts.h"
+#include "ui/AccessibleName.h"
 #include "ui/ButtonCommands.h"
 #include "ui/Controls.h"
 #include "ui/DialogKeys.h"
@@ -48,6 +49,14 @@ void AddToolWindowStyle() {
 
 ScreenRect ToScreenRect(const wxRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
+// What a screen reader says for the controls whose caption is a text or a
+// group box beside them rather than their own.
+void NameControlsByCaptions(wxWindow& window) {
+  NameByCaption(ControlOf<wxWindow>(window, reading::ChapterList), window, reading::ListCaption);
+  NameByCaption(ControlOf<wxWindow>(window, reading::IntroductionEdit), window, reading::IntroductionCaption);
+  NameByCaption(ControlOf<wxWindow>(window, reading::ReadingPane), window, reading::PaneCaption);
+}
+
 }  // namespace
 
 ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
@@ -68,6 +77,7 @@ ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
   auto* notice = XRCCTRL(*this, "notice", wxStaticText);
   notice->SetLabelText(Utf8Text(AdvertisingNotice(settings_)));
   notice->Wrap(notice->GetSize().GetWidth());
+  NameControlsByCaptions(*this);
   BindCommands();
   FitWithinWorkArea(*this);
   ShowTextSize();
@@ -180,20 +190,16 @@ void ReadingWindow::Start() {
   commands_.CollapseToToggleButton();
   SetTransparent(Opacity);
   commands_.ReadFacts();
-  StyleReportList(*chapterList_, {{"网址", 0}, {"文章目录", 220}});
+  chapterList_->SetColumns({{"网址", 0}, {"文章目录", 220}});
   panes_->Navigate(settings_.adBase);
   if (!startChapter_.empty()) commands_.OpenChapterAt(startChapter_);
 }
 
 void ReadingWindow::ShowRows(const std::vector<ChapterRow>& rows) { chapterList_->ShowRows(rows); }
 
-void ReadingWindow::SelectRow(int row) {
-  chapterList_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-  chapterList_->EnsureVisible(row);
-}
+void ReadingWindow::SelectRow(int row) { chapterList_->SelectRow(row); }
 
-void ReadingWindow::RedrawRow(int row) { chapterList_->RefreshItem(row); }
+void ReadingWindow::RedrawRow(int row) { chapterList_->RedrawRow(row); }
 
 void ReadingWindow::RedrawAllRows() { chapterList_->Refresh(); }
 

@@ -24,4 +24,9 @@ enum Control {
 // The list's columns, in order.
 enum Column { TitleColumn, AuthorColumn, ReadToColumn, LatestColumn, MarkColumn, DownloadColumn };
 
+// The caption a screen reader names the filter edit by (a layout name), and
+// the book list's name, which has no caption.
+inline constexpr const char* FilterCaption = "filterCaption";
+inline constexpr const char* BookListName = "书架上的书";
+
 }  // namespace quillmere::shelf

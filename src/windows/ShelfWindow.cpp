@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/AccessibleName.h"
 #include "ui/ButtonCommands.h"
 #include "ui/Controls.h"
 #include "ui/DialogKeys.h"
@@ -28,7 +29,9 @@ ShelfWindow::ShelfWindow(Session& session, wxWindow* parent)
       export_(*this, session.Exports(), wxStandardPaths::Get().GetDocumentsDir().utf8_string()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
-  StyleReportList(*list_, {{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
+  list_->SetColumns({{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
+  NameForScreenReaders(*list_, Utf8Text(shelf::BookListName));
+  NameByCaption(ControlOf<wxWindow>(*this, shelf::FilterEdit), *this, shelf::FilterCaption);
   SetIcons(ProgramIcons());
   BindCommands();
   FitWithinWorkArea(*this);

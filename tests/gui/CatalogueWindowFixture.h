@@ -34,7 +34,7 @@ class CatalogueWindowTest : public WindowTest {
 
   CatalogueWindow& Window() { return *window_; }
   const CatalogueCommands& State() { return window_->Commands(); }
-  wxListCtrl& List() { return ControlOf<wxListCtrl>(*window_, catalogue::BookList); }
+  TextRowsList& List() { return ControlOf<TextRowsList>(*window_, catalogue::BookList); }
   wxTextCtrl& PageEdit() { return ControlOf<wxTextCtrl>(*window_, catalogue::PageEdit); }
   void Click(int id) { ClickButton(*window_, id); }
   // The panes navigate once the window has painted: lets the toolkit run

@@ -65,21 +65,22 @@ TEST_F(CatalogueWindowTest, OpensWithAnEmptyListAndPageZeroAndFetchesNoList) {
 TEST_F(CatalogueWindowTest, BookListHasFiveColumnsOnTheListGreen) {
   const char* headings[] = {"文章标题", "最新章节", "作者", "更新时间", "网站地址"};
   const int widths[] = {110, 190, 70, 115, 0};
-  ASSERT_EQ(List().GetColumnCount(), 5);
-  for (int column = 0; column < 5; ++column) {
-    wxListItem item;
-    item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
-    List().GetColumn(column, item);
-    EXPECT_EQ(Utf8(item.GetText()), headings[column]) << column;
-    EXPECT_EQ(item.GetAlign(), wxLIST_FORMAT_LEFT) << column;
-    EXPECT_EQ(List().GetColumnWidth(column), widths[column]) << column;
+  ASSERT_EQ(List().GetColumnCount(), 5u);
+  LetWindowsSettle();
+  for (unsigned column = 0; column < 5; ++column) {
+    const wxDataViewColumn& shown = *List().GetColumn(column);
+    EXPECT_EQ(Utf8(shown.GetTitle()), headings[column]) << column;
+    EXPECT_EQ(shown.GetAlignment(), wxALIGN_LEFT) << column;
+    // The hidden address column is not shown; the last shown column also
+    // takes what the list has to spare beyond the written widths.
+    if (widths[column] == 0) EXPECT_TRUE(shown.IsHidden()) << column;
+    else if (column == 3) EXPECT_GE(shown.GetWidth(), widths[column]);
+    else EXPECT_EQ(shown.GetWidth(), widths[column]) << column;
   }
   EXPECT_EQ(List().GetBackgroundColour(), wxColour(104, 183, 37));
-  const long style = List().GetWindowStyleFlag();
-  EXPECT_TRUE(style & wxLC_REPORT);
-  EXPECT_TRUE(style & wxLC_SINGLE_SEL);
-  EXPECT_TRUE(style & wxLC_HRULES);
-  EXPECT_TRUE(style & wxLC_VRULES);
+  EXPECT_FALSE(List().HasFlag(wxDV_MULTIPLE));
+  EXPECT_TRUE(List().HasFlag(wxDV_HORIZ_RULES));
+  EXPECT_TRUE(List().HasFlag(wxDV_VERT_RULES));
 }
 
 TEST_F(CatalogueWindowTest, PanesNavigateLowerLeftThenTopRight) {

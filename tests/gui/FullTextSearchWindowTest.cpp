@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -135,7 +134,7 @@ class FullTextSearchWindowTest : public CatalogueWindowTest {
     LetWindowsSettle();
     return *search_;
   }
-  wxListCtrl& Hits() { return *search_->HitList(); }
+  TextRowsList& Hits() { return *search_->HitList(); }
   std::string Cell(long row, int column) { return Hits().GetItemText(row, column).utf8_string(); }
   std::string Status() { return ControlOf<wxStaticText>(*search_, fulltext::StatusText).GetLabel().utf8_string(); }
   // Types the words and presses Enter in the edit, until the answer is shown.
@@ -182,11 +181,8 @@ TEST_F(FullTextSearchWindowTest, TheShelfsButtonAndCtrlFOpenTheSearchWindowModal
   OpenSearch();
   EXPECT_EQ(search_->GetTitle().utf8_string(), "全文搜索");
   std::vector<std::string> headings;
-  for (int column = 0; column < Hits().GetColumnCount(); ++column) {
-    wxListItem heading;
-    Hits().GetColumn(column, heading);
-    headings.push_back(heading.GetText().utf8_string());
-  }
+  for (unsigned column = 0; column < Hits().GetColumnCount(); ++column)
+    headings.push_back(Hits().GetColumn(column)->GetTitle().utf8_string());
   EXPECT_EQ(headings, (std::vector<std::string>{"书名", "章节", "摘录"}));
 
   // F1 asks for the window's own help topic.

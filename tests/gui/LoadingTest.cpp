@@ -79,7 +79,7 @@ std::string NoteOver(const wxWindow& control) {
 
 // Whether the note over list leaves its column headers to be read: it lies
 // wholly below them, inside the list.
-::testing::AssertionResult NoteBelowTheHeaders(const wxListCtrl& list) {
+::testing::AssertionResult NoteBelowTheHeaders(ReportList& list) {
   const wxStaticText* note = NoteWindowOver(list);
   if (!note) return ::testing::AssertionFailure() << "no note over the list";
   const wxRect headers = ColumnHeadersRect(list), shown = note->GetScreenRect();

@@ -71,13 +71,7 @@ std::string ReadingWindowTest::Shown(const std::string& gbk) {
 
 wxRect ReadingWindowTest::ToggleRect() const { return ControlOf<wxButton>(*window_, reading::TogglePaneButton).GetScreenRect(); }
 
-// The generic list lays its rows out when it is idle, and only a row on
-// screen can be clicked.
-void ReadingWindowTest::DoubleClickChapter(int row) {
-  window_->ChapterList()->EnsureVisible(row);
-  LetWindowsSettle();
-  DoubleClickList(*window_->ChapterList(), row);
-}
+void ReadingWindowTest::DoubleClickChapter(int row) { DoubleClickList(*window_->ChapterList(), row); }
 
 std::vector<std::string> ReadingWindowTest::SiteTargets() const {
   std::vector<std::string> targets;

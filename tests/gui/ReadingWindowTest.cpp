@@ -82,17 +82,16 @@ TEST_F(ReadingWindowOpen, StartShowsTheFactsCollapsedWithAnEmptyChapterList) {
   EXPECT_EQ(Commands().CurrentChapter(), -1);
 
   EXPECT_EQ(List().GetBackgroundColour(), wxColour(104, 183, 37));
-  EXPECT_TRUE(List().HasFlag(wxLC_HRULES) && List().HasFlag(wxLC_VRULES));
-  ASSERT_EQ(List().GetColumnCount(), 2);
-  wxListItem column;
-  column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
-  ASSERT_TRUE(List().GetColumn(0, column));
-  EXPECT_EQ(column.GetText().utf8_string(), "网址");
-  EXPECT_EQ(column.GetWidth(), 0);
-  ASSERT_TRUE(List().GetColumn(1, column));
-  EXPECT_EQ(column.GetText().utf8_string(), "文章目录");
-  EXPECT_EQ(column.GetWidth(), 220);
-  EXPECT_EQ(column.GetAlign(), wxLIST_FORMAT_LEFT);
+  EXPECT_TRUE(List().HasFlag(wxDV_HORIZ_RULES) && List().HasFlag(wxDV_VERT_RULES));
+  ASSERT_EQ(List().GetColumnCount(), 2u);
+  LetWindowsSettle();
+  const wxDataViewColumn& address = *List().GetColumn(0);
+  EXPECT_EQ(address.GetTitle().utf8_string(), "网址");
+  EXPECT_TRUE(address.IsHidden()) << "the address is never seen";
+  const wxDataViewColumn& title = *List().GetColumn(1);
+  EXPECT_EQ(title.GetTitle().utf8_string(), "文章目录");
+  EXPECT_GE(title.GetWidth(), 220) << "the one shown column also takes what the list has to spare";
+  EXPECT_EQ(title.GetAlignment(), wxALIGN_LEFT);
   EXPECT_EQ(List().GetItemCount(), 0);
 
   EXPECT_TRUE(SiteTargets().empty()) << "the start reads in.txt and fetches nothing";
@@ -296,13 +295,10 @@ TEST_F(ReadingWindowOpen, SteppingLeavesTheSelectionSoADoubleClickRereadsTheMark
   ClickButton(Window(), NextChapter);
   ASSERT_EQ(Commands().CurrentChapter(), 3);
   EXPECT_EQ(Commands().SelectionMark(), 2);
-  EXPECT_EQ(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
+  EXPECT_EQ(List().SelectedRow(), 2);
 
   // A double-click where no row is, below the rows or between clicks.
-  wxMouseEvent doubleClick(wxEVT_LEFT_DCLICK);
-  doubleClick.SetEventObject(List().GetTargetWindow());
-  List().GetTargetWindow()->GetEventHandler()->ProcessEvent(doubleClick);
-  FinishPageLoads();
+  DoubleClickList(List());
   EXPECT_EQ(Commands().CurrentChapter(), 2);
   EXPECT_EQ(Label(reading::ChapterTitleText), AsShown(demo::ChapterTitle(book_, 3)));
 }
@@ -476,7 +472,7 @@ TEST_F(ReadingWindowOpen, TheIndexShownAgainSelectsTheChapterLastRead) {
   ClickButton(Window(), ViewIndex);
   SettleLibrary();
   EXPECT_EQ(Commands().SelectionMark(), 1);
-  EXPECT_EQ(List().GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+  EXPECT_EQ(List().SelectedRow(), 1);
   EXPECT_EQ(Commands().CurrentChapter(), -1) << "nothing else changes until a chapter is opened";
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{demo::BookPath(book_.id), demo::IndexPath(book_.id)}));
   EXPECT_TRUE(Commands().WasOpened(Commands().Row(1)));

@@ -79,7 +79,7 @@ TEST_F(SilentAdServer, LeavesBothWindowsWorkingWithNoBox) {
   catalogue->ShowCentred();
   LetWindowsSettle();
   ClickButton(*catalogue, 1003);  // 玄幻魔法
-  EXPECT_GT(ControlOf<wxListCtrl>(*catalogue, 1015).GetItemCount(), 0);
+  EXPECT_GT(ControlOf<TextRowsList>(*catalogue, 1015).GetItemCount(), 0);
 
   const demo::Book book = DemoBook(demo::Awkward::EntityTitles);
   HandOff(book);

@@ -114,13 +114,8 @@ class Soak : public CatalogueWindowTest {
     Click(catalogue::GoButton);
   }
 
-  // A row of the list brought into view, where the mouse can reach it.
-  long RowInView() {
-    const long row = Between(0, List().GetItemCount() - 1);
-    List().EnsureVisible(row);
-    LetWindowsSettle();
-    return row;
-  }
+  // A row of the list (a click brings it into view).
+  long RowInView() { return Between(0, List().GetItemCount() - 1); }
 
   void SelectRow() {
     const long row = RowInView();
@@ -231,8 +226,6 @@ class Soak : public CatalogueWindowTest {
     const int row = Between(0, 2) == 0 ? Between(0, list.GetItemCount() - 1)
                                        : std::clamp(current + Between(-2, 2), 0, list.GetItemCount() - 1);
     Announce("reading window: double-click on chapter row " + std::to_string(row));
-    list.EnsureVisible(row);
-    LetWindowsSettle();
     DoubleClickList(list, row);
   }
 

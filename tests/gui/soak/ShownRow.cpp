@@ -19,7 +19,7 @@ void PrintTo(const ShownRow& row, std::ostream* out) {
        << row.address << "}";
 }
 
-ShownRow ListRow(const wxListCtrl& list, long row) {
+ShownRow ListRow(const ReportList& list, long row) {
   const auto cell = [&](int column) { return list.GetItemText(row, column).utf8_string(); };
   return {cell(0), cell(1), cell(2), cell(3), cell(4)};
 }

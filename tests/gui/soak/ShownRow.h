@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include <wx/listctrl.h>
+#include "ui/ReportList.h"
 
 namespace quillmere::testing {
 
@@ -21,7 +21,7 @@ struct ShownRow {
 void PrintTo(const ShownRow& row, std::ostream* out);
 
 // The five cells of a catalogue list row.
-ShownRow ListRow(const wxListCtrl& list, long row);
+ShownRow ListRow(const ReportList& list, long row);
 
 // What in.txt and Address.txt in the hand-off folder hold, read the way the
 // reading window reads them, the facts decoded as the list decodes them;

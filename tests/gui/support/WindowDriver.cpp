@@ -8,13 +8,12 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include "ui/PageLoader.h"
 
 namespace quillmere::testing {
 namespace {
-
-// The generic list draws its rows in its scroll target, which takes the mouse.
-wxWindow& ItemArea(wxListCtrl& list) { return *list.GetTargetWindow(); }
 
 void SendMouse(wxWindow& window, wxEventType type, wxPoint at) {
   wxMouseEvent event(type);
@@ -25,12 +24,19 @@ void SendMouse(wxWindow& window, wxEventType type, wxPoint at) {
   window.GetEventHandler()->ProcessEvent(event);
 }
 
-// Where row's first cell lies in the item area's own coordinates.
-wxPoint RowPoint(wxListCtrl& list, long row) {
-  wxRect rect;
-  if (!list.GetItemRect(row, rect, wxLIST_RECT_LABEL)) throw std::logic_error("no such row");
-  const wxPoint screen = list.ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2));
-  return ItemArea(list).ScreenToClient(screen);
+GtkTreeView* TreeView(ReportList& list) { return GTK_TREE_VIEW(list.GtkGetTreeView()); }
+
+// Where row's first shown cell lies in the tree view's own coordinates, as
+// its mouse events give them.
+wxPoint RowPoint(ReportList& list, long row) {
+  if (row < 0 || row >= list.GetItemCount()) throw std::logic_error("no such row");
+  GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(row), -1);
+  GdkRectangle cell;
+  gtk_tree_view_get_cell_area(TreeView(list), path, nullptr, &cell);
+  gtk_tree_path_free(path);
+  int x = 0, y = 0;
+  gtk_tree_view_convert_bin_window_to_widget_coords(TreeView(list), cell.x + 4, cell.y + cell.height / 2, &x, &y);
+  return {x, y};
 }
 
 }  // namespace
@@ -75,26 +81,27 @@ void PressKeyWithoutWaiting(wxWindow& window, int keyCode, int modifiers) {
   window.GetEventHandler()->ProcessEvent(event);
 }
 
-void ClickListRow(wxListCtrl& list, long row) {
-  // The list ignores the mouse until it has laid out rows added since its
-  // last idle time.
+void ClickListRow(ReportList& list, long row) {
   LetWindowsSettle();
-  const wxPoint at = RowPoint(list, row);
-  SendMouse(ItemArea(list), wxEVT_LEFT_DOWN, at);
-  SendMouse(ItemArea(list), wxEVT_LEFT_UP, at);
+  if (row < 0 || row >= list.GetItemCount()) throw std::logic_error("no such row");
+  list.SetFocus();
+  GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(row), -1);
+  gtk_tree_view_set_cursor(TreeView(list), path, nullptr, FALSE);
+  gtk_tree_path_free(path);
+  LetWindowsSettle();
 }
 
-void DoubleClickList(wxListCtrl& list, long row) {
+void DoubleClickList(ReportList& list, long row) {
   wxPoint at;
   if (row >= 0) {
     ClickListRow(list, row);
     at = RowPoint(list, row);
   } else {
     LetWindowsSettle();
-    const wxSize area = ItemArea(list).GetClientSize();
+    const wxSize area = list.GetClientSize();
     at = wxPoint(area.x / 2, area.y - 4);
   }
-  SendMouse(ItemArea(list), wxEVT_LEFT_DCLICK, at);
+  SendMouse(list, wxEVT_LEFT_DCLICK, at);
   FinishPageLoads();
 }
 
@@ -127,10 +134,21 @@ bool WaitFor(const std::function<bool()>& condition) {
   return condition();
 }
 
-wxRect ColumnHeadersRect(const wxListCtrl& list) {
-  for (const wxWindow* child : list.GetChildren())
-    if (child != list.GetTargetWindow() && child->IsShown()) return child->GetScreenRect();
-  throw std::logic_error("the list shows no column headers");
+wxRect ColumnHeadersRect(ReportList& list) {
+  GtkTreeViewColumn* first = nullptr;
+  for (int column = 0; GtkTreeViewColumn* shown = gtk_tree_view_get_column(TreeView(list), column); ++column)
+    if (gtk_tree_view_column_get_visible(shown)) {
+      first = shown;
+      break;
+    }
+  GtkWidget* header = first ? gtk_tree_view_column_get_button(first) : nullptr;
+  if (!header || !gtk_widget_get_visible(header)) throw std::logic_error("the list shows no column headers");
+  GtkAllocation place;
+  gtk_widget_get_allocation(header, &place);
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(header, list.GetHandle(), 0, 0, &x, &y);
+  const wxPoint origin = list.GetScreenPosition() + wxPoint(x, y);
+  return {origin.x, origin.y, list.GetSize().x - 2 * x, place.height};
 }
 
 void ClickWithMouse(wxWindow& control) {

@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <string>
 
-#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include "ui/Controls.h"
+#include "ui/ReportList.h"
 
 namespace quillmere::testing {
 
@@ -28,11 +28,12 @@ void TypeInto(wxTextCtrl& edit, const std::string& utf8);
 void PressKey(wxWindow& window, int keyCode, int modifiers = wxMOD_NONE);
 void PressKeyWithoutWaiting(wxWindow& window, int keyCode, int modifiers = wxMOD_NONE);
 
-// A mouse click on row of a report list, selecting it as the user would.
-void ClickListRow(wxListCtrl& list, long row);
-// A double-click in the list's item area: on row, or below the rows when
-// row is -1.
-void DoubleClickList(wxListCtrl& list, long row = -1);
+// A mouse click on row of a report list, selecting it as the user would:
+// the tree view's cursor put on the row, as its click handler does.
+void ClickListRow(ReportList& list, long row);
+// A double-click in the list's rows: on row, or below the rows when row is
+// -1.
+void DoubleClickList(ReportList& list, long row = -1);
 
 // A mouse move at client position x, y of window, delivered to it.
 void MoveMouseOver(wxWindow& window, int x, int y);
@@ -49,9 +50,9 @@ void FinishPageLoads();
 // settles; whether it held.
 bool WaitFor(const std::function<bool()>& condition);
 
-// The screen rectangle of a report list's column headers: the generic list's
-// child window that is not the one drawing the rows.
-wxRect ColumnHeadersRect(const wxListCtrl& list);
+// The screen rectangle of a report list's column headers: the first
+// column's header button, across the list.
+wxRect ColumnHeadersRect(ReportList& list);
 
 // Input through the X server, as the user's mouse and keyboard give it: what
 // a toolkit grab or a disabled window keeps from a window is kept from these
