@@ -166,9 +166,10 @@ void BM_OpenShelfOf2000Books(benchmark::State& state) {
   HostBudget budget{Politeness{}};
   ShelfCheck check(tasks.Poster(), budget, "bench");
   ShelfDownload download(library, 2, budget, tasks.Poster(), "bench");
+  ChapterReread reread(library, budget, tasks.Poster(), "bench");
   for (auto _ : state) {
     ShelfRows view;
-    ShelfCommands commands(view, library, check, download);
+    ShelfCommands commands(view, library, check, download, reread);
     commands.Open();
     tasks.RunUntil([&] { return view.shown > 0; });
     state.PauseTiming();
@@ -188,8 +189,9 @@ void BM_FilterShelfOf2000Books(benchmark::State& state) {
   HostBudget budget{Politeness{}};
   ShelfCheck check(tasks.Poster(), budget, "bench");
   ShelfDownload download(library, 2, budget, tasks.Poster(), "bench");
+  ChapterReread reread(library, budget, tasks.Poster(), "bench");
   ShelfRows view;
-  ShelfCommands commands(view, library, check, download);
+  ShelfCommands commands(view, library, check, download, reread);
   commands.Open();
   tasks.RunUntil([&] { return view.shown > 0; });
   commands.StopCheck();

@@ -489,7 +489,7 @@ TEST_F(EmptySiteIndex, ABookWithDownloadsIsListedFromTheLibraryAndItsIndexKept) 
   }
   {
     LibraryChapterSink sink(LibraryFile(), "http://h/book/1.html", ThreeChapters);
-    ASSERT_EQ(sink.StoreText(ThreeChapters[1], "stored two"), std::nullopt);
+    ASSERT_EQ(sink.StoreText(ThreeChapters[1], "stored two", false), std::nullopt);
   }
   view.pages["http://h/i/index.html"] = "<html><body>maintenance</body></html>";
   ReadingCommands commands(view, TheLibrary());

@@ -45,15 +45,19 @@ class KeptChapters : public ChapterSink {
  public:
   std::map<std::string, std::string> texts;  // by chapter address
   std::vector<std::string> missing;
+  std::set<std::string> suspects;            // the chapters kept marked suspect
+  std::int64_t median = 0;                   // what the book's kept chapters measure, as the test says
   std::optional<std::string> refusal;        // given for every chapter when set
   bool overlapped = false;                   // a call came while another was under way
 
-  std::optional<std::string> StoreText(const ChapterRow& chapter, std::string_view text) override {
+  std::optional<std::string> StoreText(const ChapterRow& chapter, std::string_view text, bool suspect) override {
     const Call call(*this);
     if (refusal) return refusal;
     texts[chapter.address] = std::string(text);
+    if (suspect) suspects.insert(chapter.address);
     return std::nullopt;
   }
+  std::int64_t MedianLength() override { return median; }
   std::optional<std::string> StoreMissing(const ChapterRow& chapter) override {
     const Call call(*this);
     if (refusal) return refusal;
