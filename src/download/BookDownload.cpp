@@ -121,9 +121,10 @@ void BookDownload::Store(const ChapterRow& chapter, const std::optional<std::str
   }
   {
     std::lock_guard lock(mutex_);
-    // A suspect page is no answer of the site's either: the failures in a
-    // row go on counting.
-    if (!suspect) failuresInRow_ = 0;
+    // A suspect page kept is a failed request all the same: the failures
+    // in a row go on counting.
+    if (suspect) CountFailureInRow(GbkToUtf8(chapter.title) + "的页面不像正文");
+    else failuresInRow_ = 0;
     if (problem) {
       Halt(DownloadEnd::Paused, "无法保存下载的章节，下载已暂停：" + *problem);
     } else {
