@@ -304,9 +304,9 @@ void ReadingCommands::FetchChapter(int row, const ChapterRow& chapter) {
 }
 
 // A page without the text's start leaves the pane and the current chapter
-// as a failed fetch does, and nothing is read ahead from it.
-// A downloaded chapter kept with a suspect text is only fetched by
-// 重新下载: a trusted text then takes its place in the library.
+// as a failed fetch does, and nothing is read ahead from it. A downloaded
+// chapter kept with a suspect text is fetched only by 重新下载: a trusted
+// text then takes its place in the library.
 void ReadingCommands::ShowChapter(int row, const std::string& page) {
   if (SaysLayoutChanged(view_, PageKind::Chapter, page)) return;
   const std::string text = ExtractChapterText(page);
@@ -316,6 +316,7 @@ void ReadingCommands::ShowChapter(int row, const std::string& page) {
   ShowText(row, text, suspect);
 }
 
+// A chapter load of the library's under way is dropped: the site is asked.
 void ReadingCommands::RedownloadChapter() {
   if (!suspectShown_ || currentChapter_ < 0) return;
   view_.ShowChapterTitle(Row(currentChapter_).title);
