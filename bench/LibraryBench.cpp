@@ -46,6 +46,7 @@ class InstantView : public ReadingView {
   void ShowChapterTitle(const std::string&) override {}
   void ShowChapterText(const std::string&) override {}
   void ShowOfflineNote() override {}
+  void ShowSuspectNote(const std::string&) override {}
   void RedrawRow(int) override {}
   void RedrawAllRows() override {}
   ScreenRect WindowRect() const override { return {}; }
