@@ -181,11 +181,13 @@ double ResidentMegabytes() {
 // Counts what a download hands it and keeps nothing: the download alone.
 class CountingSink : public ChapterSink {
  public:
-  std::optional<std::string> StoreText(const ChapterRow&, std::string_view text) override {
+  std::optional<std::string> StoreText(const ChapterRow&, std::string_view text, bool) override {
     bytes += text.size();
     return std::nullopt;
   }
   std::optional<std::string> StoreMissing(const ChapterRow&) override { return std::nullopt; }
+  // Nothing kept: each chapter is judged by its words alone.
+  std::int64_t MedianLength() override { return 0; }
   std::size_t bytes = 0;
 };
 

@@ -46,6 +46,7 @@ class InstantView : public ReadingView {
   void ShowChapterTitle(const std::string&) override {}
   void ShowChapterText(const std::string&) override {}
   void ShowOfflineNote() override {}
+  void ShowSuspectNote(const std::string&) override {}
   void RedrawRow(int) override {}
   void RedrawAllRows() override {}
   ScreenRect WindowRect() const override { return {}; }
@@ -166,9 +167,10 @@ void BM_OpenShelfOf2000Books(benchmark::State& state) {
   HostBudget budget{Politeness{}};
   ShelfCheck check(tasks.Poster(), budget, "bench");
   ShelfDownload download(library, 2, budget, tasks.Poster(), "bench");
+  ChapterReread reread(library, budget, tasks.Poster(), "bench");
   for (auto _ : state) {
     ShelfRows view;
-    ShelfCommands commands(view, library, check, download);
+    ShelfCommands commands(view, library, check, download, reread);
     commands.Open();
     tasks.RunUntil([&] { return view.shown > 0; });
     state.PauseTiming();
@@ -188,8 +190,9 @@ void BM_FilterShelfOf2000Books(benchmark::State& state) {
   HostBudget budget{Politeness{}};
   ShelfCheck check(tasks.Poster(), budget, "bench");
   ShelfDownload download(library, 2, budget, tasks.Poster(), "bench");
+  ChapterReread reread(library, budget, tasks.Poster(), "bench");
   ShelfRows view;
-  ShelfCommands commands(view, library, check, download);
+  ShelfCommands commands(view, library, check, download, reread);
   commands.Open();
   tasks.RunUntil([&] { return view.shown > 0; });
   commands.StopCheck();

@@ -14,6 +14,13 @@ namespace {
 
 void Say(std::FILE* errors, const std::string& text) { std::fprintf(errors, "Quillmere: %s\n", text.c_str()); }
 
+// A chapter's title on a line of its own, whatever line ends the site put in.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return text;
+}
+
 // Columns a UTF-8 text takes on a terminal: the characters from U+3000 on
 // (Chinese and its punctuation among them) take two.
 int TerminalWidth(const std::string& utf8) {
@@ -124,11 +131,17 @@ int ExportFromCommandLine(CommandLineSession& session, const ExportRequest& requ
     Say(errors, error.what());
     return 2;
   }
-  if (const int missing = MissingChapters(*book); missing > 0) {
+  const int missing = MissingChapters(*book);
+  if (missing > 0)
     Say(errors, "已写入 " + request.file.string() + "，其中 " + std::to_string(missing) + " 章没有下载到正文");
-    return 1;
+  const std::vector<std::string> suspect = SuspectChapterTitles(*book);
+  if (!suspect.empty()) {
+    Say(errors, "已写入 " + request.file.string() + "，其中 " + std::to_string(suspect.size()) +
+                    " 章可疑（看来是网站的拦截页或不完整的正文，以后再导出时会重新下载）：");
+    for (const std::string& title : suspect) std::fprintf(errors, "  %s\n", OneLine(title).c_str());
+    return 3;
   }
-  return 0;
+  return missing > 0 ? 1 : 0;
 }
 
 }  // namespace quillmere

@@ -37,9 +37,10 @@ struct ProgressLine {
 // is.
 // errors gets what went wrong, in Chinese (what the library cannot do, it
 // says on standard error itself). 0 when every chapter is in the file; 1
-// when the file was written with chapters missing; 2 when no file was
-// written (the book not on the shelf, no index to be had, the file not to be
-// written).
+// when the file was written with chapters missing; 3 when it was written
+// with chapters whose text is suspect (listed on errors, one title a line;
+// missing chapters are said too); 2 when no file was written (the book not
+// on the shelf, no index to be had, the file not to be written).
 int ExportFromCommandLine(CommandLineSession& session, const ExportRequest& request, ProgressLine progress,
                           std::FILE* errors);
 

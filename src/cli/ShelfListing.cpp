@@ -65,6 +65,8 @@ int ListShelf(CommandLineSession& session, const ShelfListingRequest& request, s
         },
         [&pausedHosts](const std::string& host) { pausedHosts.push_back(host); });
     loop.RunUntil([&] { return done == books.size(); });
+    // The chapters the check set to be read again are read before the end.
+    loop.RunUntil([&] { return !session.TheSession().Reread().Busy(); });
     books = LoadShelf(library, loop);
   }
 

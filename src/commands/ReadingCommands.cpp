@@ -4,6 +4,7 @@
 
 #include "commands/LayoutBox.h"
 #include "pages/ChapterText.h"
+#include "pages/SuspectChapter.h"
 #include "site/WebAddress.h"
 #include "text/GbkText.h"
 #include "userfiles/HandOff.h"
@@ -271,7 +272,7 @@ void ReadingCommands::LoadChapter(int row) {
     aheadPage_.reset();
     view_.StopFetch(Load::Chapter);
     chapterLoading_ = false;
-    if (aheadIsText_) ShowText(row, page);
+    if (aheadIsText_) ShowText(row, page, record_.WasSuspect(chapter.address));
     else ShowChapter(row, page);
     return;
   }
@@ -289,7 +290,7 @@ void ReadingCommands::LoadChapter(int row) {
       return;
     }
     chapterLoading_ = false;
-    ShowText(row, *text);
+    ShowText(row, *text, record_.WasSuspect(chapter.address));
   });
 }
 
@@ -303,14 +304,31 @@ void ReadingCommands::FetchChapter(int row, const ChapterRow& chapter) {
 }
 
 // A page without the text's start leaves the pane and the current chapter
-// as a failed fetch does, and nothing is read ahead from it.
+// as a failed fetch does, and nothing is read ahead from it. A downloaded
+// chapter kept with a suspect text is fetched only by 重新下载: a trusted
+// text then takes its place in the library.
 void ReadingCommands::ShowChapter(int row, const std::string& page) {
   if (SaysLayoutChanged(view_, PageKind::Chapter, page)) return;
-  ShowText(row, ExtractChapterText(page));
+  const std::string text = ExtractChapterText(page);
+  const bool suspect = JudgeChapterText(text, record_.MedianLength()).Suspect();
+  const ChapterRow chapter = Row(row);
+  if (!suspect && record_.WasSuspect(chapter.address)) record_.KeepText(chapter, row, text);
+  ShowText(row, text, suspect);
 }
 
-void ReadingCommands::ShowText(int row, const std::string& text) {
+// A chapter load of the library's under way is dropped: the site is asked.
+void ReadingCommands::RedownloadChapter() {
+  if (!suspectShown_ || currentChapter_ < 0) return;
+  view_.ShowChapterTitle(Row(currentChapter_).title);
+  ++chapterLoads_;
+  askedChapter_ = currentChapter_;
+  FetchChapter(currentChapter_, Row(currentChapter_));
+}
+
+void ReadingCommands::ShowText(int row, const std::string& text, bool suspect) {
   view_.ShowChapterText(text);
+  suspectShown_ = suspect;
+  view_.ShowSuspectNote(suspect ? SuspectChapterNote : "");
   currentChapter_ = row;
   chapterTitle_ = Row(row).title;
   record_.RecordOpened(Row(row));
@@ -345,6 +363,8 @@ void ReadingCommands::ReadAheadAfter(int row) {
   const bool downloaded = record_.WasDownloaded(aheadAddress_);
   auto arrived = [this, address = aheadAddress_, downloaded](std::optional<std::string> pageOrText) {
     if (!pageOrText || address != aheadAddress_) return;
+    // A block page read ahead is not kept: 下一页 asks the site again.
+    if (!downloaded && JudgeChapterText(ExtractChapterText(*pageOrText), record_.MedianLength()).Suspect()) return;
     aheadPage_ = std::move(pageOrText);
     aheadIsText_ = downloaded;
   };

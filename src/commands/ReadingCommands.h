@@ -53,6 +53,9 @@ class ReadingView {
   // The note 离线阅读 over the chapter list: the site could not be reached
   // and the list is the library's.
   virtual void ShowOfflineNote() = 0;
+  // The one-line note above the reading pane with its 重新下载 button, for a
+  // chapter whose text is suspect (UTF-8); an empty note hides both.
+  virtual void ShowSuspectNote(const std::string& note) = 0;
 
   // The whole window's rectangle, and the pane toggle button's.
   virtual ScreenRect WindowRect() const = 0;
@@ -84,6 +87,10 @@ class ReadingView {
   virtual bool OpenInBrowser(const std::string& browserArgument) = 0;
 };
 
+// Above a chapter whose text looks like no chapter (JudgeChapterText), or
+// was kept marked so by a download.
+inline constexpr const char* SuspectChapterNote = "本章可疑：看来是网站的拦截页或不完整的正文，可以重新下载";
+
 inline constexpr int ExpandedWidth = 1155;
 inline constexpr int CollapsedWidth = 660;
 
@@ -106,6 +113,10 @@ class ReadingCommands {
   void GoToPreviousChapter();   // "上一页"
   void TogglePane();            // "展开阅读页" / "关闭阅读页"
   void DownloadTxt();           // "TXT下载"
+  // "重新下载" beside the note over a suspect chapter: the chapter asked of
+  // the site again, and kept in the library in place of the suspect text
+  // when it was downloaded and now looks like a chapter.
+  void RedownloadChapter();
   // A window opened at a chapter (a full-text search result): the book's
   // index is loaded as 在线阅读 loads it, then the chapter with that address
   // is opened; a box says so when the index no longer lists it.
@@ -149,7 +160,8 @@ class ReadingCommands {
   void LoadChapter(int row);
   void FetchChapter(int row, const ChapterRow& chapter);
   void ShowChapter(int row, const std::string& page);
-  void ShowText(int row, const std::string& text);
+  // suspect: the text looks like no chapter, and the note says so.
+  void ShowText(int row, const std::string& text, bool suspect);
   void StopChapterLoad();
   void MarkLastRead();
   // The book whose history is shown and recorded: the one Address.txt
@@ -191,6 +203,8 @@ class ReadingCommands {
   std::string aheadAddress_;
   std::optional<std::string> aheadPage_;
   bool aheadIsText_ = false;
+  // The chapter shown is suspect: 重新下载 asks for it again.
+  bool suspectShown_ = false;
 };
 
 }  // namespace quillmere

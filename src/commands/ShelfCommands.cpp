@@ -24,8 +24,18 @@ std::string NewChaptersMark(std::int64_t count) {
   return count > 0 ? "有 " + std::to_string(count) + " 章更新" : std::string();
 }
 
+ShelfCommands::ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check, ShelfDownload& download,
+                             ChapterReread& reread)
+    : view_(view), library_(library), check_(check), download_(download), reread_(reread) {
+  reread_.Listen(lifetime_.Guard([this](const std::string& book, int changed) {
+    if (changed > 0) RecountBook(book);
+  }));
+}
+
 ShelfCommands::~ShelfCommands() {
   check_.Cancel();
+  reread_.Stop();
+  reread_.Listen({});
   download_.Abandon();
 }
 
@@ -114,6 +124,7 @@ void ShelfCommands::CheckAll() {
 }
 
 void ShelfCommands::StopCheck() {
+  reread_.Stop();
   if (!Checking()) return;
   check_.Cancel();
   ++round_;
@@ -266,6 +277,7 @@ void ShelfCommands::StartNextDownload() {
 void ShelfCommands::DownloadEnded(const std::string& book, const ShelfDownload::Ended& end) {
   if (!end.row.empty()) downloaded_[book] = end.row;
   ShowDownloadRow(book);
+  if (!end.row.empty()) RecountBook(book);
   view_.ShowDownloadStatus(end.status);
   if (!end.box.empty()) {
     ForgetWaiting();
@@ -301,13 +313,30 @@ void ShelfCommands::ShowDownloadRow(const std::string& book) {
   view_.ShowRow(found->second.row, row);
 }
 
+// The chapters found suspect or changed follow what is downloaded: "已下载，
+// 2 章可疑，3 章已更新".
 std::string ShelfCommands::DownloadText(const std::string& book, const ShelfBook& shelved) const {
   if (Downloading() && download_.Book() == book) return downloadRow_;
   if (std::find(waiting_.begin(), waiting_.end(), book) != waiting_.end()) return DownloadWaitingText;
-  if (const auto found = downloaded_.find(book); found != downloaded_.end()) return found->second;
-  if (shelved.downloadedChapters > 0)
-    return DownloadRowText(false, static_cast<int>(shelved.downloadedChapters), static_cast<int>(shelved.knownChapters));
-  return {};
+  std::string row;
+  if (const auto found = downloaded_.find(book); found != downloaded_.end()) row = found->second;
+  else if (shelved.downloadedChapters > 0)
+    row = DownloadRowText(false, static_cast<int>(shelved.downloadedChapters), static_cast<int>(shelved.knownChapters));
+  return WithChapterNotes(std::move(row), shelved.suspectChapters, shelved.changedChapters);
+}
+
+void ShelfCommands::RecountBook(const std::string& book) {
+  library_.Read<std::optional<ShelfBook>>(
+      [book](LibraryStore* store) { return store ? store->Book(book) : std::nullopt; },
+      lifetime_.Guard([this, book](std::optional<ShelfBook> counted) {
+        const auto found = places_.find(book);
+        if (!counted || found == places_.end()) return;
+        ShelfBook& shelved = shelf_[found->second.onShelf];
+        shelved.suspectChapters = counted->suspectChapters;
+        shelved.changedChapters = counted->changedChapters;
+        if (found->second.row != NotShown) rows_[found->second.row].book = shelved;
+        ShowDownloadRow(book);
+      }));
 }
 
 }  // namespace quillmere

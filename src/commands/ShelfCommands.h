@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commands/BoxIcon.h"
+#include "jobs/ChapterReread.h"
 #include "jobs/ShelfCheck.h"
 #include "jobs/ShelfDownload.h"
 #include "library/Library.h"
@@ -91,10 +92,11 @@ inline constexpr const char* DownloadWaitingText = "等待下载";
 
 class ShelfCommands {
  public:
-  ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check, ShelfDownload& download)
-      : view_(view), library_(library), check_(check), download_(download) {}
-  // The check and the download are the session's and outlive the commands:
-  // what the commands started ends with them.
+  // reread: what the check's indexes set going (the session wires the
+  // check to it); each book it read again is shown afresh.
+  ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check, ShelfDownload& download, ChapterReread& reread);
+  // The check, the re-read and the download are the session's and outlive
+  // the commands: what the commands started ends with them.
   ~ShelfCommands();
   ShelfCommands(const ShelfCommands&) = delete;
   ShelfCommands& operator=(const ShelfCommands&) = delete;
@@ -119,7 +121,8 @@ class ShelfCommands {
   void SearchFullText();
   // Checks every book again.
   void CheckAll();
-  // Esc while checking: stops the check, keeping what it found.
+  // Esc while checking: stops the check and the re-read of changed
+  // chapters it set going, keeping what they found.
   void StopCheck();
   // As the user types in the filter edit (UTF-8): only the books whose
   // title or author holds the words are shown; empty words show them all.
@@ -157,11 +160,15 @@ class ShelfCommands {
   void DownloadEnded(const std::string& book, const ShelfDownload::Ended& end);
   // The download column of the book, with the text it holds now.
   void ShowDownloadRow(const std::string& book);
+  // The book's counts of chapters read afresh from the library, then its
+  // download column.
+  void RecountBook(const std::string& book);
   std::string DownloadText(const std::string& book, const ShelfBook& shelved) const;
   ShelfView& view_;
   Library& library_;
   ShelfCheck& check_;
   ShelfDownload& download_;
+  ChapterReread& reread_;
   std::vector<ShelfBook> shelf_;  // every book, as the library lists them
   std::vector<ShelfRow> rows_;    // those the filter keeps, as shown
   int selected_ = -1;             // the row selected, -1 for none

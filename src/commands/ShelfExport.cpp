@@ -11,6 +11,22 @@ namespace {
 
 constexpr const char* Suggestion = "（用“下载全书”把全书下载到书库后再导出，就没有缺失的章节。）";
 
+// Titles listed in the box at most: the rest are counted.
+constexpr std::size_t SuspectTitlesListed = 20;
+
+// What the finished box says of the chapters written with a suspect text;
+// empty for none.
+std::string SuspectNote(const ExportedBook& book) {
+  const std::vector<std::string> titles = SuspectChapterTitles(book);
+  if (titles.empty()) return {};
+  std::string note = "其中 " + std::to_string(titles.size()) +
+                     " 章可疑（看来是网站的拦截页或不完整的正文，用“下载全书”可以重新下载）：";
+  for (std::size_t at = 0; at < titles.size() && at < SuspectTitlesListed; ++at) note += "\n" + titles[at];
+  if (titles.size() > SuspectTitlesListed)
+    note += "\n……另有 " + std::to_string(titles.size() - SuspectTitlesListed) + " 章";
+  return note;
+}
+
 std::string Quoted(const ShelfBook& book) { return "《" + DecodeHtmlEntities(GbkToUtf8(ShelfTitle(book))) + "》"; }
 
 }  // namespace
@@ -68,14 +84,17 @@ void ShelfExport::Offer(const ShelfBook& shelved, ExportFormat format, std::shar
     busy_ = false;
     return;
   }
-  worker_.WriteBook(std::move(book), format, *file, lifetime_.Guard([this, file = *file](const std::string& failure) {
-    if (!failure.empty()) {
-      Fail(failure);
-      return;
-    }
-    busy_ = false;
-    view_.Message("已导出到 " + file.string());
-  }));
+  const std::string suspect = SuspectNote(*book);
+  worker_.WriteBook(std::move(book), format, *file,
+                    lifetime_.Guard([this, file = *file, suspect](const std::string& failure) {
+                      if (!failure.empty()) {
+                        Fail(failure);
+                        return;
+                      }
+                      busy_ = false;
+                      if (suspect.empty()) view_.Message("已导出到 " + file.string());
+                      else view_.Message("已导出到 " + file.string() + "\n" + suspect, BoxIcon::Exclamation);
+                    }));
 }
 
 void ShelfExport::Fail(const std::string& why) {

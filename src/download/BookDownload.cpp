@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "pages/ChapterText.h"
+#include "pages/SuspectChapter.h"
+#include "text/GbkText.h"
 
 namespace quillmere {
 
@@ -70,44 +72,65 @@ void BookDownload::Fetch(PageFetcher& fetcher, Pending pending) {
   const ChapterRow& chapter = chapters_[pending.chapter];
   FetchOptions options;
   options.cancel = &stop_;
+  int suspectTries = 0;
   for (;;) {
-    FetchResult result = budget_.Fetch(fetcher, chapter.address, agent_, options);
+    // Judged before the turn is given back, so that a block page slows the
+    // host down before anyone asks it again.
+    std::optional<std::string> text;
+    ChapterVerdict verdict;
+    const auto refuses = [&](const FetchResult& answer) {
+      if (!HoldsChapterText(answer.pageText)) return false;
+      text = ExtractChapterText(answer.pageText);
+      std::lock_guard lock(sinkMutex_);
+      verdict = JudgeChapterText(*text, sink_.MedianLength());
+      return verdict.Suspect();
+    };
+    FetchResult result = budget_.Fetch(fetcher, chapter.address, agent_, options, refuses);
     if (result.cancelled) return;
     {
       std::lock_guard lock(mutex_);
       progress_.bytes += result.pageText.size();
     }
-    if (result.ok) {
-      Store(chapter, result.pageText);
+    if (result.ok && (!verdict.Suspect() || suspectTries >= RetriesPerChapter)) {
+      Store(chapter, text, verdict.Suspect());
       return;
     }
-    if (!AsksToSlowDown(result.status)) {
+    if (!result.ok && !AsksToSlowDown(result.status)) {
       Fail(pending, result.errorText);
       return;
     }
     // Not held against the chapter: the budget holds its next try back for
-    // as long as the site asked. But it is a failure in a row all the same,
-    // so that a site that only ever asks to wait is left alone too.
+    // as long as the site asked (a suspect page as a 429). But it is a
+    // failure in a row all the same, so that a site that only ever asks to
+    // wait is left alone too.
+    if (result.ok) ++suspectTries;
     {
       std::lock_guard lock(mutex_);
-      CountFailureInRow(result.errorText);
+      CountFailureInRow(result.ok ? GbkToUtf8(chapter.title) + "的页面不像正文：" + SuspicionText(verdict)
+                                  : result.errorText);
     }
     ReportProgress();
   }
 }
 
-void BookDownload::Store(const ChapterRow& chapter, const std::string& page) {
-  const bool holdsText = HoldsChapterText(page);
+void BookDownload::Store(const ChapterRow& chapter, const std::optional<std::string>& text, bool suspect) {
   std::optional<std::string> problem;
   {
     std::lock_guard lock(sinkMutex_);
-    problem = holdsText ? sink_.StoreText(chapter, ExtractChapterText(page)) : sink_.StoreMissing(chapter);
+    problem = text ? sink_.StoreText(chapter, *text, suspect) : sink_.StoreMissing(chapter);
   }
   {
     std::lock_guard lock(mutex_);
-    failuresInRow_ = 0;
-    if (problem) Halt(DownloadEnd::Paused, "无法保存下载的章节，下载已暂停：" + *problem);
-    else ++(holdsText ? progress_.stored : progress_.missing);
+    // A suspect page kept is a failed request all the same: the failures
+    // in a row go on counting.
+    if (suspect) CountFailureInRow(GbkToUtf8(chapter.title) + "的页面不像正文");
+    else failuresInRow_ = 0;
+    if (problem) {
+      Halt(DownloadEnd::Paused, "无法保存下载的章节，下载已暂停：" + *problem);
+    } else {
+      ++(text ? progress_.stored : progress_.missing);
+      if (suspect) ++progress_.suspect;
+    }
   }
   ReportProgress();
 }

@@ -9,10 +9,14 @@
 // asks for. A 429 or 503 is not held against the chapter: it is fetched
 // again once the site's wait is over. Any other failure puts the chapter at
 // the back of the queue, for three more tries in all, after which it counts
-// as not downloaded. Five failed requests in a row, whatever the chapters
-// and whatever the failures (429 and 503 too), pause the whole download,
-// which then ends and says why: a site that has stopped answering, or only
-// asks to wait, is left alone.
+// as not downloaded. A page whose text looks like no chapter (a block page
+// in the chapter's layout, a few lines where the book's chapters are long:
+// JudgeChapterText) is taken as the site asking to slow down, as a 429
+// without Retry-After, and fetched again up to three times more; still
+// suspect, it is kept marked so. Five failed requests in a row, whatever
+// the chapters and whatever the failures (429, 503 and suspect pages too),
+// pause the whole download, which then ends and says why: a site that has
+// stopped answering, or only asks to wait, is left alone.
 //
 // The threading contract is BackgroundFetcher's: the object, Stop and the
 // destructor belong to the user-interface thread, where the listener is
@@ -24,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +49,7 @@ inline constexpr int RetriesPerChapter = 3;
 struct DownloadProgress {
   int toFetch = 0;   // chapters this download set out to fetch
   int stored = 0;    // of them, kept with their text
+  int suspect = 0;   // of the stored, kept with a text still suspect after every try
   int missing = 0;   // of them, served without a chapter text
   int failed = 0;    // of them, not downloaded after every try
   std::uint64_t bytes = 0;  // page bytes received
@@ -99,7 +105,8 @@ class BookDownload {
   // is ending.
   bool Next(Pending& next);
   void Fetch(PageFetcher& fetcher, Pending pending);
-  void Store(const ChapterRow& chapter, const std::string& page);
+  // text: nullopt for a page without a chapter text.
+  void Store(const ChapterRow& chapter, const std::optional<std::string>& text, bool suspect);
   void Fail(Pending pending, const std::string& reason);
   void CountFailureInRow(const std::string& reason);  // with mutex_ held
   void Halt(DownloadEnd end, std::string reason);  // with mutex_ held

@@ -29,6 +29,7 @@ std::string DownloadStatusLine(const DownloadProgress& progress, int bookChapter
     if (left > 0)
       line += "，约剩 " + DurationText(std::chrono::seconds(std::llround(left / perSecond)));
   }
+  if (progress.suspect > 0) line += "，" + std::to_string(progress.suspect) + " 章可疑";
   if (progress.missing + progress.failed > 0)
     line += "，" + std::to_string(progress.missing + progress.failed) + " 章未能下载";
   if (progress.slowedUntil > now) {
@@ -42,6 +43,13 @@ std::string DownloadRowText(bool downloading, int done, int bookChapters) {
   if (downloading) return "下载中 " + std::to_string(done) + "/" + std::to_string(bookChapters);
   if (done >= bookChapters) return "已下载";
   return std::to_string(bookChapters - done) + " 章未下载";
+}
+
+std::string WithChapterNotes(std::string row, std::int64_t suspect, std::int64_t changed) {
+  const auto add = [&row](const std::string& note) { row += (row.empty() ? "" : "，") + note; };
+  if (suspect > 0) add(std::to_string(suspect) + " 章可疑");
+  if (changed > 0) add(std::to_string(changed) + " 章已更新");
+  return row;
 }
 
 }  // namespace quillmere

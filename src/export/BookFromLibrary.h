@@ -4,6 +4,7 @@
 // downloaded. The command line and the shelf window export through it.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "export/ExportedBook.h"
 #include "library/LibraryStore.h"
@@ -17,5 +18,10 @@ std::optional<ExportedBook> BookFromLibrary(LibraryStore& store, const std::stri
 
 // Chapters of the book without their text.
 int MissingChapters(const ExportedBook& book);
+
+// The titles of the chapters written with a suspect text, in the book's
+// order, as the file heads them (ChapterHeading: UTF-8, character
+// references decoded).
+std::vector<std::string> SuspectChapterTitles(const ExportedBook& book);
 
 }  // namespace quillmere

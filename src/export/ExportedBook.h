@@ -15,6 +15,9 @@ struct ExportedChapter {
   // references still in. nullopt: the chapter is missing (never fetched, or
   // the site gave a page without its text).
   std::optional<std::string> text;
+  // The text kept looked like no chapter (a block page, a few lines) after
+  // every try: written all the same, and said.
+  bool suspect = false;
 };
 
 struct ExportedBook {

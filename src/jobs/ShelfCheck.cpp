@@ -89,6 +89,7 @@ void ShelfCheck::Done(Lane& lane, const std::string& book, std::optional<SiteInd
   const std::uint64_t round = round_;
   if (pausesHost && paused_) paused_(host);
   if (round != round_) return;
+  if (index && indexRead_) indexRead_(book, *index);
   checked_(book, std::move(index));
   for (const std::string& skipped : notChecked) {
     if (round != round_) return;

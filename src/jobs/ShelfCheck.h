@@ -54,6 +54,11 @@ class ShelfCheck {
   void Start(std::vector<std::string> books, Checked checked, HostPaused paused = {});
   void Cancel();
   bool Busy() const { return running_ > 0; }
+  // Hears each index the check reads, before its book is told: what a
+  // check sets going after it (the re-read of changed chapters) starts
+  // from there.
+  using IndexRead = std::function<void(const std::string& book, const SiteIndex& index)>;
+  void FollowIndexes(IndexRead read) { indexRead_ = std::move(read); }
 
  private:
   using Lane = std::unique_ptr<BackgroundFetcher>;
@@ -70,6 +75,7 @@ class ShelfCheck {
   std::uint64_t round_ = 0;  // checks started or cancelled: tells a callback's check from a newer one
   Checked checked_;
   HostPaused paused_;
+  IndexRead indexRead_;
   std::unordered_map<std::string, int> failuresInRow_;  // by host
   std::set<std::string> pausedHosts_;  // a book still under way there fails without pausing it again
 };

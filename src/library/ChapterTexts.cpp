@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "library/TwoCharacterWords.h"
+#include "pages/SuspectChapter.h"
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
 
@@ -85,18 +86,50 @@ std::string Snippet(std::string_view text, const std::vector<std::string>& words
 
 }  // namespace
 
-void StoreChapterText(Database& db, const std::string& book, const ChapterRow& chapter, std::int64_t position,
-                      std::optional<std::string_view> text, std::int64_t now) {
+std::int64_t ChapterTextHash(std::string_view text) {
+  // FNV-1a: no key to keep, and a change of any byte changes it.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return static_cast<std::int64_t>(hash);
+}
+
+ChapterKept StoreChapterText(Database& db, const std::string& book, const ChapterRow& chapter, std::int64_t position,
+                             std::optional<std::string_view> text, std::int64_t now, bool suspect) {
   Transaction transaction(db);
   const std::int64_t bookId = BookIdOf(db, book);
+  const std::int64_t hash = text ? ChapterTextHash(*text) : 0;
+  ChapterKept kept = ChapterKept::Added;
+  {
+    Statement before(db, "SELECT has_text, suspect, text_hash FROM chapter_texts WHERE book = ? AND address = ?");
+    before.Bind(1, bookId).Bind(2, chapter.address);
+    if (before.Step() && before.Integer(0) != 0) {
+      const bool trusted = before.Integer(1) == 0;
+      if (!text || (trusted && suspect)) kept = ChapterKept::Refused;
+      else if (trusted) kept = before.Integer(2) == hash ? ChapterKept::Unchanged : ChapterKept::Changed;
+    }
+  }
+  if (kept == ChapterKept::Refused || kept == ChapterKept::Unchanged) {
+    Statement place(db, "UPDATE chapter_texts SET position = ?3, title = ?4 WHERE book = ?1 AND address = ?2");
+    place.Bind(1, bookId).Bind(2, chapter.address).Bind(3, position).Bind(4, chapter.title).Run();
+    transaction.Commit();
+    return kept;
+  }
   Statement keep(db,
-                 "INSERT INTO chapter_texts (book, address, position, title, has_text, text, fetched) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?) "
+                 "INSERT INTO chapter_texts (book, address, position, title, has_text, text, fetched, text_length, "
+                 "text_hash, suspect) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
                  "ON CONFLICT (book, address) DO UPDATE SET position = excluded.position, title = excluded.title, "
-                 "has_text = excluded.has_text, text = excluded.text, fetched = excluded.fetched "
+                 "has_text = excluded.has_text, text = excluded.text, fetched = excluded.fetched, "
+                 "text_length = excluded.text_length, text_hash = excluded.text_hash, suspect = excluded.suspect, "
+                 "old_length = CASE WHEN ?11 THEN chapter_texts.text_length ELSE chapter_texts.old_length END, "
+                 "changed = CASE WHEN ?11 THEN ?7 ELSE chapter_texts.changed END "
                  "RETURNING id");
   keep.Bind(1, bookId).Bind(2, chapter.address).Bind(3, position).Bind(4, chapter.title);
   keep.Bind(5, std::int64_t{text.has_value()}).Bind(6, text.value_or(std::string_view())).Bind(7, now);
+  keep.Bind(8, text ? ChapterTextLength(*text) : 0).Bind(9, hash).Bind(10, std::int64_t{text && suspect});
+  keep.Bind(11, std::int64_t{kept == ChapterKept::Changed});
   keep.Step();
   const std::int64_t id = keep.Integer(0);
   keep.Reset();
@@ -112,6 +145,7 @@ void StoreChapterText(Database& db, const std::string& book, const ChapterRow& c
     tail.Bind(1, id).Bind(2, searchable.substr(StepCharacters(searchable, searchable.size(), -2))).Run();
   }
   transaction.Commit();
+  return kept;
 }
 
 std::optional<std::string> LoadChapterText(Database& db, const std::string& book, const std::string& chapterAddress) {
@@ -133,6 +167,26 @@ std::unordered_set<std::string> DownloadedChapters(Database& db, const std::stri
   return addresses;
 }
 
+std::unordered_set<std::string> SuspectChapters(Database& db, const std::string& book) {
+  Statement list(db,
+                 "SELECT t.address FROM chapter_texts t JOIN books b ON b.id = t.book "
+                 "WHERE b.address = ? AND t.has_text AND t.suspect");
+  list.Bind(1, book);
+  std::unordered_set<std::string> addresses;
+  while (list.Step()) addresses.insert(list.Bytes(0));
+  return addresses;
+}
+
+std::vector<std::int64_t> TrustedLengths(Database& db, const std::string& book) {
+  Statement list(db,
+                 "SELECT t.text_length FROM chapter_texts t JOIN books b ON b.id = t.book "
+                 "WHERE b.address = ? AND t.has_text AND NOT t.suspect ORDER BY t.text_length");
+  list.Bind(1, book);
+  std::vector<std::int64_t> lengths;
+  while (list.Step()) lengths.push_back(list.Integer(0));
+  return lengths;
+}
+
 bool AnyChapterDownloaded(Database& db) {
   Statement any(db, "SELECT EXISTS (SELECT 1 FROM chapter_texts WHERE has_text)");
   any.Step();
@@ -140,11 +194,36 @@ bool AnyChapterDownloaded(Database& db) {
 }
 
 std::vector<ChapterRow> ChaptersToDownload(Database& db, const std::string& book, const std::vector<ChapterRow>& index) {
-  const std::unordered_set<std::string> kept = DownloadedChapters(db, book);
+  std::unordered_set<std::string> kept = DownloadedChapters(db, book);
+  for (const std::string& suspect : SuspectChapters(db, book)) kept.erase(suspect);
   std::vector<ChapterRow> missing;
   for (const ChapterRow& chapter : index)
     if (!kept.contains(chapter.address)) missing.push_back(chapter);
   return missing;
+}
+
+std::vector<ChapterRow> ChaptersToReread(Database& db, const std::string& book, const std::vector<ChapterRow>& index,
+                                         int count) {
+  if (index.empty() || count <= 0) return {};
+  Transaction transaction(db);
+  Statement find(db, "SELECT id, reread_after IS NOT NULL, reread_after FROM books WHERE address = ? AND on_shelf");
+  if (!find.Bind(1, book).Step()) return {};
+  const std::int64_t id = find.Integer(0);
+  const bool looked = find.Integer(1) != 0;
+  const std::string& end = index.back().address;
+  if (looked && find.Bytes(2) == end) return {};
+  const std::unordered_set<std::string> kept = DownloadedChapters(db, book);
+  std::vector<std::size_t> keptAt;
+  for (std::size_t at = 0; at < index.size(); ++at)
+    if (kept.contains(index[at].address)) keptAt.push_back(at);
+  const bool changed = looked || (!keptAt.empty() && keptAt.back() + 1 < index.size());
+  Statement(db, "UPDATE books SET reread_after = ?2 WHERE id = ?1").Bind(1, id).Bind(2, end).Run();
+  transaction.Commit();
+  std::vector<ChapterRow> reread;
+  if (!changed) return reread;
+  const std::size_t from = keptAt.size() > static_cast<std::size_t>(count) ? keptAt.size() - static_cast<std::size_t>(count) : 0;
+  for (std::size_t k = from; k < keptAt.size(); ++k) reread.push_back(index[keptAt[k]]);
+  return reread;
 }
 
 namespace {

@@ -16,26 +16,64 @@
 
 namespace quillmere {
 
-// One transaction: the chapter (at position in the book's index) with its
-// text, or marked as served without one when text is nullopt, replacing
-// what was kept of it before. Throws LibraryError, also when the book is not
-// on the shelf.
-void StoreChapterText(Database& db, const std::string& book, const ChapterRow& chapter, std::int64_t position,
-                      std::optional<std::string_view> text, std::int64_t now);
+// A hash of a chapter's text as kept (its bytes): a text read again that
+// hashes otherwise has been changed by the site.
+std::int64_t ChapterTextHash(std::string_view text);
 
-// The chapter's text; nullopt when it was never downloaded or came without one.
+// What became of a chapter handed to the library.
+enum class ChapterKept {
+  Added,      // kept where no text was, or only a suspect one
+  Changed,    // a trusted text replaced by another: the old one's length kept, the time noted
+  Unchanged,  // the trusted text kept is the same
+  Refused,    // a suspect text, or none, where a text is kept: a trusted text is never replaced
+              // by a suspect one, nor any text by none
+};
+
+// One transaction: the chapter (at position in the book's index) with its
+// text, or marked as served without one when text is nullopt; suspect keeps
+// the text marked as such (JudgeChapterText). What was kept of it before is
+// replaced as ChapterKept says; the chapter's title and position are the
+// new ones whatever is kept. Throws LibraryError, also when the book is not
+// on the shelf.
+ChapterKept StoreChapterText(Database& db, const std::string& book, const ChapterRow& chapter, std::int64_t position,
+                             std::optional<std::string_view> text, std::int64_t now, bool suspect = false);
+
+// The chapter's text, a suspect one too; nullopt when it was never
+// downloaded or came without one.
 std::optional<std::string> LoadChapterText(Database& db, const std::string& book, const std::string& chapterAddress);
 
-// The addresses of the book's chapters that are kept with their text.
+// The addresses of the book's chapters that are kept with their text (a
+// suspect one too).
 std::unordered_set<std::string> DownloadedChapters(Database& db, const std::string& book);
+// Of them, those whose text is suspect.
+std::unordered_set<std::string> SuspectChapters(Database& db, const std::string& book);
+
+// The lengths (ChapterTextLength) of the book's chapters kept with a
+// trusted text, shortest first.
+std::vector<std::int64_t> TrustedLengths(Database& db, const std::string& book);
+// The middle one of lengths sorted shortest first (the longer of two); 0
+// for none.
+inline std::int64_t MedianLength(const std::vector<std::int64_t>& sorted) {
+  return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+}
 
 // Whether any chapter of any book is kept with its text: a search that
 // finds nothing can then tell why.
 bool AnyChapterDownloaded(Database& db);
 
-// The chapters of index that are not kept with their text, in index order:
-// what a download of the book still has to fetch.
+// The chapters of index that are not kept with a trusted text, in index
+// order: what a download of the book still has to fetch (a suspect chapter
+// is tried again).
 std::vector<ChapterRow> ChaptersToDownload(Database& db, const std::string& book, const std::vector<ChapterRow>& index);
+
+// What a check's index of the book (the site's, as read now) asks to be
+// read again: when the index ends with another chapter than at the last
+// look, the last count chapters kept with a text, in the index's order. At
+// the first look at a book, one whose index lists chapters after the last
+// one kept counts as changed. The index's last chapter is noted for the
+// next look. None for a book not on the shelf or an empty index.
+std::vector<ChapterRow> ChaptersToReread(Database& db, const std::string& book, const std::vector<ChapterRow>& index,
+                                         int count);
 
 struct SearchHit {
   std::string bookAddress, bookTitle;        // GBK

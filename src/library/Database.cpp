@@ -94,6 +94,23 @@ void Database::Check(int result, const char* doing) const {
 
 int Database::Changes() const { return sqlite3_changes(db_); }
 
+void Database::DefineFunction(const char* name, std::int64_t (*function)(std::string_view bytes)) {
+  struct Defined {
+    std::int64_t (*function)(std::string_view);
+  };
+  const auto call = [](sqlite3_context* context, int, sqlite3_value** arguments) {
+    const auto* data = static_cast<const char*>(sqlite3_value_blob(arguments[0]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(arguments[0]));
+    const auto* defined = static_cast<const Defined*>(sqlite3_user_data(context));
+    sqlite3_result_int64(context, defined->function(data == nullptr ? std::string_view() : std::string_view(data, size)));
+  };
+  // SQLite owns the definition from here on, also when it fails to take it.
+  Check(sqlite3_create_function_v2(db_, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                   new Defined{function}, call, nullptr, nullptr,
+                                   [](void* defined) { delete static_cast<Defined*>(defined); }),
+        "书库操作失败");
+}
+
 void Database::Execute(const char* sql) { Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), "书库操作失败"); }
 
 Statement::Statement(const Database& db, const char* sql) : db_(db) {

@@ -41,6 +41,11 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   void Execute(const char* sql);
+  // Lets this connection's SQL call name with one argument, read as bytes,
+  // for an integer that function works out: what a schema step fills its
+  // rows with when SQL alone cannot say it. Never callable from the schema
+  // itself (a trigger or a view), which other programs read too.
+  void DefineFunction(const char* name, std::int64_t (*function)(std::string_view bytes));
   sqlite3* Handle() const { return db_; }
   // Rows the last statement inserted, changed or deleted.
   int Changes() const;

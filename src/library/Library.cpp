@@ -145,6 +145,14 @@ void Library::RecordOpened(const std::string& book, const ChapterRow& chapter) {
   });
 }
 
+void Library::StoreChapter(const std::string& book, const ChapterRow& chapter, std::int64_t position,
+                           std::string text) {
+  const std::int64_t now = LibraryNow();
+  Queue([book, chapter, position, text = std::move(text), now](LibraryStore* store) {
+    if (store) StoreChapterText(store->Db(), book, chapter, position, text, now);
+  });
+}
+
 void Library::RemoveBook(const std::string& book) {
   Queue([book](LibraryStore* store) {
     if (store) store->RemoveBook(book);

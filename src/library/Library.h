@@ -61,6 +61,9 @@ class Library {
   void AddBook(const CatalogueRow& book);
   void RecordIndex(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters);
   void RecordOpened(const std::string& book, const ChapterRow& chapter);
+  // The chapter (at position in the book's index) kept with text, a trusted
+  // one, as a download keeps it (StoreChapterText).
+  void StoreChapter(const std::string& book, const ChapterRow& chapter, std::int64_t position, std::string text);
   // As LibraryStore's: RemoveBook takes the downloaded chapters too,
   // TakeOffShelf keeps them.
   void RemoveBook(const std::string& book);

@@ -5,6 +5,7 @@
 // the user-interface thread nor the library's thread waits for a download.
 #include <cstdint>
 #include <filesystem>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,16 +23,27 @@ class LibraryChapterSink : public ChapterSink {
   LibraryChapterSink(std::filesystem::path file, std::string book, const std::vector<ChapterRow>& index);
   ~LibraryChapterSink() override;
 
-  std::optional<std::string> StoreText(const ChapterRow& chapter, std::string_view text) override;
+  std::optional<std::string> StoreText(const ChapterRow& chapter, std::string_view text, bool suspect) override;
   std::optional<std::string> StoreMissing(const ChapterRow& chapter) override;
+  std::int64_t MedianLength() override;
+
+  // The chapters whose trusted text was replaced by a text the site changed
+  // since; read once the download has ended.
+  int Changed() const { return changed_; }
 
  private:
-  std::optional<std::string> Store(const ChapterRow& chapter, std::optional<std::string_view> text);
+  std::optional<std::string> Store(const ChapterRow& chapter, std::optional<std::string_view> text, bool suspect);
+  void OpenStore();
 
   const std::filesystem::path file_;
   const std::string book_;
   std::unordered_map<std::string, std::int64_t> positions_;
   std::unique_ptr<LibraryStore> store_;  // opened with the first chapter, off the user-interface thread
+  // The trusted lengths of the book, shortest first, once read from the
+  // file; each trusted text added joins them (a changed one stands in for
+  // the one it replaced).
+  std::optional<std::vector<std::int64_t>> lengths_;
+  std::atomic<int> changed_{0};
 };
 
 }  // namespace quillmere

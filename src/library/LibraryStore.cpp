@@ -104,6 +104,8 @@ BookHistory LibraryStore::History(const std::string& book) {
   opened.Bind(1, book);
   while (opened.Step()) history.opened.insert(opened.Bytes(0));
   history.downloaded = DownloadedChapters(db_, book);
+  history.suspect = SuspectChapters(db_, book);
+  history.medianLength = MedianLength(TrustedLengths(db_, book));
   return history;
 }
 
@@ -149,7 +151,9 @@ std::vector<ShelfBook> LibraryStore::Books(const std::string& where, const std::
       "last_chapter_title, opened_count, new_chapters, last_opened, "
       "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.has_text), "
       "CASE WHEN EXISTS (SELECT 1 FROM chapter_texts t WHERE t.book = books.id) "
-      "THEN new_chapters + (SELECT count(*) FROM chapters c WHERE c.book = books.id) ELSE 0 END "
+      "THEN new_chapters + (SELECT count(*) FROM chapters c WHERE c.book = books.id) ELSE 0 END, "
+      "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.suspect), "
+      "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.changed > books.last_opened) "
       "FROM books WHERE " + where + " ORDER BY last_opened DESC, id DESC";
   Statement books(db_, sql.c_str());
   if (address) books.Bind(1, *address);
@@ -160,7 +164,7 @@ std::vector<ShelfBook> LibraryStore::Books(const std::string& where, const std::
       &ShelfBook::updateTime, &ShelfBook::indexAddress, &ShelfBook::lastChapterAddress, &ShelfBook::lastChapterTitle};
   static constexpr std::int64_t ShelfBook::*Numbers[] = {
       &ShelfBook::openedChapters, &ShelfBook::newChapters, &ShelfBook::lastOpened, &ShelfBook::downloadedChapters,
-      &ShelfBook::knownChapters};
+      &ShelfBook::knownChapters, &ShelfBook::suspectChapters, &ShelfBook::changedChapters};
   while (books.Step()) {
     ShelfBook& book = shelf.emplace_back();
     int column = 0;

@@ -38,6 +38,9 @@ struct ShelfBook {
   // the book's index as last known (the index seen and the new chapters
   // after it): what the shelf says is still to download.
   std::int64_t downloadedChapters = 0, knownChapters = 0;
+  // Of the downloaded chapters, those kept with a suspect text, and those
+  // the site changed since the book was last opened.
+  std::int64_t suspectChapters = 0, changedChapters = 0;
   bool operator==(const ShelfBook&) const = default;
 };
 
@@ -47,6 +50,11 @@ struct BookHistory {
   std::string lastChapter;  // empty when none was opened
   // The chapters kept with their text: read without the site.
   std::unordered_set<std::string> downloaded;
+  // Of them, those kept with a suspect text.
+  std::unordered_set<std::string> suspect;
+  // The median length of the chapters kept with a trusted text (0 for
+  // none): what a chapter fetched from the site is measured against.
+  std::int64_t medianLength = 0;
 };
 
 // The chapter index of a book as the user last saw it; empty when never seen.

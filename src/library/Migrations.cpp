@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 
+#include "library/ChapterTexts.h"
+#include "pages/SuspectChapter.h"
+
 namespace quillmere {
 namespace {
 
@@ -10,7 +13,7 @@ namespace {
 // number and is never changed once released: files out there have had it.
 // Text from the site (titles, addresses) is kept as the site's GBK bytes, in
 // BLOB columns. Times are milliseconds since 1970.
-constexpr std::array<Migration, 4> Steps = {{
+constexpr std::array<Migration, 5> Steps = {{
     {1, R"sql(
       -- The books on the shelf: every book opened in the reading window,
       -- with what the catalogue list showed of it.
@@ -96,7 +99,40 @@ constexpr std::array<Migration, 4> Steps = {{
         DELETE FROM chapter_tails WHERE id = old.id;
       END;
     )sql"},
+    // Chapters that can be trusted: block pages kept marked, texts changed
+    // by the site noticed.
+    {5, R"sql(
+      -- Each text's length (ChapterTextLength) and a hash of its bytes
+      -- (ChapterTextHash); suspect 1 for a text that looked like no chapter
+      -- (a block page, a few lines) after every try. A trusted text the site
+      -- changed since: old_length is the length of the text it replaced, and
+      -- changed when that was.
+      ALTER TABLE chapter_texts ADD COLUMN text_length INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE chapter_texts ADD COLUMN text_hash INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE chapter_texts ADD COLUMN suspect INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE chapter_texts ADD COLUMN old_length INTEGER;
+      ALTER TABLE chapter_texts ADD COLUMN changed INTEGER;
+      -- The last chapter of the book's index when its downloaded chapters
+      -- were last read again: an index ending elsewhere has been updated.
+      ALTER TABLE books ADD COLUMN reread_after BLOB;
+      -- The texts kept so far are measured now, and a block page among them
+      -- marked (by its words alone: the lengths of the book are not known
+      -- before this step has measured them).
+      UPDATE chapter_texts SET text_length = quillmere_text_length(text), text_hash = quillmere_text_hash(text),
+        suspect = quillmere_block_page(text) WHERE has_text;
+      CREATE INDEX chapter_texts_suspect ON chapter_texts (book) WHERE suspect;
+      CREATE INDEX chapter_texts_changed ON chapter_texts (book, changed) WHERE changed IS NOT NULL;
+    )sql"},
 }};
+
+// What the steps' SQL calls to measure a text.
+void DefineFunctions(Database& db) {
+  db.DefineFunction("quillmere_text_length", [](std::string_view text) { return ChapterTextLength(text); });
+  db.DefineFunction("quillmere_text_hash", [](std::string_view text) { return ChapterTextHash(text); });
+  db.DefineFunction("quillmere_block_page", [](std::string_view text) {
+    return std::int64_t{JudgeChapterText(text, 0).Suspect()};
+  });
+}
 
 int UserVersion(Database& db) {
   Statement read(db, "PRAGMA user_version");
@@ -111,6 +147,7 @@ std::span<const Migration> Migrations() { return Steps; }
 int NewestSchemaVersion() { return Steps.back().version; }
 
 void MigrateTo(Database& db, int version) {
+  DefineFunctions(db);
   for (const Migration& step : Steps) {
     if (step.version > version) return;
     // Read again inside the write lock: another program may have taken the

@@ -10,12 +10,16 @@ void ReadingRecord::Choose(const std::string& book, std::function<void()> loaded
   opened_.clear();
   lastChapter_.clear();
   downloaded_.clear();
+  suspect_.clear();
+  medianLength_ = 0;
   choice_.Renew();
   library_.LoadHistory(book, choice_.Guard([this, loaded = std::move(loaded)](BookHistory history) {
     // Chapters opened while the history was on its way count too.
     opened_.merge(history.opened);
     if (lastChapter_.empty()) lastChapter_ = std::move(history.lastChapter);
     downloaded_ = std::move(history.downloaded);
+    suspect_ = std::move(history.suspect);
+    medianLength_ = history.medianLength;
     loaded_ = true;
     loaded();
   }));
@@ -43,6 +47,11 @@ void ReadingRecord::RecordOpened(const ChapterRow& chapter) {
   opened_.insert(chapter.address);
   lastChapter_ = chapter.address;
   library_.RecordOpened(book_, chapter);
+}
+
+void ReadingRecord::KeepText(const ChapterRow& chapter, std::int64_t position, const std::string& text) {
+  suspect_.erase(chapter.address);
+  library_.StoreChapter(book_, chapter, position, text);
 }
 
 }  // namespace quillmere

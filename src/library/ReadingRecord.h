@@ -32,6 +32,11 @@ class ReadingRecord {
   // False for every chapter until the book's record has loaded.
   bool WasDownloaded(const std::string& chapterAddress) const { return downloaded_.contains(chapterAddress); }
   bool HasDownloads() const { return !downloaded_.empty(); }
+  // Of the downloaded chapters, whether this one is kept with a suspect text.
+  bool WasSuspect(const std::string& chapterAddress) const { return suspect_.contains(chapterAddress); }
+  // The median length of the book's chapters kept with a trusted text (0 for
+  // none, or before the record has loaded).
+  std::int64_t MedianLength() const { return medianLength_; }
 
   // The chosen book's index and a downloaded chapter's text (nullopt when it
   // is not there after all). done runs on the user-interface thread, never
@@ -44,6 +49,9 @@ class ReadingRecord {
   void AddBook(const CatalogueRow& book) { library_.AddBook(book); }
   void RecordIndex(const std::string& indexAddress, std::vector<ChapterRow> chapters);
   void RecordOpened(const ChapterRow& chapter);
+  // A trusted text of a chapter kept with a suspect one, at position in the
+  // book's index: it takes the suspect one's place.
+  void KeepText(const ChapterRow& chapter, std::int64_t position, const std::string& text);
 
  private:
   Library& library_;
@@ -53,6 +61,8 @@ class ReadingRecord {
   std::unordered_set<std::string> opened_;
   std::string lastChapter_;
   std::unordered_set<std::string> downloaded_;
+  std::unordered_set<std::string> suspect_;
+  std::int64_t medianLength_ = 0;
   // The history of the chosen book: its answer is dropped once another is
   // chosen, or the record is gone.
   Lifetime choice_;

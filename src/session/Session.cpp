@@ -26,6 +26,7 @@ Session::~Session() {
   exports_.reset();
   download_.reset();
   check_.reset();
+  reread_.reset();
   library_.reset();
 }
 
@@ -45,7 +46,10 @@ HostBudget& Session::Budget() {
 }
 
 ShelfCheck& Session::Check() {
-  if (!check_) check_ = std::make_unique<ShelfCheck>(post_, Budget(), agent_);
+  if (!check_) {
+    check_ = std::make_unique<ShelfCheck>(post_, Budget(), agent_);
+    check_->FollowIndexes([this](const std::string& book, const SiteIndex& index) { Reread().Consider(book, index); });
+  }
   return *check_;
 }
 
@@ -53,6 +57,11 @@ ShelfDownload& Session::Download() {
   if (!download_)
     download_ = std::make_unique<ShelfDownload>(TheLibrary(), settings_.politeness.connections, Budget(), post_, agent_);
   return *download_;
+}
+
+ChapterReread& Session::Reread() {
+  if (!reread_) reread_ = std::make_unique<ChapterReread>(TheLibrary(), Budget(), post_, agent_);
+  return *reread_;
 }
 
 ExportWorker& Session::Exports() {

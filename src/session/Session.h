@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "jobs/ChapterReread.h"
 #include "jobs/ExportWorker.h"
 #include "jobs/ShelfCheck.h"
 #include "jobs/ShelfDownload.h"
@@ -63,8 +64,10 @@ class Session {
   void ShareBudgetAcrossPrograms() { shareBudget_ = true; }
 
   // The jobs, each made on first use and kept for the session.
+  // The check's indexes go on to the re-read of changed chapters.
   ShelfCheck& Check();
   ShelfDownload& Download();
+  ChapterReread& Reread();
   ExportWorker& Exports();
 
  private:
@@ -80,6 +83,7 @@ class Session {
 
   // In the order they are destroyed backwards: the jobs use the library.
   std::unique_ptr<Library> library_;
+  std::unique_ptr<ChapterReread> reread_;
   std::unique_ptr<ShelfCheck> check_;
   std::unique_ptr<ShelfDownload> download_;
   std::unique_ptr<ExportWorker> exports_;

@@ -22,6 +22,9 @@ constexpr std::chrono::hours LongestRetryAfter{24};
 // again: another program gives its turns back without a word to this one.
 constexpr std::chrono::milliseconds SharedPoll{10};
 
+// The answer a refusal in words counts as.
+constexpr int TooManyRequests = 429;
+
 }  // namespace
 
 bool AsksToSlowDown(int status) { return status == 429 || status == 503; }
@@ -44,7 +47,7 @@ Politeness HostBudget::Limits() const {
 }
 
 FetchResult HostBudget::Fetch(PageFetcher& fetcher, const std::string& address, const std::string& agent,
-                              const FetchOptions& options) {
+                              const FetchOptions& options, const Refusal& refusal) {
   const std::string host = ShownHost(address);
   std::optional<HostPaceFile> shared;
   // Cancelled while waiting: the fetcher, seeing the flag already set,
@@ -57,7 +60,14 @@ FetchResult HostBudget::Fetch(PageFetcher& fetcher, const std::string& address, 
     GiveBack(host, FetchResult{}, shared);
     throw;
   }
-  GiveBack(host, result, shared);
+  if (result.ok && refusal && refusal(result)) {
+    // Given back as the answer the site meant.
+    FetchResult refused;
+    refused.status = TooManyRequests;
+    GiveBack(host, refused, shared);
+  } else {
+    GiveBack(host, result, shared);
+  }
   return result;
 }
 

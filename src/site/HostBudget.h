@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -65,8 +66,14 @@ class HostBudget {
   // ends within about 50 ms of options.cancel turning true, and the result
   // is then a cancelled one. Any thread may call it, each with a fetcher
   // of its own.
+  //
+  // refusal, when given, hears an answer that arrived whole (ok) before the
+  // turn is given back: true when the page, though served as a success,
+  // refuses the reader (a block page in the layout of the page asked for),
+  // and the host then slows down as after a 429 without Retry-After.
+  using Refusal = std::function<bool(const FetchResult& answer)>;
   FetchResult Fetch(PageFetcher& fetcher, const std::string& address, const std::string& agent,
-                    const FetchOptions& options = {});
+                    const FetchOptions& options = {}, const Refusal& refusal = {});
 
   // Until when the host of address is slowed down after a 429 or 503 (by
   // any program sharing it); a time already past when it is not.

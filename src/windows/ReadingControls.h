@@ -27,6 +27,8 @@ enum Control {
   ReadingPane = 1040,
   ChapterTitleText = 1041,
   OfflineNote = 1044,  // over the chapter list, shown once it is the library's
+  SuspectNote = 1051,  // above the reading pane, shown over a suspect chapter
+  RedownloadButton = 1052,  // "重新下载", beside that note
 };
 
 // The captions a screen reader names the chapter list, the introduction

@@ -96,7 +96,8 @@ void ReadingWindow::BindCommands() {
                       {reading::NextChapterButton, &ReadingCommands::GoToNextChapter},
                       {reading::PreviousChapterButton, &ReadingCommands::GoToPreviousChapter},
                       {reading::ReadOnlineButton, &ReadingCommands::ReadOnline},
-                      {reading::TxtDownloadButton, &ReadingCommands::DownloadTxt}});
+                      {reading::TxtDownloadButton, &ReadingCommands::DownloadTxt},
+                      {reading::RedownloadButton, &ReadingCommands::RedownloadChapter}});
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(wxID_CANCEL); }, reading::ExitButton);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Finish(wxID_CANCEL); });
   OnListDoubleClick(*chapterList_, [this] { commands_.OpenSelectedChapter(); });
@@ -228,6 +229,15 @@ void ReadingWindow::ShowOfflineNote() {
   note.SetSize(rows.x, rows.y, rows.width, note.GetSize().y);
   note.Show();
   note.Raise();
+}
+
+// The note and its button keep their places above the pane; the pane
+// itself is left as it is.
+void ReadingWindow::ShowSuspectNote(const std::string& note) {
+  auto& shown = ControlOf<wxStaticText>(*this, reading::SuspectNote);
+  shown.SetLabelText(Utf8Text(note));
+  shown.Show(!note.empty());
+  ControlOf<wxButton>(*this, reading::RedownloadButton).Show(!note.empty());
 }
 
 ScreenRect ReadingWindow::WindowRect() const { return ToScreenRect(GetScreenRect()); }

@@ -60,6 +60,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   void ShowChapterTitle(const std::string& title) override;
   void ShowChapterText(const std::string& text) override;
   void ShowOfflineNote() override;
+  void ShowSuspectNote(const std::string& note) override;
   void RedrawAllRows() override;
   ScreenRect WindowRect() const override;
   ScreenRect WorkArea() const override;

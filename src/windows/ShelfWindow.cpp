@@ -25,7 +25,7 @@ namespace quillmere {
 
 ShelfWindow::ShelfWindow(Session& session, wxWindow* parent)
     : session_(session),
-      commands_(*this, session.TheLibrary(), session.Check(), session.Download()),
+      commands_(*this, session.TheLibrary(), session.Check(), session.Download(), session.Reread()),
       export_(*this, session.Exports(), wxStandardPaths::Get().GetDocumentsDir().utf8_string()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);

@@ -166,5 +166,58 @@ TEST_F(ChapterTextsTest, AnEarlierLibrarysChaptersAreFoundByTwoCharacterWords) {
     EXPECT_EQ(SearchChapters(upgraded.Db(), word, 10).size(), 1u) << word;
 }
 
+TEST_F(ChapterTextsTest, ASuspectTextNeverReplacesATrustedOneAndAChangedTextKeepsTheOldLength) {
+  const std::string book = "http://site/book/1.html";
+  AddBook(book, Gbk("书"), 1);
+  const auto kept = [&](int number) { return LoadChapterText(*db, book, Chapter(number).address); };
+  // A suspect text is kept marked, and a trusted one then replaces it.
+  EXPECT_EQ(StoreChapterText(*db, book, Chapter(1), 0, Gbk("访问太频繁"), 10, true), ChapterKept::Added);
+  EXPECT_EQ(SuspectChapters(*db, book), std::unordered_set<std::string>{Chapter(1).address});
+  EXPECT_EQ(StoreChapterText(*db, book, Chapter(1), 0, Gbk("第一章的正文"), 11), ChapterKept::Added);
+  EXPECT_TRUE(SuspectChapters(*db, book).empty());
+  // A trusted text stays against a suspect one and against none.
+  EXPECT_EQ(StoreChapterText(*db, book, Chapter(1), 0, Gbk("请稍后再试"), 12, true), ChapterKept::Refused);
+  EXPECT_EQ(StoreChapterText(*db, book, Chapter(1), 0, std::nullopt, 13), ChapterKept::Refused);
+  EXPECT_EQ(kept(1), Gbk("第一章的正文"));
+  EXPECT_TRUE(SuspectChapters(*db, book).empty());
+  // The same text again changes nothing; another replaces it, its old length kept.
+  EXPECT_EQ(StoreChapterText(*db, book, Chapter(1), 0, Gbk("第一章的正文"), 14), ChapterKept::Unchanged);
+  EXPECT_EQ(StoreChapterText(*db, book, Chapter(1), 0, Gbk("第一章改过的正文"), 15), ChapterKept::Changed);
+  EXPECT_EQ(kept(1), Gbk("第一章改过的正文"));
+  Statement record(*db, "SELECT text_length, old_length, changed, text_hash FROM chapter_texts");
+  ASSERT_TRUE(record.Step());
+  EXPECT_EQ(record.Integer(0), 8);
+  EXPECT_EQ(record.Integer(1), 6);
+  EXPECT_EQ(record.Integer(2), 15);
+  EXPECT_EQ(record.Integer(3), ChapterTextHash(Gbk("第一章改过的正文")));
+  // The search finds the new words only.
+  EXPECT_EQ(SearchChapters(*db, "改过", 10).size(), 1u);
+  EXPECT_TRUE(SearchChapters(*db, "请稍后", 10).empty());
+  // A suspect chapter is fetched again by a download; a trusted one is not.
+  StoreChapterText(*db, book, Chapter(2), 1, Gbk("验证码"), 16, true);
+  EXPECT_EQ(ChaptersToDownload(*db, book, {Chapter(1), Chapter(2), Chapter(3)}),
+            (std::vector<ChapterRow>{Chapter(2), Chapter(3)}));
+  EXPECT_EQ(TrustedLengths(*db, book), std::vector<std::int64_t>{8});
+}
+
+TEST_F(ChapterTextsTest, ABookIsReadAgainOnlyWhenItsIndexEndsElsewhereThanAtTheLastLook) {
+  const std::string book = "http://site/book/1.html";
+  AddBook(book, Gbk("书"), 1);
+  std::vector<ChapterRow> index;
+  for (int number = 1; number <= 5; ++number) index.push_back(Chapter(number));
+  for (int number = 1; number <= 5; ++number) StoreChapterText(*db, book, Chapter(number), number - 1, Gbk("文"), 2);
+  // The first look: every chapter listed is downloaded, so nothing is new.
+  EXPECT_TRUE(ChaptersToReread(*db, book, index, 3).empty());
+  EXPECT_TRUE(ChaptersToReread(*db, book, index, 3).empty()) << "the same index again";
+  index.push_back(Chapter(6));
+  EXPECT_EQ(ChaptersToReread(*db, book, index, 3), (std::vector<ChapterRow>{Chapter(3), Chapter(4), Chapter(5)}));
+  EXPECT_TRUE(ChaptersToReread(*db, book, index, 3).empty()) << "noted for the next look";
+  // A first look at a book with chapters listed after the last one kept.
+  AddBook("http://site/book/2.html", Gbk("二"), 1);
+  StoreChapterText(*db, "http://site/book/2.html", Chapter(1), 0, Gbk("文"), 2);
+  EXPECT_EQ(ChaptersToReread(*db, "http://site/book/2.html", index, 3), std::vector<ChapterRow>{Chapter(1)});
+  EXPECT_TRUE(ChaptersToReread(*db, "http://site/book/9.html", index, 3).empty()) << "not on the shelf";
+}
+
 }  // namespace
 }  // namespace quillmere

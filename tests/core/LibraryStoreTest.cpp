@@ -78,6 +78,40 @@ std::vector<int> EarlierVersions() {
 INSTANTIATE_TEST_SUITE_P(Every, FromEarlierVersion, ::testing::ValuesIn(EarlierVersions()),
                          [](const auto& info) { return "Version" + std::to_string(info.param); });
 
+// The texts downloaded before the chapters were measured get their length
+// and hash as the file is brought up to date, and a block page among them
+// its mark.
+TEST_F(Store, TextsKeptBeforeTheyWereMeasuredAreMeasuredAndABlockPageMarked) {
+  const auto steps = Migrations();
+  const auto measuring = std::find_if(steps.begin(), steps.end(), [](const Migration& step) {
+    return std::string_view(step.sql).find("text_hash") != std::string_view::npos;
+  });
+  ASSERT_NE(measuring, steps.end());
+  const std::string real = "\xB5\xDA\xD2\xBB\xB6\xCE\r\n\xCE\xC4";  // 第一段, 文
+  const std::string blocked = "\xB7\xC3\xCE\xCA\xCC\xAB\xC6\xB5\xB7\xB1";  // 访问太频繁
+  {
+    Database db(File());
+    MigrateTo(db, measuring->version - 1);
+    db.Execute("INSERT INTO books (id, address, added, last_opened) VALUES (1, x'41', 1, 2)");
+    Statement add(db,
+                  "INSERT INTO chapter_texts (book, address, position, title, has_text, text, fetched) "
+                  "VALUES (1, ?, ?, x'', 1, ?, 3)");
+    add.Bind(1, std::string("a")).Bind(2, std::int64_t{0}).Bind(3, real).Run();
+    add.Reset();
+    add.Bind(1, std::string("b")).Bind(2, std::int64_t{1}).Bind(3, blocked).Run();
+  }
+  LibraryStore store(File());
+  Statement measured(store.Db(), "SELECT text_length, text_hash, suspect FROM chapter_texts ORDER BY position");
+  ASSERT_TRUE(measured.Step());
+  EXPECT_EQ(measured.Integer(0), 4);
+  EXPECT_EQ(measured.Integer(1), ChapterTextHash(real));
+  EXPECT_EQ(measured.Integer(2), 0);
+  ASSERT_TRUE(measured.Step());
+  EXPECT_EQ(measured.Integer(0), 5);
+  EXPECT_EQ(measured.Integer(2), 1);
+  EXPECT_EQ(SuspectChapters(store.Db(), "A"), std::unordered_set<std::string>{"b"});
+}
+
 TEST_F(Store, AFileOfANewerProgramIsRefusedAndLeftAsItIs) {
   { LibraryStore store(File()); }
   SqliteShell(File(), "PRAGMA user_version=" + std::to_string(NewestSchemaVersion() + 1));

@@ -43,6 +43,8 @@ class RecordingView : public ReadingView {
   void ShowChapterTitle(const std::string& title) override { titles.push_back(title); }
   void ShowChapterText(const std::string& text) override { shownTexts.push_back(text); }
   void ShowOfflineNote() override { ++offlineNotes; }
+  void ShowSuspectNote(const std::string& note) override { suspectNotes.push_back(note); }
+  std::vector<std::string> suspectNotes;  // every note shown over the pane, empty ones too
   int offlineNotes = 0;
   ScreenRect WindowRect() const override { return window; }
   ScreenRect WorkArea() const override { return area; }
@@ -489,7 +491,7 @@ TEST_F(EmptySiteIndex, ABookWithDownloadsIsListedFromTheLibraryAndItsIndexKept) 
   }
   {
     LibraryChapterSink sink(LibraryFile(), "http://h/book/1.html", ThreeChapters);
-    ASSERT_EQ(sink.StoreText(ThreeChapters[1], "stored two"), std::nullopt);
+    ASSERT_EQ(sink.StoreText(ThreeChapters[1], "stored two", false), std::nullopt);
   }
   view.pages["http://h/i/index.html"] = "<html><body>maintenance</body></html>";
   ReadingCommands commands(view, TheLibrary());
@@ -565,6 +567,59 @@ INSTANTIATE_TEST_SUITE_P(
         WideningCase{"AreaWithAPanelOnTheLeft", {60, 0, 1306, 740}, {700, 20, 660, 700}, {211, 20, 1155, 700}},
         WideningCase{"NarrowScreenTakesItsWidth", {0, 0, 1024, 740}, {300, 20, 660, 700}, {0, 20, 1024, 700}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A chapter kept by a download with a suspect text is shown with the note;
+// 重新下载 asks the site again, and its trusted text then takes the suspect
+// one's place in the library, the note gone. A block page fetched from the
+// site is shown with the note too, and one read ahead is not kept.
+class SuspectChapterShown : public InTempLibrary {};
+
+TEST_F(SuspectChapterShown, IsShownWithTheNoteAndRedownloadKeepsTheTrustedTextInItsPlace) {
+  RecordingView view;
+  ServeThreeChapterBook(view);
+  const std::string blocked = "\xB7\xC3\xCE\xCA\xCC\xAB\xC6\xB5\xB7\xB1";  // 访问太频繁
+  {
+    ReadingCommands first(view, TheLibrary());
+    first.ViewIndex();
+    Settle();
+    LibraryChapterSink sink(LibraryFile(), "http://h/book/1.html", ThreeChapters);
+    ASSERT_EQ(sink.StoreText(ThreeChapters[0], blocked, true), std::nullopt);
+  }
+  view.pages[ThreeChapters[1].address] = ChapterPage(blocked);
+  ReadingCommands commands(view, TheLibrary());
+  commands.ViewIndex();
+  Settle();
+  commands.MarkRow(0);
+  commands.OpenSelectedChapter();
+  Settle();
+  ASSERT_EQ(view.shownTexts.size(), 1u);
+  EXPECT_EQ(view.shownTexts.back(), blocked) << "the library's text";
+  ASSERT_FALSE(view.suspectNotes.empty());
+  EXPECT_EQ(view.suspectNotes.back(), SuspectChapterNote);
+  EXPECT_EQ(view.fetchedAhead, std::vector<std::string>{ThreeChapters[1].address});
+
+  view.fetched.clear();
+  commands.RedownloadChapter();
+  Settle();
+  EXPECT_EQ(view.fetched, std::vector<std::string>{ThreeChapters[0].address});
+  EXPECT_NE(view.shownTexts.back().find("text one"), std::string::npos);
+  EXPECT_EQ(view.suspectNotes.back(), "");
+  std::optional<std::string> kept;
+  TheLibrary().LoadChapterText("http://h/book/1.html", ThreeChapters[0].address,
+                               [&kept](std::optional<std::string> text) { kept = std::move(text); });
+  Settle();
+  ASSERT_TRUE(kept);
+  EXPECT_NE(kept->find("text one"), std::string::npos);
+
+  // The next chapter's block page, read ahead, is not kept: 下一页 asks again.
+  view.fetched.clear();
+  commands.GoToNextChapter();
+  Settle();
+  EXPECT_EQ(view.fetched, std::vector<std::string>{ThreeChapters[1].address});
+  EXPECT_EQ(view.suspectNotes.back(), SuspectChapterNote);
+  commands.RedownloadChapter();
+  EXPECT_EQ(view.fetched.size(), 2u) << "asked again";
+}
 
 }  // namespace
 }  // namespace quillmere::testing

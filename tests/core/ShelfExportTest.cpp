@@ -113,6 +113,28 @@ TEST_F(ShelfExportTest, ADownloadedBookIsOfferedUnderItsTitleWrittenAndWhereItWe
   EXPECT_TRUE(Content(Directory() / "out.epub").starts_with("PK"));
 }
 
+// Chapters kept with a suspect text are written as they are, and the box
+// that says where the file went names them.
+TEST_F(ShelfExportTest, TheFinishedBoxNamesTheChaptersWrittenWithASuspectText) {
+  const ShelfBook book = Shelve(3, 1);
+  {
+    LibraryStore store(LibraryFile());
+    for (int k : {2, 3})
+      StoreChapterText(store.Db(), Book, {Book + "/" + std::to_string(k), "t" + std::to_string(k)}, k - 1,
+                       "\xD1\xE9\xD6\xA4\xC2\xEB", LibraryNow(), true);  // 验证码
+  }
+  const std::filesystem::path file = Directory() / "out.txt";
+  view_.chosen = file;
+  Export(book, ExportFormat::Txt);
+  EXPECT_TRUE(view_.questions.empty()) << "nothing is missing";
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.messages[0].first, "已导出到 " + file.string() +
+                                         "\n其中 2 章可疑（看来是网站的拦截页或不完整的正文，用“下载全书”可以重新下载）："
+                                         "\nt2\nt3");
+  EXPECT_EQ(view_.messages[0].second, BoxIcon::Exclamation);
+  EXPECT_NE(Content(file).find("t2\n验证码\n"), std::string::npos);
+}
+
 TEST_F(ShelfExportTest, ChaptersNotDownloadedAreExportedOnlyAfterAYesThatSuggestsDownloadingTheBook) {
   struct Case {
     int downloaded;

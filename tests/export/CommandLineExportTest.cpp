@@ -21,6 +21,7 @@
 #include <unordered_set>
 
 #include "DemoSite.h"
+#include "PageBuilders.h"
 #include "ExportFixtures.h"
 #include "FileChecks.h"
 #include "SiteContent.h"
@@ -34,6 +35,7 @@
 #include "fetch/PostedTasks.h"
 #include "support/LoopbackServer.h"
 #include "text/GbkText.h"
+#include "text/HtmlEntities.h"
 
 namespace quillmere {
 namespace {
@@ -56,6 +58,12 @@ class CommandLineExport : public testing::InTempDirectory {
           busy.status = 500;
           return busy;
         }
+      }
+      if (target == ChapterPath(BlockedChapter) && blockAnswers_ != 0) {
+        if (blockAnswers_ > 0) --blockAnswers_;
+        ServedPage blocked;
+        blocked.body = demo::ChapterPage(server_->Base(), book_, BlockedChapter, {BlockText});
+        return blocked;
       }
       const demo::DemoPage page = demo::RenderDemoPage(target, server_->Base());
       ServedPage served;
@@ -139,6 +147,11 @@ class CommandLineExport : public testing::InTempDirectory {
   std::unique_ptr<LoopbackServer> server_;
   std::string address_;
   std::atomic<int> chaptersServed_{1 << 30};  // chapters after this one answer 500
+  // How many times more BlockedChapter answers with the site's block page in
+  // the chapter's own layout, before its text; -1 for always.
+  static constexpr int BlockedChapter = 3;
+  static constexpr const char* BlockText = "访问太频繁了，请30秒后刷新重试";
+  std::atomic<int> blockAnswers_{0};
   std::atomic<IndexShape> indexShape_{IndexShape::Whole};
   std::atomic<int> dropped_{0};  // with IndexShape::FirstDropped
   // The downloads keep to a budget without pauses.
@@ -194,6 +207,51 @@ TEST_F(CommandLineExport, ARunAfterAnInterruptedOneAsksTheSiteOnlyForTheChapters
     if (!kept.contains(server_->Base() + ChapterPath(chapter))) expected.insert(ChapterPath(chapter));
   EXPECT_EQ(Asked(), expected);
   ExpectEveryChapterIn(file);
+}
+
+// The site answers chapter 3 twice with its block page, as sites under
+// load do: the download asks again after the back-off, and the file holds
+// the chapter's real text and nothing of the block page.
+TEST_F(CommandLineExport, AChapterAnsweredTwiceWithABlockPageIsWrittenWithItsRealText) {
+  Shelve();
+  blockAnswers_ = 2;
+  const std::filesystem::path file = Directory() / "书.txt";
+  const auto [status, said] = Export(ExportRequest::Format::Txt, file);
+  ASSERT_EQ(status, 0) << said;
+  EXPECT_EQ(blockAnswers_, 0);
+  const std::string txt = testing::FileContent(file);
+  for (const std::string& paragraph : demo::ChapterParagraphs(book_, BlockedChapter))
+    EXPECT_NE(txt.find("\n" + paragraph + "\n"), std::string::npos);
+  EXPECT_EQ(txt.find("访问太频繁"), std::string::npos);
+  EXPECT_EQ(said.find("可疑"), std::string::npos) << said;
+  int asked = 0;
+  for (const auto& request : server_->Requests()) asked += request.target == ChapterPath(BlockedChapter);
+  EXPECT_EQ(asked, 3);
+}
+
+// A chapter the site blocks whatever the tries is written as it came, and
+// said: its title on the error stream, status 3. A later export asks for it
+// again and, the site answering, writes the real text.
+TEST_F(CommandLineExport, AChapterStillBlockedIsWrittenListedAndAskedForAgainByTheNextExport) {
+  Shelve();
+  blockAnswers_ = -1;
+  const std::filesystem::path file = Directory() / "书.txt";
+  const auto [status, said] = Export(ExportRequest::Format::Txt, file);
+  ASSERT_EQ(status, 3) << said;
+  EXPECT_THAT(said, HasSubstr("其中 1 章可疑"));
+  EXPECT_THAT(said, HasSubstr("\n  " + DecodeHtmlEntities(demo::ChapterTitle(book_, BlockedChapter)) + "\n"));
+  EXPECT_THAT(testing::FileContent(file), HasSubstr(BlockText));
+  EXPECT_EQ(SuspectChapters(LibraryStore(Library()).Db(), address_),
+            std::unordered_set<std::string>{server_->Base() + ChapterPath(BlockedChapter)});
+
+  blockAnswers_ = 0;
+  server_->ClearRequests();
+  const auto [again, saidAgain] = Export(ExportRequest::Format::Txt, file);
+  ASSERT_EQ(again, 0) << saidAgain;
+  EXPECT_EQ(Asked(), (std::set<std::string>{demo::IndexPath(book_.id), ChapterPath(BlockedChapter)}));
+  const std::string txt = testing::FileContent(file);
+  EXPECT_EQ(txt.find(BlockText), std::string::npos);
+  EXPECT_NE(txt.find("\n" + demo::ChapterParagraphs(book_, BlockedChapter).front() + "\n"), std::string::npos);
 }
 
 TEST_F(CommandLineExport, WithTheSiteGoneTheLibrarysIndexAndTextsAreWrittenWithANote) {

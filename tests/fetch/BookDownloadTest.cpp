@@ -19,6 +19,7 @@
 #include "RequestLog.h"
 #include "download/BookDownload.h"
 #include "pages/ChapterText.h"
+#include "text/GbkText.h"
 
 namespace quillmere::test {
 namespace {
@@ -37,6 +38,14 @@ std::string ChapterPage(int number) {
          "\xD5\xC2<br />line two</div><div>links</div></body></html>";
 }
 
+// A page in the chapter's own layout whose text is what (UTF-8): a block
+// page, or a few words where a chapter should be.
+std::string PageSaying(const std::string& what) {
+  return "<html><body><div id=\"centercont\">&nbsp;&nbsp;&nbsp;&nbsp;" + Utf8ToGbk(what) +
+         "</div><div>links</div></body></html>";
+}
+const std::string RateLimited = PageSaying("访问太频繁了，请30秒后刷新重试");
+
 const std::string ChapterFolder = "/html/1/1/";
 std::string ChapterTarget(int number) { return ChapterFolder + std::to_string(number) + ".html"; }
 
@@ -45,15 +54,19 @@ class KeptChapters : public ChapterSink {
  public:
   std::map<std::string, std::string> texts;  // by chapter address
   std::vector<std::string> missing;
+  std::set<std::string> suspects;            // the chapters kept marked suspect
+  std::int64_t median = 0;                   // what the book's kept chapters measure, as the test says
   std::optional<std::string> refusal;        // given for every chapter when set
   bool overlapped = false;                   // a call came while another was under way
 
-  std::optional<std::string> StoreText(const ChapterRow& chapter, std::string_view text) override {
+  std::optional<std::string> StoreText(const ChapterRow& chapter, std::string_view text, bool suspect) override {
     const Call call(*this);
     if (refusal) return refusal;
     texts[chapter.address] = std::string(text);
+    if (suspect) suspects.insert(chapter.address);
     return std::nullopt;
   }
+  std::int64_t MedianLength() override { return median; }
   std::optional<std::string> StoreMissing(const ChapterRow& chapter) override {
     const Call call(*this);
     if (refusal) return refusal;
@@ -241,6 +254,68 @@ TEST_F(BookDownloadTest, SlowDownAnswersInARowPauseTheDownloadToo) {
       EXPECT_GE(requests[at + 1].received - requests[at].answered, backOff[at]) << "after request " << at;
     EXPECT_TRUE(kept.texts.empty());
   }
+}
+
+// A block page is answered as a 429 would be: the host is left alone for
+// the back-off, doubled the second time, and the chapter's real text is
+// what is kept.
+TEST_F(BookDownloadTest, ABlockPageIsFetchedAgainAfterTheBackOffAndTheRealTextKept) {
+  Script(3, {Page(RateLimited), Page(RateLimited)});
+  Start(5, 1);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Finished) << outcome->reason;
+  EXPECT_EQ(kept.texts.at(server.Base() + ChapterTarget(3)), ExtractChapterText(ChapterPage(3)));
+  EXPECT_TRUE(kept.suspects.empty());
+  EXPECT_EQ(outcome->progress.stored, 5);
+  EXPECT_EQ(outcome->progress.suspect, 0);
+  EXPECT_EQ(RequestsFor(3), 3);
+  const auto requests = server.Requests();
+  std::vector<std::size_t> third;
+  for (std::size_t at = 0; at < requests.size(); ++at)
+    if (requests[at].target == ChapterTarget(3)) third.push_back(at);
+  ASSERT_EQ(third.size(), 3u);
+  EXPECT_GE(requests[third[1]].received - requests[third[0]].answered, QuickTiming.firstBackoff);
+  EXPECT_GE(requests[third[2]].received - requests[third[1]].answered, 2 * QuickTiming.firstBackoff);
+}
+
+// Still suspect after three more tries, a chapter is kept marked with its
+// text; a block page and a page of a few words where the book's chapters
+// are long alike.
+TEST_F(BookDownloadTest, AChapterStillSuspectAfterThreeTriesMoreIsKeptMarked) {
+  const struct {
+    const char* name;
+    std::string page;
+  } table[] = {{"a block page", RateLimited}, {"a few words", PageSaying("待")}};
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    server.ClearRequests();
+    kept.texts.clear();
+    kept.suspects.clear();
+    outcome.reset();
+    // Each test chapter has ten characters.
+    kept.median = 100;
+    Script(2, std::vector<ServedPage>(1 + RetriesPerChapter, Page(row.page)));
+    Start(4, 1);
+    ASSERT_TRUE(RunUntilEnded());
+    download.reset();
+    EXPECT_EQ(outcome->end, DownloadEnd::Finished) << outcome->reason;
+    EXPECT_EQ(RequestsFor(2), 1 + RetriesPerChapter);
+    EXPECT_EQ(kept.suspects, std::set<std::string>{server.Base() + ChapterTarget(2)});
+    EXPECT_EQ(kept.texts.at(server.Base() + ChapterTarget(2)), ExtractChapterText(row.page));
+    EXPECT_EQ(outcome->progress.stored, 4);
+    EXPECT_EQ(outcome->progress.suspect, 1);
+  }
+}
+
+TEST_F(BookDownloadTest, ASiteThatOnlyServesBlockPagesIsLeftAloneAfterFive) {
+  server.SetFallback([](const std::string&) { return Page(RateLimited); });
+  Start(10, 1);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(outcome->end, DownloadEnd::Paused);
+  EXPECT_THAT(outcome->reason, HasSubstr("连续 5 次"));
+  EXPECT_THAT(outcome->reason, HasSubstr("的页面不像正文：像是网站的拦截页（含“访问太频繁”）"));
+  EXPECT_EQ(server.Requests().size(), std::size_t{FailuresBeforePause});
+  EXPECT_EQ(kept.suspects.size(), 1u) << "the first chapter, after its tries";
 }
 
 TEST_F(BookDownloadTest, FiveFailuresInARowPauseTheDownloadAndSayWhy) {

@@ -40,6 +40,8 @@ class SiteView : public ReadingView {
   void ShowChapterTitle(const std::string& title) override { titles.push_back(title); }
   void ShowChapterText(const std::string& text) override { texts.push_back(text); }
   void ShowOfflineNote() override { ++offlineNotes; }
+  void ShowSuspectNote(const std::string& note) override { suspectNotes.push_back(note); }
+  std::vector<std::string> suspectNotes;  // every note shown over the pane, empty ones too
   ScreenRect WindowRect() const override { return {}; }
   ScreenRect WorkArea() const override { return {0, 0, 1920, 1080}; }
   ScreenRect ToggleButtonRect() const override { return {}; }

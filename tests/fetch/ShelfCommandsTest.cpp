@@ -33,6 +33,7 @@ class Shelf : public InTempLibrary {
   void SetUp() override {
     InTempLibrary::SetUp();
     download_.emplace(TheLibrary(), 2, budget_, tasks_.Poster(), "shelf-test");
+    reread_.emplace(TheLibrary(), budget_, tasks_.Poster(), "shelf-test");
     server_.SetFallback([this](const std::string& target) -> std::optional<ServedPage> {
       const demo::DemoPage page = demo::RenderDemoPage(target, server_.Base(), extra_);
       if (page.status != 200) return std::nullopt;
@@ -82,7 +83,7 @@ class Shelf : public InTempLibrary {
     Read(Book(2));
     extra_ = 1;
     ShelfCheck check(tasks_.Poster(), budget_, "shelf-test", std::chrono::seconds(1));
-    ShelfCommands commands(view_, TheLibrary(), check, *download_);
+    ShelfCommands commands(view_, TheLibrary(), check, *download_, *reread_);
     commands.Open();
     ASSERT_TRUE(tasks_.RunUntil([&] { return !view_.books.empty() && !commands.Checking(); }, std::chrono::seconds(30)));
 
@@ -105,6 +106,7 @@ class Shelf : public InTempLibrary {
   RecordingShelfView view_;
   ShelfCheck check_{tasks_.Poster(), budget_, "shelf-test"};
   std::optional<ShelfDownload> download_;  // on the library, once it is open
+  std::optional<ChapterReread> reread_;    // the same
 };
 
 TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
@@ -112,7 +114,7 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   Read(Book(2));
   TheLibrary().AddBook({"gone", "latest", "", "", server_.Base() + "/book/999999999.html"});
   extra_ = 2;
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   commands.Open();
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books.size(), 3u);
@@ -135,7 +137,8 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
   RecordingShelfView later;
   ShelfCheck laterCheck(tasks_.Poster(), budget_, "shelf-test");
   ShelfDownload laterDownload(TheLibrary(), 2, budget_, tasks_.Poster(), "shelf-test");
-  ShelfCommands again(later, TheLibrary(), laterCheck, laterDownload);
+  ChapterReread laterReread(TheLibrary(), budget_, tasks_.Poster(), "shelf-test");
+  ShelfCommands again(later, TheLibrary(), laterCheck, laterDownload, laterReread);
   again.Open();
   ASSERT_TRUE(tasks_.RunUntil([&] { return !later.books.empty(); }, test::TestPatience));
   EXPECT_EQ(later.marks[1], "有 2 章更新");
@@ -149,7 +152,7 @@ TEST_F(Shelf, EscStopsTheCheckAndNothingOfItArrivesLater) {
   Read(Book(3));
   slowTarget_ = demo::BookPath(Book(2).id);
   extra_ = 1;
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   commands.Open();
   // Book 3 and book 1 pass; book 2 hangs on its lane.
   ASSERT_TRUE(tasks_.RunUntil([&] { return view_.marks.size() == 3 && !view_.marks[0].empty() && !view_.marks[2].empty(); }, test::TestPatience));
@@ -202,7 +205,7 @@ TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes)
   TheLibrary().AddBook({"T", "L", "A", "U", first});
   TheLibrary().AddBook({"T2", "", "A2", "U2", second});
   Settle();
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   commands.Open();
   ASSERT_TRUE(tasks_.RunUntil([&] { return view_.books.size() == 2; }, test::TestPatience));
   CheckToTheEnd(commands);
@@ -237,7 +240,7 @@ TEST_F(Shelf, TheFullTextSearchRunsOverTheShelfWhichIsShownAfreshAfterIt) {
   TheLibrary().AddBook({"T", "L", "A", "U", first});
   TheLibrary().AddBook({"T2", "L2", "A2", "U2", second});
   Settle();
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   commands.Open();
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books[0].address, second);
@@ -263,7 +266,7 @@ TEST_F(Shelf, TheFilterShowsOnlyBooksWhoseTitleOrAuthorHoldsTheWords) {
   TheLibrary().AddBook({Utf8ToGbk("娜去"), "", "Author", "", base + "4.html"});
   TheLibrary().AddBook({"", "", "", "", base + "5.html"});  // known only by its address
   Settle();
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   commands.Open();
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books.size(), 5u);
@@ -301,7 +304,7 @@ TEST_F(Shelf, OpeningAndRemovingActOnTheFilteredRowsAndTheFilterOutlastsARefresh
   TheLibrary().AddBook({Utf8ToGbk("斗破苍穹"), "L2", Utf8ToGbk("天蚕土豆"), "", base + "2.html"});
   TheLibrary().AddBook({Utf8ToGbk("雪中悍刀行"), "L3", Utf8ToGbk("烽火戏诸侯"), "", base + "3.html"});
   Settle();
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   commands.Open();
   CheckToTheEnd(commands);
   ASSERT_EQ(view_.books.size(), 3u);
@@ -381,7 +384,7 @@ TEST_F(Shelf, DeleteAsksAboutTheDownloadedChaptersAndKeepsThemWhenTold) {
     std::sort(chapters.begin(), chapters.end());
     return chapters;
   };
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   commands.Open();
   CheckToTheEnd(commands);
   commands.StopCheck();

@@ -91,7 +91,8 @@ class ShelfDownloadTest : public InTempLibrary {
   void Open() {
     check_.emplace(tasks_.Poster(), checkBudget_, test::Agent);
     download_.emplace(TheLibrary(), connections_, budget_, tasks_.Poster(), test::Agent);
-    commands_.emplace(view_, TheLibrary(), *check_, *download_);
+    reread_.emplace(TheLibrary(), budget_, tasks_.Poster(), test::Agent);
+    commands_.emplace(view_, TheLibrary(), *check_, *download_, *reread_);
     const int showings = view_.showings;
     commands_->Open();
     ASSERT_TRUE(tasks_.RunUntil([&] { return view_.showings > showings && !commands_->Checking(); }));
@@ -99,6 +100,7 @@ class ShelfDownloadTest : public InTempLibrary {
   // As the window goes: nothing of them may be delivered afterwards.
   void Close() {
     commands_.reset();
+    reread_.reset();
     download_.reset();
     check_.reset();
   }
@@ -148,6 +150,7 @@ class ShelfDownloadTest : public InTempLibrary {
   RecordingShelfView view_;
   std::optional<ShelfCheck> check_;
   std::optional<ShelfDownload> download_;
+  std::optional<ChapterReread> reread_;
   std::optional<ShelfCommands> commands_;
 };
 
@@ -322,7 +325,8 @@ TEST_F(ShelfDownloadTest, TheChecksAndTheDownloadsFetchesTogetherStayWithinTheSh
   server_.ClearRequests();
   check_.emplace(tasks_.Poster(), budget_, test::Agent);
   download_.emplace(TheLibrary(), 2, budget_, tasks_.Poster(), test::Agent);
-  commands_.emplace(view_, TheLibrary(), *check_, *download_);
+  reread_.emplace(TheLibrary(), budget_, tasks_.Poster(), test::Agent);
+  commands_.emplace(view_, TheLibrary(), *check_, *download_, *reread_);
   const int showings = view_.showings;
   commands_->Open();
   ASSERT_TRUE(tasks_.RunUntil([&] { return view_.showings > showings; }));

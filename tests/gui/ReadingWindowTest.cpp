@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/stattext.h>
 
 #include "DemoSite.h"
+#include "PageBuilders.h"
 #include "FakeBrowser.h"
 #include "ReadingFixture.h"
 #include "core/SqliteShell.h"
@@ -643,6 +645,39 @@ TEST_F(ReadingWindowOpen, F1AsksForTheReadingWindowsHelpTopic) {
   SetHelpViewer({});
   EXPECT_EQ(contexts, std::vector<int>{131204});
   EXPECT_TRUE(Window().IsShown());
+}
+
+// A block page in the chapter's own layout is shown with the one-line note
+// above the pane and 重新下载 beside it; asked again while the site answers
+// with the chapter, its real text replaces the block page and both go.
+TEST_F(ReadingWindowOpen, ABlockPageIsShownWithTheNoteAndRedownloadBringsTheRealText) {
+  const std::string target = demo::BookDirectory(book_.id) + demo::ChapterFileName(1);
+  site_.Server().Serve(target, Html(demo::ChapterPage(site_.Base(), book_, 1, {"访问太频繁了，请30秒后刷新重试"})));
+  HandOff(book_);
+  OpenWindow();
+  const auto& note = *dynamic_cast<wxStaticText*>(Window().FindWindow(reading::SuspectNote));
+  const auto& redownload = *dynamic_cast<wxButton*>(Window().FindWindow(reading::RedownloadButton));
+  EXPECT_FALSE(note.IsShown());
+  EXPECT_FALSE(redownload.IsShown());
+  ClickButton(Window(), ViewIndex);
+  ASSERT_EQ(List().GetItemCount(), book_.chapterCount);
+  DoubleClickChapter(0);
+  EXPECT_NE(ReadingPane().find("访问太频繁了"), std::string::npos);
+  EXPECT_TRUE(note.IsShown());
+  EXPECT_TRUE(redownload.IsShown());
+  EXPECT_EQ(Label(reading::SuspectNote), SuspectChapterNote);
+  EXPECT_EQ(redownload.GetLabel().utf8_string(), "重新下载");
+  EXPECT_GT(note.GetScreenRect().GetBottom(), Window().FindWindow(reading::ChapterTitleText)->GetScreenRect().GetBottom());
+  EXPECT_LE(note.GetScreenRect().GetBottom(), Window().FindWindow(reading::ReadingPane)->GetScreenRect().GetTop())
+      << "above the text";
+
+  site_.Server().Serve(target, Html(demo::RenderDemoPage(target, site_.Base()).body));
+  ClickButton(Window(), reading::RedownloadButton);
+  ASSERT_TRUE(WaitFor([&] { return !Window().Loading(); }));
+  EXPECT_EQ(ReadingPane(), Shown(ChapterBytes(book_, 1)));
+  EXPECT_FALSE(note.IsShown());
+  EXPECT_FALSE(redownload.IsShown());
+  EXPECT_EQ(Commands().CurrentChapter(), 0);
 }
 
 }  // namespace
