@@ -7,9 +7,9 @@ namespace quillmere {
 
 // Programs of the user running at once keep to one politeness budget per
 // site. Without the folder each keeps its own, which the user hears of.
-void ShareBudgetAcrossPrograms(HostBudget& budget) {
+void ShareBudgetAcrossPrograms(HostBudget& budget, int turnSet) {
   try {
-    budget.ShareAcrossPrograms(PreparePaceFolder());
+    budget.ShareAcrossPrograms(PreparePaceFolder(), turnSet);
   } catch (const UserFolderError& error) {
     TellOnStandardError(std::string("同时运行的几个程序无法共用访问网站的节奏：") + error.what());
   }
@@ -20,7 +20,7 @@ Session::Session(Post post, const Settings& settings, std::filesystem::path libr
                  std::filesystem::path settingsFile)
     : post_(std::move(post)), settings_(settings), libraryFile_(std::move(libraryFile)),
       oldHistory_(std::move(oldHistory)), agent_(std::move(agent)), report_(std::move(report)),
-      textSize_(std::move(settingsFile), settings.textSize), budget_(settings.politeness) {}
+      textSize_(std::move(settingsFile), settings.textSize), budget_(settings.politeness), checkBudget_(settings.checkPoliteness) {}
 
 Session::~Session() {
   exports_.reset();
@@ -44,8 +44,18 @@ HostBudget& Session::Budget() {
   return budget_;
 }
 
+// The turns of its own in the files of the pace folder: the check's are the
+// second set.
+HostBudget& Session::CheckBudget() {
+  if (!checkBudgetReady_) {
+    checkBudgetReady_ = true;
+    if (shareBudget_) quillmere::ShareBudgetAcrossPrograms(checkBudget_, 1);
+  }
+  return checkBudget_;
+}
+
 ShelfCheck& Session::Check() {
-  if (!check_) check_ = std::make_unique<ShelfCheck>(post_, Budget(), agent_);
+  if (!check_) check_ = std::make_unique<ShelfCheck>(post_, CheckBudget(), agent_);
   return *check_;
 }
 

@@ -30,7 +30,8 @@ namespace quillmere {
 // From now on, budget's turns are shared with every other program of the
 // user (through the pace folder); a folder that cannot be had is said on
 // standard error, and the budget stays this program's own.
-void ShareBudgetAcrossPrograms(HostBudget& budget);
+// turnSet: as HostBudget::ShareAcrossPrograms'.
+void ShareBudgetAcrossPrograms(HostBudget& budget, int turnSet = 0);
 
 class Session {
  public:
@@ -54,9 +55,13 @@ class Session {
   TextSize& TheTextSize() { return textSize_; }
 
   Library& TheLibrary();
-  // The budget of every fetch not asked for this moment: read-ahead, the
-  // shelf's check, downloads.
+  // The budget of every fetch not asked for this moment but the shelf's
+  // check: read-ahead, downloads.
   HostBudget& Budget();
+  // The shelf's check's own budget (CheckConnections, CheckPauseMs): a
+  // check's gentle pace holds no download back. A site's request to slow
+  // down reaches both, through the budgets' sharing across programs.
+  HostBudget& CheckBudget();
   // From the budget's first use on, its turns are shared with every other
   // program of the user (ShareBudgetAcrossPrograms). Called before the
   // budget is first used.
@@ -74,9 +79,9 @@ class Session {
   const std::string agent_;
   const Library::Report report_;
   TextSize textSize_;
-  HostBudget budget_;
+  HostBudget budget_, checkBudget_;
   bool shareBudget_ = false;
-  bool budgetReady_ = false;
+  bool budgetReady_ = false, checkBudgetReady_ = false;
 
   // In the order they are destroyed backwards: the jobs use the library.
   std::unique_ptr<Library> library_;
