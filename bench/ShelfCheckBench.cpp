@@ -11,8 +11,8 @@
 //
 // PAUSE is CheckPauseMs's value (default: the settings' default, 1000-3000).
 // Prints one line per check; fails when a request came within a second of
-// another, the site answered 429, or the second check received 5% or more
-// of the first's bytes.
+// another, the site answered 429, a book could not be checked, or the
+// second check received 5% or more of the first's bytes.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -37,8 +37,8 @@ namespace {
 using namespace quillmere;
 using Clock = std::chrono::steady_clock;
 
-constexpr int BooksPerCategory = 30;
-constexpr int Categories = 10;  // 300 books
+constexpr int Books = 300;
+constexpr int Categories = 10;
 constexpr std::chrono::seconds OneRequestEvery{1};
 
 // The site: the demo site's pages, index pages named by an ETag, 429 to a
@@ -76,24 +76,30 @@ class PoliteSite {
 };
 
 // Every book opened in the reading window: its index as the site has it.
+// Books the demo site has no index of (a category's list is shorter than
+// its pages promise) are passed over, until the shelf holds Books.
 void Shelve(const std::filesystem::path& file, const std::string& base) {
   LibraryStore store(file);
   std::int64_t now = LibraryNow() - 1000;
-  for (int category = 1; category <= Categories; ++category) {
-    for (int ordinal = 1; ordinal <= BooksPerCategory; ++ordinal) {
+  int shelved = 0;
+  for (int ordinal = 1; shelved < Books; ++ordinal) {
+    for (int category = 1; category <= Categories && shelved < Books; ++category) {
       const demo::Book book = demo::BookOf(*demo::FindCategory(category), ordinal);
       const std::string address = base + demo::BookPath(book.id);
       const std::string indexAddress = base + demo::IndexPath(book.id);
-      const std::vector<ChapterRow> chapters =
-          ParseChapterIndex(indexAddress, demo::RenderDemoPage(demo::IndexPath(book.id), base).body);
+      const demo::DemoPage index = demo::RenderDemoPage(demo::IndexPath(book.id), base);
+      const std::vector<ChapterRow> chapters = ParseChapterIndex(indexAddress, index.body);
+      if (index.status != 200 || chapters.empty()) continue;
       store.AddBook({"title", "latest", "author", "time", address}, ++now);
       store.RecordIndex(address, indexAddress, chapters);
-      if (!chapters.empty()) store.RecordOpened(address, chapters.front(), now);
+      store.RecordOpened(address, chapters.front(), now);
+      ++shelved;
     }
   }
 }
 
 struct CheckRun {
+  int status = 0;  // ListShelf's: 1 when a book could not be checked
   double seconds = 0;
   CheckFigures figures;
   std::size_t requests = 0, notModified = 0, tooMany = 0;
@@ -104,8 +110,8 @@ CheckRun CheckOnce(CommandLineSession& session, testing::LoopbackServer& server)
   server.ClearRequests();
   std::FILE* devNull = std::fopen("/dev/null", "w");
   const Clock::time_point start = Clock::now();
-  ListShelf(session, {true, nullptr, false, nullptr}, devNull);
   CheckRun run;
+  run.status = ListShelf(session, {true, nullptr, false, nullptr}, devNull);
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::fclose(devNull);
   run.figures = session.Check().Figures();
@@ -147,7 +153,7 @@ int main(int argc, char** argv) {
     runs.push_back(run);
     std::printf("%-7s %9.1f %9zu %6zu %6zu %18d %12llu %11.0f\n", name, run.seconds, run.requests, run.notModified,
                 run.tooMany, run.mostInOneSecond, static_cast<unsigned long long>(run.figures.bytesReceived),
-                static_cast<double>(run.figures.bytesReceived) / 300.0);
+                static_cast<double>(run.figures.bytesReceived) / Books);
     std::fflush(stdout);
   }
   const double ratio =
@@ -155,9 +161,9 @@ int main(int argc, char** argv) {
   std::printf("second check's bytes / first's: %.2f%%\n", ratio * 100);
   bool failed = false;
   for (const CheckRun& run : runs) {
-    if (run.tooMany > 0 || run.mostInOneSecond > 1 || run.figures.checked != 300) failed = true;
+    if (run.status != 0 || run.tooMany > 0 || run.mostInOneSecond > 1 || run.figures.checked != Books) failed = true;
   }
   if (ratio >= 0.05) failed = true;
-  if (failed) std::printf("FAILED: a request within a second of another, a 429, a book not checked, or 5%% or more\n");
+  if (failed) std::printf("FAILED: a request within a second of another, a 429, a book that could not be checked, or 5%% or more\n");
   return failed ? 1 : 0;
 }

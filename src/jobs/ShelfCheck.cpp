@@ -15,21 +15,23 @@ std::string PausedHostsNote(const std::vector<std::string>& hosts) {
          " 次读取失败或长时间没有回应，其余的书这次没有检查";
 }
 
+namespace {
+
+// Bytes as people read them: whole bytes below 10 KB, then KB or MB with
+// one decimal.
+std::string ReadableBytes(std::uint64_t bytes) {
+  constexpr std::uint64_t Kilo = 1024, Mega = 1024 * 1024;
+  if (bytes < 10 * Kilo) return std::to_string(bytes) + " 字节";
+  const std::uint64_t unit = bytes < 10 * Mega ? Kilo : Mega;
+  const std::uint64_t tenths = (bytes * 10 + unit / 2) / unit;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + (unit == Kilo ? " KB" : " MB");
+}
+
+}  // namespace
+
 std::string CheckFiguresText(const CheckFigures& figures) {
-  const std::uint64_t bytes = figures.bytesReceived;
-  std::string received;
-  if (bytes < 10 * 1024) {
-    received = std::to_string(bytes) + " 字节";
-  } else {
-    const std::uint64_t tenths = (bytes * 10 + 512) / 1024;
-    received = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " KB";
-    if (bytes >= 10 * 1024 * 1024) {
-      const std::uint64_t mega = (bytes * 10 + 512 * 1024) / (1024 * 1024);
-      received = std::to_string(mega / 10) + "." + std::to_string(mega % 10) + " MB";
-    }
-  }
   return "查询 " + std::to_string(figures.checked) + " 本，其中 " + std::to_string(figures.notModified) +
-         " 本目录未变（304），收到 " + received;
+         " 本目录未变（304），收到 " + ReadableBytes(figures.bytesReceived);
 }
 
 ShelfCheck::ShelfCheck(Post post, HostBudget& budget, std::string agent, std::chrono::seconds timeLimit)

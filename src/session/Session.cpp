@@ -5,15 +5,20 @@
 
 namespace quillmere {
 
+namespace {
+
 // Programs of the user running at once keep to one politeness budget per
 // site. Without the folder each keeps its own, which the user hears of.
-void ShareBudgetAcrossPrograms(HostBudget& budget, int turnSet) {
+std::optional<std::filesystem::path> PaceFolderOrSay() {
   try {
-    budget.ShareAcrossPrograms(PreparePaceFolder(), turnSet);
+    return PreparePaceFolder();
   } catch (const UserFolderError& error) {
     TellOnStandardError(std::string("同时运行的几个程序无法共用访问网站的节奏：") + error.what());
+    return std::nullopt;
   }
 }
+
+}  // namespace
 
 Session::Session(Post post, const Settings& settings, std::filesystem::path libraryFile,
                  std::filesystem::path oldHistory, std::string agent, Library::Report report,
@@ -39,7 +44,7 @@ Library& Session::TheLibrary() {
 HostBudget& Session::Budget() {
   if (!budgetReady_) {
     budgetReady_ = true;
-    if (shareBudget_) quillmere::ShareBudgetAcrossPrograms(budget_);
+    if (const auto folder = PaceFolder()) budget_.ShareAcrossPrograms(*folder);
   }
   return budget_;
 }
@@ -49,9 +54,19 @@ HostBudget& Session::Budget() {
 HostBudget& Session::CheckBudget() {
   if (!checkBudgetReady_) {
     checkBudgetReady_ = true;
-    if (shareBudget_) quillmere::ShareBudgetAcrossPrograms(checkBudget_, 1);
+    if (const auto folder = PaceFolder()) checkBudget_.ShareAcrossPrograms(*folder, 1);
   }
   return checkBudget_;
+}
+
+// Prepared once for both budgets, so that a folder that cannot be had is
+// said once.
+const std::optional<std::filesystem::path>& Session::PaceFolder() {
+  if (shareBudget_ && !paceFolderTried_) {
+    paceFolderTried_ = true;
+    paceFolder_ = PaceFolderOrSay();
+  }
+  return paceFolder_;
 }
 
 ShelfCheck& Session::Check() {

@@ -14,6 +14,7 @@
 // costs anything.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "jobs/ExportWorker.h"
@@ -26,12 +27,6 @@
 #include "userfiles/TextSize.h"
 
 namespace quillmere {
-
-// From now on, budget's turns are shared with every other program of the
-// user (through the pace folder); a folder that cannot be had is said on
-// standard error, and the budget stays this program's own.
-// turnSet: as HostBudget::ShareAcrossPrograms'.
-void ShareBudgetAcrossPrograms(HostBudget& budget, int turnSet = 0);
 
 class Session {
  public:
@@ -62,9 +57,10 @@ class Session {
   // check's gentle pace holds no download back. A site's request to slow
   // down reaches both, through the budgets' sharing across programs.
   HostBudget& CheckBudget();
-  // From the budget's first use on, its turns are shared with every other
-  // program of the user (ShareBudgetAcrossPrograms). Called before the
-  // budget is first used.
+  // From the budgets' first use on, their turns are shared with every other
+  // program of the user, through the pace folder (a folder that cannot be
+  // had is said once on standard error, and the budgets stay this
+  // program's own). Called before the budgets are first used.
   void ShareBudgetAcrossPrograms() { shareBudget_ = true; }
 
   // The jobs, each made on first use and kept for the session.
@@ -82,6 +78,9 @@ class Session {
   HostBudget budget_, checkBudget_;
   bool shareBudget_ = false;
   bool budgetReady_ = false, checkBudgetReady_ = false;
+  const std::optional<std::filesystem::path>& PaceFolder();
+  std::optional<std::filesystem::path> paceFolder_;
+  bool paceFolderTried_ = false;
 
   // In the order they are destroyed backwards: the jobs use the library.
   std::unique_ptr<Library> library_;
