@@ -64,10 +64,10 @@ int RunOnLibrary(const quillmere::Settings& settings, const char* programFile, i
 }
 
 // The shelf on standard output.
-int ListShelf(const quillmere::Settings& settings, bool refresh, const char* programFile) {
+int ListShelf(const quillmere::Settings& settings, bool refresh, bool refreshAll, const char* programFile) {
   using namespace quillmere;
-  return RunOnLibrary(settings, programFile, 1, [refresh](CommandLineSession& session, ProgressLine progress) {
-    return ListShelf(session, {refresh, refresh ? progress.file : nullptr}, stdout);
+  return RunOnLibrary(settings, programFile, 1, [=](CommandLineSession& session, ProgressLine progress) {
+    return ListShelf(session, {refresh, refresh ? progress.file : nullptr, refreshAll, stderr}, stdout);
   });
 }
 
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   }
   if (noFolders) return Refuse(*noFolders, argc, argv);
   if (choice.outcome == StartUpSettings::Outcome::ListShelf)
-    return ListShelf(choice.settings, choice.refresh, argv[0]);
+    return ListShelf(choice.settings, choice.refresh, choice.refreshAll, argv[0]);
   if (choice.outcome == StartUpSettings::Outcome::Export)
     return ExportBook(choice.settings, choice.exportRequest, argv[0]);
   std::optional<quillmere::HandOffFolderLease> handOff;

@@ -16,7 +16,7 @@ constexpr const char* Version = "Quillmere " QUILLMERE_VERSION;
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
     "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--search-address=URL]\n"
-    "                [--download-connections=N] [--download-pause-ms=MS] [--shelf [--refresh]] [--check-site]\n"
+    "                [--download-connections=N] [--download-pause-ms=MS] [--shelf [--refresh [--all]]] [--check-site]\n"
     "      Quillmere [--site-base=URL] --export-epub=文件 书页地址\n"
     "      Quillmere [--site-base=URL] --export-txt=文件 书页地址\n"
     "  --site-base=URL     小说网站，http:// 或 https:// 加主机名（可带端口）\n"
@@ -26,7 +26,9 @@ constexpr const char* Usage =
     "  --download-pause-ms=MS    每个连接两次请求之间的间隔（毫秒），默认 100\n"
     "  --shelf             不打开窗口，在标准输出列出书架后退出：每本书一行，以制表符分隔\n"
     "                      书名、作者、已读章节数、新章节数（检查失败时为“无法更新”）\n"
-    "  --refresh           与 --shelf 一起使用：先到网站检查更新（有一本无法检查时退出状态为 1）\n"
+    "  --refresh           与 --shelf 一起使用：先到网站检查更新（有一本无法检查时退出状态为 1）；\n"
+    "                      连续 7 次没有变化的书一天最多检查一次\n"
+    "  --all               与 --refresh 一起使用：每本书都检查，不论多久没有变化\n"
     "  --check-site        不开窗口，检查网站的列表页、书页、目录页和章节页是否是本程序认得的格式；\n"
     "                      全部通过时退出状态为 0，否则为 1\n"
     "  --export-epub=文件  把书架上书页地址所指的书写成 EPUB 文件（先把书库里缺的章节下载下来），不打开窗口\n"
@@ -34,13 +36,16 @@ constexpr const char* Usage =
     "  -h, --help          显示这些选项后退出\n"
     "  --version           显示版本后退出\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、\n"
-    "DownloadConnections、DownloadPauseMs）先于选项读入。\n";
+    "DownloadConnections、DownloadPauseMs、CheckConnections、CheckPauseMs）先于选项读入。\n"
+    "CheckConnections=N 和 CheckPauseMs=MS 是检查书架更新时同时使用的连接数（1 到 8，默认 1）和每个连接两次请求之间的间隔\n"
+    "（毫秒；写成 1000-3000 则每次在这个范围内随机取，默认 1000-3000），与下载的设置各管各的。\n";
 
 const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, "h", "help", nullptr, wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, nullptr, "version", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, nullptr, "shelf", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, nullptr, "refresh", nullptr, wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "all", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, nullptr, "check-site", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, nullptr, "site-base", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "ad-base", nullptr, wxCMD_LINE_VAL_STRING,
@@ -202,9 +207,16 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
     choice.usage = Usage;
     return choice;
   }
+  if (parser.Found("all") && !parser.Found("refresh")) {
+    choice.outcome = StartUpSettings::Outcome::Refuse;
+    choice.text = "命令行选项 --all 只能和 --shelf --refresh 一起使用";
+    choice.usage = Usage;
+    return choice;
+  }
   if (parser.Found("shelf") && parser.GetParamCount() == 0) {
     choice.outcome = StartUpSettings::Outcome::ListShelf;
     choice.refresh = parser.Found("refresh");
+    choice.refreshAll = parser.Found("all");
     return choice;
   }
   if (parser.Found("check-site")) choice.outcome = StartUpSettings::Outcome::CheckSite;

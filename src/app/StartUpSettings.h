@@ -27,6 +27,7 @@ struct StartUpSettings {
   // the message as it is written (lines and all). Empty otherwise.
   std::string usage;
   bool refresh = false;  // ListShelf: check the site first
+  bool refreshAll = false;  // with refresh: every book, whatever its schedule
   ExportRequest exportRequest;  // Export only
 };
 

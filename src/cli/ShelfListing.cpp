@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "commands/ShelfCommands.h"
+#include "jobs/CheckSchedule.h"
 #include "export/ReadableText.h"
 #include "site/TaskQueue.h"
 
@@ -39,34 +40,39 @@ int ListShelf(CommandLineSession& session, const ShelfListingRequest& request, s
 
   std::unordered_set<std::string> failed;
   if (request.refresh && !books.empty()) {
-    std::vector<std::string> addresses;
-    for (const ShelfBook& book : books) addresses.push_back(book.address);
+    std::vector<ShelfCheck::Book> toCheck = BooksToCheck(books, LibraryNow(), request.all);
+    const std::size_t total = toCheck.size(), notDue = books.size() - toCheck.size();
     std::size_t done = 0;
     std::vector<std::string> pausedHosts;
     const auto ended = [&](const std::string& book, bool ok) {
       if (!ok) failed.insert(book);
       ++done;
       if (request.progress) {
-        std::fprintf(request.progress, "\r检查更新：%zu/%zu%s", done, books.size(),
-                     PausedHostsNote(pausedHosts).c_str());
-        if (done == books.size()) std::fputc('\n', request.progress);
+        std::fprintf(request.progress, "\r检查更新：%zu/%zu%s", done, total, PausedHostsNote(pausedHosts).c_str());
+        if (done == total) std::fputc('\n', request.progress);
         std::fflush(request.progress);
       }
     };
-    session.Check().Start(
-        std::move(addresses),
+    ShelfCheck& check = session.Check();
+    check.Start(
+        std::move(toCheck),
         [&](const std::string& book, std::optional<SiteIndex> index) {
           if (!index) {
             ended(book, false);
             return;
           }
-          library.RecordCheck(book, index->indexAddress, std::move(index->chapters),
-                              [&ended, book](std::int64_t count) { ended(book, count >= 0); });
+          CheckAnswer answer{index->unchanged, index->indexAddress, std::move(index->chapters), index->validators,
+                             LibraryNow()};
+          library.RecordCheckAnswer(book, std::move(answer), [&ended, book](std::int64_t count) { ended(book, count >= 0); });
         },
         [&pausedHosts](const std::string& host) { pausedHosts.push_back(host); });
-    loop.RunUntil([&] { return done == books.size(); });
+    loop.RunUntil([&] { return done == total; });
     // The chapters the check set to be read again are read before the end.
     loop.RunUntil([&] { return !session.TheSession().Reread().Busy(); });
+    if (request.figures) {
+      std::fprintf(request.figures, "检查完毕：%s%s\n", CheckFiguresText(check.Figures()).c_str(), NotDueNote(notDue).c_str());
+      std::fflush(request.figures);
+    }
     books = LoadShelf(library, loop);
   }
 

@@ -4,6 +4,7 @@
 // no display. Each line holds, separated by tabs, the title and the author
 // (UTF-8), the count of chapters read, and the count of new chapters (from
 // the last check, or from this one), or 无法更新 when this check failed.
+// A check keeps to the schedule of CheckSchedule.h unless asked for all.
 #include <cstdio>
 #include <string>
 
@@ -15,6 +16,12 @@ struct ShelfListingRequest {
   bool refresh = false;  // check the site first
   // Where progress goes (books checked of all), or nullptr for none.
   std::FILE* progress = nullptr;
+  // Check every book, also those the schedule would leave for another day
+  // (CheckSchedule.h).
+  bool all = false;
+  // Where the check's figures go once it has ended (books asked, answered
+  // 304, bytes received), or nullptr for none.
+  std::FILE* figures = nullptr;
 };
 
 // Uses session's library and shelf check like the bookshelf window, with

@@ -4,6 +4,7 @@
 
 #include "commands/BookOpening.h"
 #include "download/DownloadStatus.h"
+#include "jobs/CheckSchedule.h"
 #include "text/ByteSearch.h"
 #include "text/GbkText.h"
 
@@ -19,6 +20,12 @@ RowMark CheckFailed() { return {MarkKind::CheckFailed, CheckFailedMark}; }
 }  // namespace
 
 const std::string& ShelfTitle(const ShelfBook& book) { return book.title.empty() ? book.address : book.title; }
+
+std::string NotDueNote(std::size_t books) {
+  if (books == 0) return {};
+  return "；" + std::to_string(books) + " 本连续 " + std::to_string(UnchangedChecksBeforeDaily) +
+         " 次没有变化，一天只查一次，这次没有检查";
+}
 
 std::string NewChaptersMark(std::int64_t count) {
   return count > 0 ? "有 " + std::to_string(count) + " 章更新" : std::string();
@@ -44,7 +51,7 @@ void ShelfCommands::Open() {
   view_.ShowProgress("正在读取书架…");
   library_.LoadShelf(lifetime_.Guard([this](std::vector<ShelfBook> books) {
     Show(std::move(books));
-    CheckAll();
+    StartCheck();
   }));
 }
 
@@ -107,20 +114,36 @@ RowMark ShelfCommands::MarkOf(const ShelfBook& book) const {
   return found != marks_.end() ? found->second : NewChapters(book.newChapters);
 }
 
+// The schedule holds for 检查更新 as for the check the shelf opens with: a
+// book that has not changed for a week of checks is asked once a day
+// however often the user asks, as the command line's --refresh does.
+// The shelf is read afresh first: what the last check kept of each book
+// (its index's validators, its schedule) is in the library, not the rows.
 void ShelfCommands::CheckAll() {
+  ++round_;
+  loadingToCheck_ = true;
+  library_.LoadShelf(lifetime_.Guard([this, round = round_](std::vector<ShelfBook> books) {
+    if (round != round_) return;  // stopped meanwhile
+    loadingToCheck_ = false;
+    Show(std::move(books));
+    StartCheck();
+  }));
+}
+
+void ShelfCommands::StartCheck() {
   if (shelf_.empty()) return;
-  std::vector<std::string> addresses;
-  for (const ShelfBook& book : shelf_) addresses.push_back(book.address);
-  total_ = addresses.size();
+  std::vector<ShelfCheck::Book> books = BooksToCheck(shelf_, LibraryNow(), false);
+  total_ = books.size();
+  notDue_ = shelf_.size() - books.size();
   done_ = failed_ = withNew_ = recording_ = 0;
   pausedHosts_.clear();
   stopped_ = false;
   ++round_;
-  ShowProgress();
   check_.Start(
-      std::move(addresses),
+      std::move(books),
       lifetime_.Guard([this](const std::string& book, std::optional<SiteIndex> index) { Checked(book, std::move(index)); }),
       lifetime_.Guard([this](const std::string& host) { pausedHosts_.push_back(host); }));
+  ShowProgress();
 }
 
 void ShelfCommands::StopCheck() {
@@ -129,6 +152,7 @@ void ShelfCommands::StopCheck() {
   check_.Cancel();
   ++round_;
   recording_ = 0;
+  loadingToCheck_ = false;
   stopped_ = true;
   ShowProgress();
 }
@@ -141,8 +165,10 @@ void ShelfCommands::Checked(const std::string& book, std::optional<SiteIndex> in
     return;
   }
   ++recording_;
+  // A 304 keeps the latest chapter the shelf shows.
   const std::string latest = index->chapters.empty() ? std::string() : index->chapters.back().title;
-  library_.RecordCheck(book, index->indexAddress, std::move(index->chapters),
+  CheckAnswer answer{index->unchanged, index->indexAddress, std::move(index->chapters), index->validators, LibraryNow()};
+  library_.RecordCheckAnswer(book, std::move(answer),
                        lifetime_.Guard([this, book, latest, round = round_](std::int64_t count) {
                          if (round != round_) return;
                          --recording_;
@@ -174,15 +200,26 @@ bool ShelfCommands::SetMark(const std::string& book, RowMark mark, const std::st
 void ShelfCommands::ShowProgress() {
   const std::string counts = std::to_string(done_) + "/" + std::to_string(total_);
   const std::string paused = PausedHostsNote(pausedHosts_);
+  const std::string figures = "；" + CheckFiguresText(check_.Figures());
   if (stopped_) {
-    view_.ShowProgress("已停止检查更新（" + counts + "）" + paused);
+    view_.ShowProgress("已停止检查更新（" + counts + "）" + paused + figures);
   } else if (Checking()) {
-    view_.ShowProgress("正在检查更新：" + counts + "（Esc 停止）" + paused);
+    view_.ShowProgress(BeingCheckedText() + "（" + counts + "，Esc 停止）" + paused);
   } else {
     std::string text = "检查完毕：" + std::to_string(total_) + " 本书中 " + std::to_string(withNew_) + " 本有更新";
     if (failed_ > 0) text += "，" + std::to_string(failed_) + " 本无法更新";
-    view_.ShowProgress(text + paused);
+    view_.ShowProgress(text + paused + figures + NotDueNote(notDue_));
   }
+}
+
+// The book whose answer comes next, and how many are still to come after
+// it: those waiting their turn and any other being checked.
+std::string ShelfCommands::BeingCheckedText() const {
+  const std::vector<std::string> underWay = check_.BeingChecked();
+  const std::size_t after = check_.Waiting() + (underWay.empty() ? 0 : underWay.size() - 1);
+  const auto found = underWay.empty() ? places_.end() : places_.find(underWay.front());
+  if (found == places_.end()) return "正在检查更新";
+  return "正在检查《" + GbkToUtf8(ShelfTitle(shelf_[found->second.onShelf])) + "》，还有 " + std::to_string(after) + " 本";
 }
 
 void ShelfCommands::OpenSelectedBook() {

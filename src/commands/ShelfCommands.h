@@ -87,6 +87,9 @@ const std::string& ShelfTitle(const ShelfBook& book);
 // The mark of a book: "有 N 章更新", nothing when there are none.
 std::string NewChaptersMark(std::int64_t count);
 inline constexpr const char* CheckFailedMark = "无法更新";
+// What a check's line adds for the books it left for another day
+// (CheckSchedule.h); nothing when there are none.
+std::string NotDueNote(std::size_t books);
 // The download column of a book waiting for another one's download to end.
 inline constexpr const char* DownloadWaitingText = "等待下载";
 
@@ -119,7 +122,7 @@ class ShelfCommands {
   // 全文搜索 or Ctrl+F: the search in the downloaded chapters; the shelf is
   // shown afresh afterwards, as its results may have been read.
   void SearchFullText();
-  // Checks every book again.
+  // 检查更新: checks the books again (those CheckSchedule.h finds due).
   void CheckAll();
   // Esc while checking: stops the check and the re-read of changed
   // chapters it set going, keeping what they found.
@@ -128,7 +131,7 @@ class ShelfCommands {
   // title or author holds the words are shown; empty words show them all.
   // The selected book stays selected while it is shown.
   void Filter(const std::string& words);
-  bool Checking() const { return check_.Busy() || recording_ > 0; }
+  bool Checking() const { return loadingToCheck_ || check_.Busy() || recording_ > 0; }
   // 下载全书 or Ctrl+D: downloads what the library lacks of the selected
   // book, once the download under way (if any) has ended.
   void DownloadSelectedBook();
@@ -155,6 +158,9 @@ class ShelfCommands {
   bool SetMark(const std::string& book, RowMark mark, const std::string& latest = {});
   RowMark MarkOf(const ShelfBook& book) const;
   void ShowProgress();
+  std::string BeingCheckedText() const;
+  // Checks the books of the shelf as loaded.
+  void StartCheck();
   void StartNextDownload();
   void ForgetWaiting();
   void DownloadEnded(const std::string& book, const ShelfDownload::Ended& end);
@@ -186,6 +192,8 @@ class ShelfCommands {
   // Marks by book address, kept across showings of the shelf.
   std::unordered_map<std::string, RowMark> marks_;
   std::size_t total_ = 0, done_ = 0, failed_ = 0, withNew_ = 0;
+  std::size_t notDue_ = 0;  // books this check left for another day
+  bool loadingToCheck_ = false;  // 检查更新 reads the shelf afresh first
   std::size_t recording_ = 0;  // checks fetched and not yet counted by the library
   std::vector<std::string> pausedHosts_;  // by this check, in turn
   bool stopped_ = false;

@@ -203,6 +203,12 @@ void Library::RecordCheck(const std::string& book, const std::string& indexAddre
   });
 }
 
+void Library::RecordCheckAnswer(const std::string& book, CheckAnswer answer, std::function<void(std::int64_t)> done) {
+  Queue([this, book, answer = std::move(answer), done = std::move(done)](LibraryStore* store) {
+    Answer(done, store ? store->RecordCheckAnswer(book, answer) : std::int64_t{-1});
+  });
+}
+
 void Library::LoadChaptersToDownload(const std::string& book, std::vector<ChapterRow> index,
                                      std::function<void(std::vector<ChapterRow>)> done) {
   Queue([this, book, index = std::move(index), done = std::move(done)](LibraryStore* store) {

@@ -80,6 +80,9 @@ class Library {
   // library could not be written.
   void RecordCheck(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters,
                    std::function<void(std::int64_t)> done);
+  // The shelf check's answer (LibraryStore::RecordCheckAnswer); done as
+  // RecordCheck's.
+  void RecordCheckAnswer(const std::string& book, CheckAnswer answer, std::function<void(std::int64_t)> done);
   // done hears the chapters of index not kept with their text, in index
   // order: what a download of the book still has to fetch (all of them when
   // the library cannot be read).

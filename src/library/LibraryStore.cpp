@@ -16,6 +16,14 @@ bool AddOpened(Database& db, std::int64_t book, const std::string& address, std:
   return db.Changes() > 0;
 }
 
+// The SET clause that keeps the index page's validators only while the
+// index address stays the one (the parameter) they were given for.
+std::string ValidatorsKeptFor(const char* indexAddress) {
+  const std::string same = std::string("index_address = ") + indexAddress;
+  return "index_etag = CASE WHEN " + same + " THEN index_etag ELSE x'' END, index_last_modified = CASE WHEN " + same +
+         " THEN index_last_modified ELSE x'' END, ";
+}
+
 }  // namespace
 
 std::int64_t LibraryNow() {
@@ -56,8 +64,8 @@ bool LibraryStore::RecordIndex(const std::string& book, const std::string& index
   // says nothing of the chapters kept: it never replaces them.
   if (chapters.empty() && !before.empty()) return false;
   Statement update(db_,
-                   "UPDATE books SET index_address = ?2, new_chapters = 0, "
-                   "latest_chapter = CASE WHEN ?3 THEN ?4 ELSE latest_chapter END WHERE id = ?1");
+                   ("UPDATE books SET index_address = ?2, new_chapters = 0, " + ValidatorsKeptFor("?2") +
+                    "latest_chapter = CASE WHEN ?3 THEN ?4 ELSE latest_chapter END WHERE id = ?1").c_str());
   update.Bind(1, id).Bind(2, indexAddress).Bind(3, std::int64_t{!chapters.empty()});
   update.Bind(4, chapters.empty() ? std::string() : chapters.back().title).Run();
   Statement(db_, "DELETE FROM chapters WHERE book = ?").Bind(1, id).Run();
@@ -153,7 +161,8 @@ std::vector<ShelfBook> LibraryStore::Books(const std::string& where, const std::
       "CASE WHEN EXISTS (SELECT 1 FROM chapter_texts t WHERE t.book = books.id) "
       "THEN new_chapters + (SELECT count(*) FROM chapters c WHERE c.book = books.id) ELSE 0 END, "
       "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.suspect), "
-      "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.changed > books.last_opened) "
+      "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.changed > books.last_opened), "
+      "unchanged_checks, last_checked, index_etag, index_last_modified "
       "FROM books WHERE " + where + " ORDER BY last_opened DESC, id DESC";
   Statement books(db_, sql.c_str());
   if (address) books.Bind(1, *address);
@@ -164,12 +173,15 @@ std::vector<ShelfBook> LibraryStore::Books(const std::string& where, const std::
       &ShelfBook::updateTime, &ShelfBook::indexAddress, &ShelfBook::lastChapterAddress, &ShelfBook::lastChapterTitle};
   static constexpr std::int64_t ShelfBook::*Numbers[] = {
       &ShelfBook::openedChapters, &ShelfBook::newChapters, &ShelfBook::lastOpened, &ShelfBook::downloadedChapters,
-      &ShelfBook::knownChapters, &ShelfBook::suspectChapters, &ShelfBook::changedChapters};
+      &ShelfBook::knownChapters, &ShelfBook::suspectChapters, &ShelfBook::changedChapters,
+      &ShelfBook::unchangedChecks, &ShelfBook::lastChecked};
   while (books.Step()) {
     ShelfBook& book = shelf.emplace_back();
     int column = 0;
     for (const auto text : Texts) book.*text = books.Bytes(column++);
     for (const auto number : Numbers) book.*number = books.Integer(column++);
+    book.indexValidators.etag = books.Bytes(column++);
+    book.indexValidators.lastModified = books.Bytes(column++);
   }
   return shelf;
 }
@@ -212,12 +224,51 @@ std::int64_t LibraryStore::RecordCheck(const std::string& book, const std::strin
     for (const ChapterRow& chapter : chapters) fresh += known.contains(chapter.address) ? 0 : 1;
   }
   Statement update(db_,
-                   "UPDATE books SET new_chapters = ?2, index_address = ?3, "
-                   "latest_chapter = CASE WHEN ?4 THEN ?5 ELSE latest_chapter END WHERE id = ?1");
+                   ("UPDATE books SET new_chapters = ?2, index_address = ?3, " + ValidatorsKeptFor("?3") +
+                    "latest_chapter = CASE WHEN ?4 THEN ?5 ELSE latest_chapter END WHERE id = ?1").c_str());
   update.Bind(1, id).Bind(2, fresh).Bind(3, indexAddress).Bind(4, std::int64_t{!chapters.empty()});
   update.Bind(5, chapters.empty() ? std::string() : chapters.back().title).Run();
   transaction.Commit();
   return fresh;
+}
+
+std::int64_t LibraryStore::RecordCheckAnswer(const std::string& book, const CheckAnswer& answer) {
+  std::int64_t countBefore = 0;
+  std::string latestBefore;
+  bool indexBefore = false;
+  {
+    Transaction transaction(db_);
+    Statement find(db_,
+                   "SELECT id, new_chapters, latest_chapter, EXISTS (SELECT 1 FROM chapters c WHERE c.book = books.id) "
+                   "FROM books WHERE address = ? AND on_shelf");
+    if (!find.Bind(1, book).Step()) return -1;
+    countBefore = find.Integer(1);
+    latestBefore = find.Bytes(2);
+    indexBefore = find.Integer(3) != 0;
+    if (answer.unchanged) {
+      Statement(db_, "UPDATE books SET unchanged_checks = unchanged_checks + 1, last_checked = ?2 WHERE id = ?1")
+          .Bind(1, find.Integer(0))
+          .Bind(2, answer.at)
+          .Run();
+    }
+    transaction.Commit();
+  }
+  if (answer.unchanged) return countBefore;
+  const std::int64_t count = RecordCheck(book, answer.indexAddress, answer.chapters);
+  if (count < 0 || answer.chapters.empty()) return count;
+  const bool same = indexBefore && count == countBefore && latestBefore == answer.chapters.back().title;
+  Transaction transaction(db_);
+  Statement(db_,
+            "UPDATE books SET unchanged_checks = CASE WHEN ?2 THEN unchanged_checks + 1 ELSE 0 END, last_checked = ?3, "
+            "index_etag = ?4, index_last_modified = ?5 WHERE address = ?1")
+      .Bind(1, book)
+      .Bind(2, std::int64_t{same})
+      .Bind(3, answer.at)
+      .Bind(4, answer.validators.etag)
+      .Bind(5, answer.validators.lastModified)
+      .Run();
+  transaction.Commit();
+  return count;
 }
 
 void LibraryStore::RemoveBook(const std::string& book) {

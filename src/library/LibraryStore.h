@@ -19,6 +19,7 @@
 #include "library/Database.h"
 #include "pages/BookPage.h"
 #include "pages/CataloguePage.h"
+#include "site/ConditionalRequest.h"
 #include "userfiles/HistoryFile.h"
 
 namespace quillmere {
@@ -41,7 +42,24 @@ struct ShelfBook {
   // Of the downloaded chapters, those kept with a suspect text, and those
   // the site changed since the book was last opened.
   std::int64_t suspectChapters = 0, changedChapters = 0;
+  // What the last check learnt of the index page at indexAddress, to ask
+  // for it next time only if it changed; checks in a row that found it as
+  // it was, and when the last check had the site's answer (LibraryNow's
+  // time, 0 for never).
+  PageValidators indexValidators;
+  std::int64_t unchangedChecks = 0, lastChecked = 0;
   bool operator==(const ShelfBook&) const = default;
+};
+
+// One answer of the shelf's check: the index the site has now, or its word
+// that the index page is as it was (304), which keeps the index and the
+// counts recorded.
+struct CheckAnswer {
+  bool unchanged = false;
+  std::string indexAddress;
+  std::vector<ChapterRow> chapters;
+  PageValidators validators;  // of the index page read; kept only with an index that lists chapters
+  std::int64_t at = 0;        // when, LibraryNow's time
 };
 
 // What the reading window needs of one book.
@@ -102,6 +120,13 @@ class LibraryStore {
   // taken off it).
   std::int64_t RecordCheck(const std::string& book, const std::string& indexAddress,
                            const std::vector<ChapterRow>& chapters);
+  // The check's answer recorded as RecordCheck records an index, and its
+  // schedule with it: a check that found the index as it was (a 304, or the
+  // same new chapters after the same latest one) adds to the unchanged
+  // checks in a row, any other sets them to 0; both are the last check. An
+  // index listing no chapters is no answer: nothing of the schedule or the
+  // validators changes. The count of new chapters, or -1 as RecordCheck.
+  std::int64_t RecordCheckAnswer(const std::string& book, const CheckAnswer& answer);
   // The book gone, with everything kept of it: its downloaded chapters too.
   void RemoveBook(const std::string& book);
   // The book off the shelf with its reading record; the chapters downloaded

@@ -13,7 +13,7 @@ namespace {
 // number and is never changed once released: files out there have had it.
 // Text from the site (titles, addresses) is kept as the site's GBK bytes, in
 // BLOB columns. Times are milliseconds since 1970.
-constexpr std::array<Migration, 5> Steps = {{
+constexpr std::array<Migration, 6> Steps = {{
     {1, R"sql(
       -- The books on the shelf: every book opened in the reading window,
       -- with what the catalogue list showed of it.
@@ -122,6 +122,18 @@ constexpr std::array<Migration, 5> Steps = {{
         suspect = quillmere_block_page(text) WHERE has_text;
       CREATE INDEX chapter_texts_suspect ON chapter_texts (book) WHERE suspect;
       CREATE INDEX chapter_texts_changed ON chapter_texts (book, changed) WHERE changed IS NOT NULL;
+    )sql"},
+    // The shelf's checks ask only for what changed, and less often for
+    // books that do not change.
+    {6, R"sql(
+      -- The validators the site gave the index page at index_address when a
+      -- check last read it: sent back, the site answers 304 if it is the same.
+      ALTER TABLE books ADD COLUMN index_etag BLOB NOT NULL DEFAULT x'';
+      ALTER TABLE books ADD COLUMN index_last_modified BLOB NOT NULL DEFAULT x'';
+      -- Checks in a row that found the index as it was, and when the last
+      -- check had the site's answer (0: never).
+      ALTER TABLE books ADD COLUMN unchanged_checks INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE books ADD COLUMN last_checked INTEGER NOT NULL DEFAULT 0;
     )sql"},
 }};
 

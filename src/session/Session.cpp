@@ -5,22 +5,27 @@
 
 namespace quillmere {
 
+namespace {
+
 // Programs of the user running at once keep to one politeness budget per
 // site. Without the folder each keeps its own, which the user hears of.
-void ShareBudgetAcrossPrograms(HostBudget& budget) {
+std::optional<std::filesystem::path> PaceFolderOrSay() {
   try {
-    budget.ShareAcrossPrograms(PreparePaceFolder());
+    return PreparePaceFolder();
   } catch (const UserFolderError& error) {
     TellOnStandardError(std::string("同时运行的几个程序无法共用访问网站的节奏：") + error.what());
+    return std::nullopt;
   }
 }
+
+}  // namespace
 
 Session::Session(Post post, const Settings& settings, std::filesystem::path libraryFile,
                  std::filesystem::path oldHistory, std::string agent, Library::Report report,
                  std::filesystem::path settingsFile)
     : post_(std::move(post)), settings_(settings), libraryFile_(std::move(libraryFile)),
       oldHistory_(std::move(oldHistory)), agent_(std::move(agent)), report_(std::move(report)),
-      textSize_(std::move(settingsFile), settings.textSize), budget_(settings.politeness) {}
+      textSize_(std::move(settingsFile), settings.textSize), budget_(settings.politeness), checkBudget_(settings.checkPoliteness) {}
 
 Session::~Session() {
   exports_.reset();
@@ -40,14 +45,34 @@ Library& Session::TheLibrary() {
 HostBudget& Session::Budget() {
   if (!budgetReady_) {
     budgetReady_ = true;
-    if (shareBudget_) quillmere::ShareBudgetAcrossPrograms(budget_);
+    if (const auto folder = PaceFolder()) budget_.ShareAcrossPrograms(*folder);
   }
   return budget_;
 }
 
+// The turns of its own in the files of the pace folder: the check's are the
+// second set.
+HostBudget& Session::CheckBudget() {
+  if (!checkBudgetReady_) {
+    checkBudgetReady_ = true;
+    if (const auto folder = PaceFolder()) checkBudget_.ShareAcrossPrograms(*folder, 1);
+  }
+  return checkBudget_;
+}
+
+// Prepared once for both budgets, so that a folder that cannot be had is
+// said once.
+const std::optional<std::filesystem::path>& Session::PaceFolder() {
+  if (shareBudget_ && !paceFolderTried_) {
+    paceFolderTried_ = true;
+    paceFolder_ = PaceFolderOrSay();
+  }
+  return paceFolder_;
+}
+
 ShelfCheck& Session::Check() {
   if (!check_) {
-    check_ = std::make_unique<ShelfCheck>(post_, Budget(), agent_);
+    check_ = std::make_unique<ShelfCheck>(post_, CheckBudget(), agent_);
     check_->FollowIndexes([this](const std::string& book, const SiteIndex& index) { Reread().Consider(book, index); });
   }
   return *check_;

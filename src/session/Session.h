@@ -14,6 +14,7 @@
 // costs anything.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "jobs/ChapterReread.h"
@@ -27,11 +28,6 @@
 #include "userfiles/TextSize.h"
 
 namespace quillmere {
-
-// From now on, budget's turns are shared with every other program of the
-// user (through the pace folder); a folder that cannot be had is said on
-// standard error, and the budget stays this program's own.
-void ShareBudgetAcrossPrograms(HostBudget& budget);
 
 class Session {
  public:
@@ -55,12 +51,17 @@ class Session {
   TextSize& TheTextSize() { return textSize_; }
 
   Library& TheLibrary();
-  // The budget of every fetch not asked for this moment: read-ahead, the
-  // shelf's check, downloads.
+  // The budget of every fetch not asked for this moment but the shelf's
+  // check: read-ahead, downloads.
   HostBudget& Budget();
-  // From the budget's first use on, its turns are shared with every other
-  // program of the user (ShareBudgetAcrossPrograms). Called before the
-  // budget is first used.
+  // The shelf's check's own budget (CheckConnections, CheckPauseMs): a
+  // check's gentle pace holds no download back. A site's request to slow
+  // down reaches both, through the budgets' sharing across programs.
+  HostBudget& CheckBudget();
+  // From the budgets' first use on, their turns are shared with every other
+  // program of the user, through the pace folder (a folder that cannot be
+  // had is said once on standard error, and the budgets stay this
+  // program's own). Called before the budgets are first used.
   void ShareBudgetAcrossPrograms() { shareBudget_ = true; }
 
   // The jobs, each made on first use and kept for the session.
@@ -77,9 +78,12 @@ class Session {
   const std::string agent_;
   const Library::Report report_;
   TextSize textSize_;
-  HostBudget budget_;
+  HostBudget budget_, checkBudget_;
   bool shareBudget_ = false;
-  bool budgetReady_ = false;
+  bool budgetReady_ = false, checkBudgetReady_ = false;
+  const std::optional<std::filesystem::path>& PaceFolder();
+  std::optional<std::filesystem::path> paceFolder_;
+  bool paceFolderTried_ = false;
 
   // In the order they are destroyed backwards: the jobs use the library.
   std::unique_ptr<Library> library_;

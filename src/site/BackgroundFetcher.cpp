@@ -19,6 +19,7 @@ struct BackgroundFetcher::Job {
   std::string agent;
   std::function<void(FetchResult)> done;
   std::function<void(std::size_t)> progress;
+  std::vector<std::string> headers;
   std::atomic<bool> cancel{false};
 };
 
@@ -43,12 +44,13 @@ BackgroundFetcher::~BackgroundFetcher() {
 }
 
 void BackgroundFetcher::Start(std::string address, std::string agent, std::function<void(FetchResult)> done,
-                              std::function<void(std::size_t received)> progress) {
+                              std::function<void(std::size_t received)> progress, std::vector<std::string> headers) {
   auto job = std::make_shared<Job>();
   job->address = std::move(address);
   job->agent = std::move(agent);
   job->done = std::move(done);
   job->progress = std::move(progress);
+  job->headers = std::move(headers);
   {
     std::lock_guard lock(mutex_);
     Abandon();
@@ -94,6 +96,7 @@ void BackgroundFetcher::Run(PageFetcher& fetcher, Job& job) {
   FetchOptions options;
   options.cancel = &job.cancel;
   options.timeLimit = timeLimit_;
+  options.headers = job.headers;
   std::chrono::steady_clock::time_point lastReport;
   std::size_t lastReported = 0;
   if (job.progress) {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "site/HostBudget.h"
 #include "site/PageFetcher.h"
@@ -43,8 +44,9 @@ class BackgroundFetcher {
   // Starts a fetch; one still under way is aborted and never delivered.
   // progress, when given, hears the count of body bytes received so far, at
   // most about ten times a second.
+  // headers: request header lines sent with it (FetchOptions::headers).
   void Start(std::string address, std::string agent, std::function<void(FetchResult)> done,
-             std::function<void(std::size_t received)> progress = {});
+             std::function<void(std::size_t received)> progress = {}, std::vector<std::string> headers = {});
   // Aborts the fetch under way; nothing of it is delivered.
   void Cancel();
   // True from Start until its done has run or it was cancelled.

@@ -1,6 +1,7 @@
 #include "site/HostBudget.h"
 
 #include <algorithm>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -31,7 +32,18 @@ bool AsksToSlowDown(int status) { return status == 429 || status == 503; }
 
 HostBudget::HostBudget(Politeness limits, SlowDownTiming timing) : limits_(limits), timing_(timing) {}
 
-void HostBudget::ShareAcrossPrograms(std::filesystem::path folder) { sharedFolder_ = std::move(folder); }
+void HostBudget::ShareAcrossPrograms(std::filesystem::path folder, int turnSet) {
+  sharedFolder_ = std::move(folder);
+  turnSet_ = turnSet;
+}
+
+std::chrono::milliseconds HostBudget::DrawPause() const {
+  const PauseRange pause = Limits().pause;
+  if (pause.longest <= pause.shortest) return pause.shortest;
+  thread_local std::minstd_rand draw{std::random_device{}()};
+  std::uniform_int_distribution<std::chrono::milliseconds::rep> between(pause.shortest.count(), pause.longest.count());
+  return std::chrono::milliseconds(between(draw));
+}
 
 void HostBudget::SetLimits(Politeness limits) {
   {
@@ -82,27 +94,30 @@ std::chrono::steady_clock::time_point HostBudget::SlowedUntil(const std::string&
 
 bool HostBudget::TakeTurn(const std::string& name, const std::atomic<bool>* cancel,
                           std::optional<HostPaceFile>& shared) {
-  if (!TakeOwnTurn(name, cancel)) return false;
+  const std::chrono::milliseconds pause = DrawPause();
+  if (!TakeOwnTurn(name, pause, cancel)) return false;
   if (!sharedFolder_) return true;
-  shared.emplace(*sharedFolder_, name);
-  if (!shared->Usable() || TakeSharedTurn(*shared, cancel)) return true;
+  shared.emplace(*sharedFolder_, name, turnSet_);
+  if (!shared->Usable() || TakeSharedTurn(*shared, pause, cancel)) return true;
   GiveBack(name, FetchResult{}, shared);
   return false;
 }
 
 // Polled: the other programs' turns and pauses end without a word to this
 // one. The limits are read afresh each time, as SetLimits may change them.
-bool HostBudget::TakeSharedTurn(HostPaceFile& shared, const std::atomic<bool>* cancel) const {
+bool HostBudget::TakeSharedTurn(HostPaceFile& shared, std::chrono::milliseconds pause,
+                                const std::atomic<bool>* cancel) const {
   for (;;) {
     if (cancel && cancel->load()) return false;
     const Politeness limits = Limits();
     Clock::time_point ready = Clock::now() + SharedPoll;
-    if (shared.TryTake(limits.connections, limits.pause, ready)) return true;
+    if (shared.TryTake(limits.connections, pause, ready)) return true;
     std::this_thread::sleep_until(ready);
   }
 }
 
-bool HostBudget::TakeOwnTurn(const std::string& name, const std::atomic<bool>* cancel) {
+bool HostBudget::TakeOwnTurn(const std::string& name, std::chrono::milliseconds pause,
+                             const std::atomic<bool>* cancel) {
   std::unique_lock lock(mutex_);
   Host& host = hosts_[name];
   for (;;) {
@@ -119,7 +134,7 @@ bool HostBudget::TakeOwnTurn(const std::string& name, const std::atomic<bool>* c
     Clock::time_point ready = now + CancelPoll;
     if (!host.freeSince.empty()) {
       const auto longestFree = std::min_element(host.freeSince.begin(), host.freeSince.end());
-      const Clock::time_point turnReady = std::max(*longestFree + limits_.pause, host.slowedUntil);
+      const Clock::time_point turnReady = std::max(*longestFree + pause, host.slowedUntil);
       if (turnReady <= now) {
         host.freeSince.erase(longestFree);
         ++host.underWay;

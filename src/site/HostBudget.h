@@ -7,6 +7,7 @@
 // Given a folder to share (ShareAcrossPrograms), it keeps each host's turns
 // and slow-down in a file there too, so that every program given the same
 // folder keeps to the one budget together.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -22,9 +23,19 @@
 
 namespace quillmere {
 
+// A pause drawn anew for every request, evenly from shortest to longest;
+// one length alone is a fixed pause. A site sees no beat in its requests.
+struct PauseRange {
+  std::chrono::milliseconds shortest{0}, longest{0};
+  PauseRange() = default;
+  PauseRange(std::chrono::milliseconds fixed) : shortest(fixed), longest(fixed) {}  // NOLINT: a length is a range
+  PauseRange(std::chrono::milliseconds from, std::chrono::milliseconds to) : shortest(from), longest(std::max(from, to)) {}
+  bool operator==(const PauseRange&) const = default;
+};
+
 struct Politeness {
-  int connections = 2;                  // requests under way at once at one host
-  std::chrono::milliseconds pause{100};  // after each request, before its turn is given again
+  int connections = 2;                      // requests under way at once at one host
+  PauseRange pause{std::chrono::milliseconds(100)};  // after each request, before its turn is given again
   bool operator==(const Politeness&) const = default;
 };
 
@@ -53,8 +64,11 @@ class HostBudget {
   // From now on, shares each host's turns, pause and slow-down with every
   // program (and every HostBudget) given the same folder, through a file
   // per host there (see HostPaceFile). The folder must exist and be the
-  // user's alone. Called once, at start-up, before any fetch.
-  void ShareAcrossPrograms(std::filesystem::path folder);
+  // user's alone. Called once, at start-up, before any fetch. Budgets of
+  // other turnSets keep turns and pauses of their own in the same files,
+  // and share only the slow-down: a site that asks one kind of fetch to
+  // wait has every kind wait.
+  void ShareAcrossPrograms(std::filesystem::path folder, int turnSet = 0);
 
   // Applies to turns given from now on; turns under way run to their end.
   void SetLimits(Politeness limits);
@@ -92,14 +106,17 @@ class HostBudget {
   // false when cancelled first; otherwise a turn is taken, and when the
   // budget is shared, also one of the programs' turns, held in shared.
   bool TakeTurn(const std::string& host, const std::atomic<bool>* cancel, std::optional<HostPaceFile>& shared);
-  bool TakeOwnTurn(const std::string& host, const std::atomic<bool>* cancel);
-  bool TakeSharedTurn(HostPaceFile& shared, const std::atomic<bool>* cancel) const;
+  // pause: the one drawn for this request.
+  bool TakeOwnTurn(const std::string& host, std::chrono::milliseconds pause, const std::atomic<bool>* cancel);
+  bool TakeSharedTurn(HostPaceFile& shared, std::chrono::milliseconds pause, const std::atomic<bool>* cancel) const;
+  std::chrono::milliseconds DrawPause() const;
   void GiveBack(const std::string& host, const FetchResult& result, std::optional<HostPaceFile>& shared);
   // How long the host waits after this answer; slowDowns counts the slow
   // down answers in a row.
   Clock::duration SlowDownFor(int& slowDowns, const FetchResult& result) const;
 
   std::optional<std::filesystem::path> sharedFolder_;  // set before any fetch, then only read
+  int turnSet_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   Politeness limits_;

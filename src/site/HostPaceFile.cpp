@@ -16,8 +16,8 @@ namespace {
 constexpr off_t SlowDownAt = 0;
 constexpr off_t SlowDownBytes = 16;
 constexpr off_t TurnBytes = 8;
-constexpr off_t TurnAt(int turn) { return SlowDownBytes + TurnBytes * turn; }
-// More turns than any setting allows are not kept apart.
+// More turns than any setting allows are not kept apart; each set of turns
+// has this many records, the sets one after the other.
 constexpr int MostTurns = 64;
 
 // The steady clock starts again when the machine does, and a folder of
@@ -45,8 +45,13 @@ std::string FileName(const std::string& host) {
 
 }  // namespace
 
-HostPaceFile::HostPaceFile(const std::filesystem::path& folder, const std::string& host)
-    : fd_(open((folder / FileName(host)).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {}
+HostPaceFile::HostPaceFile(const std::filesystem::path& folder, const std::string& host, int turnSet)
+    : fd_(open((folder / FileName(host)).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)),
+      turnSet_(std::max(0, turnSet)) {}
+
+off_t HostPaceFile::TurnAt(int turn) const {
+  return SlowDownBytes + TurnBytes * (static_cast<off_t>(turnSet_) * MostTurns + turn);
+}
 
 HostPaceFile::~HostPaceFile() {
   if (fd_ >= 0) close(fd_);

@@ -30,8 +30,10 @@ class HostPaceFile {
 
   // Opens (or makes, mode 0600) the file of host in folder. A file that
   // cannot be opened leaves the object unusable: the program then keeps to
-  // its own budget alone rather than fetch nothing.
-  HostPaceFile(const std::filesystem::path& folder, const std::string& host);
+  // its own budget alone rather than fetch nothing. turnSet: which of the
+  // file's sets of turns this object takes (each kind of fetch that keeps a
+  // pace of its own has one); the slow-down is one for every set.
+  HostPaceFile(const std::filesystem::path& folder, const std::string& host, int turnSet = 0);
   // Closing lifts the lock of a turn still held.
   ~HostPaceFile();
   HostPaceFile(const HostPaceFile&) = delete;
@@ -59,7 +61,10 @@ class HostPaceFile {
   Clock::time_point ReadTime(off_t at) const;
   void WriteTime(off_t at, Clock::time_point when) const;
 
+  off_t TurnAt(int turn) const;
+
   int fd_ = -1;
+  int turnSet_ = 0;
   int held_ = -1;  // the turn held, -1 for none
 };
 

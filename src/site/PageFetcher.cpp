@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "text/AddressEncoding.h"
 #include "text/Blanks.h"
@@ -50,7 +51,8 @@ struct PageFetcher::Session {
   // Per fetch: where the body goes, how much of it has arrived and who
   // wants to hear of it.
   std::string* page = nullptr;
-  std::string* retryAfter = nullptr;
+  FetchResult* answer = nullptr;  // takes the header lines' values
+  curl_slist* requestHeaders = nullptr;
   std::size_t received = 0;
   bool tooLarge = false;
   const std::function<void(std::size_t)>* progress = nullptr;
@@ -66,6 +68,7 @@ struct PageFetcher::Session {
     // matters to the cached connections, which the multi handle closes.
     if (handle) curl_easy_cleanup(handle);
     if (multi) curl_multi_cleanup(multi);
+    curl_slist_free_all(requestHeaders);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -92,19 +95,40 @@ struct PageFetcher::Session {
     return length;
   }
 
-  // Keeps the Retry-After of the last answer: a redirect's header lines
-  // come first, and a new status line starts another answer.
+  // Keeps the Retry-After, ETag and Last-Modified of the last answer: a
+  // redirect's header lines come first, and a new status line starts
+  // another answer.
   static std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* user) {
     Session& session = *static_cast<Session*>(user);
+    FetchResult& answer = *session.answer;
     const std::size_t length = size * count;
     const std::string_view line(data, length);
-    constexpr std::string_view Name = "retry-after:";
+    static constexpr std::pair<std::string_view, std::string FetchResult::*> Kept[] = {
+        {"retry-after:", &FetchResult::retryAfter},
+        {"etag:", &FetchResult::etag},
+        {"last-modified:", &FetchResult::lastModified},
+    };
     if (line.starts_with("HTTP/")) {
-      session.retryAfter->clear();
-    } else if (StartsWithNoCase(line, Name)) {
-      session.retryAfter->assign(Trim(line.substr(Name.size())));
+      for (const auto& [name, value] : Kept) (answer.*value).clear();
+      return length;
     }
+    for (const auto& [name, value] : Kept)
+      if (StartsWithNoCase(line, name)) (answer.*value).assign(Trim(line.substr(name.size())));
     return length;
+  }
+
+  // The caller's header lines, in a list that lives until the next fetch.
+  // A line holding a line end would smuggle in a header of its own: left out.
+  CURLcode SetRequestHeaders(const std::vector<std::string>& lines) {
+    curl_slist_free_all(requestHeaders);
+    requestHeaders = nullptr;
+    for (const std::string& line : lines) {
+      if (line.find_first_of("\r\n") != std::string::npos || line.find('\0') != std::string::npos) continue;
+      curl_slist* longer = curl_slist_append(requestHeaders, line.c_str());
+      if (!longer) return CURLE_OUT_OF_MEMORY;
+      requestHeaders = longer;
+    }
+    return requestHeaders ? curl_easy_setopt(handle, CURLOPT_HTTPHEADER, requestHeaders) : CURLE_OK;
   }
 
   CURLcode SetOptions(const std::string& address, const std::string& agent, long timeLimitSeconds) {
@@ -212,20 +236,26 @@ FetchResult PageFetcher::Fetch(const std::string& address, const std::string& ag
     curl_easy_reset(session.handle);
     session.errorBuffer[0] = '\0';
     session.page = &result.pageText;
-    session.retryAfter = &result.retryAfter;
+    session.answer = &result;
     session.received = 0;
     session.tooLarge = false;
     session.progress = &options.progress;
     // Blanks and GBK bytes go as browsers send them; libcurl refuses them raw.
     outcome.code = session.SetOptions(EncodeAddressForFetch(address), agent, outcome.timeLimitSeconds);
+    if (outcome.code == CURLE_OK) outcome.code = session.SetRequestHeaders(options.headers);
     if (outcome.code == CURLE_OK) outcome.code = session.Perform(options.cancel);
     session.page = nullptr;
-    session.retryAfter = nullptr;
+    session.answer = nullptr;
     session.progress = nullptr;
 
     if (session.tooLarge) outcome.code = CURLE_FILESIZE_EXCEEDED;
-    long status = 0, connectError = 0;
+    long status = 0, connectError = 0, headerBytes = 0;
+    curl_off_t bodyBytes = 0;
     curl_easy_getinfo(session.handle, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(session.handle, CURLINFO_HEADER_SIZE, &headerBytes);
+    curl_easy_getinfo(session.handle, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes);
+    result.bytesReceived = static_cast<std::uint64_t>(std::max(0L, headerBytes)) +
+                           static_cast<std::uint64_t>(std::max<curl_off_t>(0, bodyBytes));
     curl_easy_getinfo(session.handle, CURLINFO_OS_ERRNO, &connectError);
     outcome.status = static_cast<int>(status);
     outcome.connectError = static_cast<int>(connectError);

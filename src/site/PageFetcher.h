@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillmere {
 
@@ -27,6 +29,13 @@ struct FetchResult {
   // Where the page came from: the address asked for, or where its redirects
   // led, as libcurl fetched it.
   std::string address;
+  // The last answer's ETag and Last-Modified as sent, empty when it had
+  // none: what a later request for the same page may ask with, so that the
+  // site answers 304 (Not Modified, no body) when the page is unchanged.
+  std::string etag, lastModified;
+  // Bytes the server sent, header lines and the body as it travelled
+  // (compressed, when it was): what the fetch cost the site and the line.
+  std::uint64_t bytesReceived = 0;
 };
 
 // A body larger than this fails instead of exhausting memory.
@@ -46,6 +55,8 @@ struct FetchOptions {
   // after each wait of about 50 ms once some have, with the count of
   // (decoded) body bytes so far.
   std::function<void(std::size_t received)> progress;
+  // Request header lines sent with the fetch, such as "If-None-Match: \"x\"".
+  std::vector<std::string> headers;
 };
 
 // Holds one connection open between fetches of the same host. The program

@@ -26,6 +26,10 @@ struct Settings {
   // DownloadConnections and DownloadPauseMs: how hard the background
   // fetches (downloads, read-ahead, the shelf's refresh) may press the site.
   Politeness politeness = {};
+  // CheckConnections and CheckPauseMs: how hard the shelf's checks for new
+  // chapters may press the site, beside the fetches above: gently, as a
+  // check asks for many books of a site one after another.
+  Politeness checkPoliteness = {1, {std::chrono::milliseconds(1000), std::chrono::milliseconds(3000)}};
   bool operator==(const Settings&) const = default;
 };
 

@@ -64,6 +64,23 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     settings.politeness.pause = std::chrono::milliseconds(pause);
     return std::nullopt;
   }
+  if (key == "CheckConnections")
+    return TakeWholeNumber(key, value, FewestDownloadConnections, MostDownloadConnections,
+                           settings.checkPoliteness.connections);
+  if (key == "CheckPauseMs") {
+    // One number is a fixed pause; FROM-TO a pause drawn anew each time.
+    const std::size_t dash = value.find('-');
+    int from = 0, to = 0;
+    const std::string_view first = dash == std::string_view::npos ? value : value.substr(0, dash);
+    const std::string_view last = dash == std::string_view::npos ? value : value.substr(dash + 1);
+    if (TakeWholeNumber(key, first, 0, LongestDownloadPauseMs, from) ||
+        TakeWholeNumber(key, last, 0, LongestDownloadPauseMs, to) || to < from)
+      return "CheckPauseMs 必须是 0 到 " + std::to_string(LongestDownloadPauseMs) +
+             " 之间的整数（固定的间隔），或两个这样的整数以 - 相连、前小后大（随机的间隔，如 1000-3000），而不是" +
+             Quoted(value);
+    settings.checkPoliteness.pause = {std::chrono::milliseconds(from), std::chrono::milliseconds(to)};
+    return std::nullopt;
+  }
   if (key == "SearchAddress") {
     if (!value.empty() && !IsSearchAddressTemplate(value))
       return std::string("SearchAddress ") + SearchAddressRule + "，而不是" + Quoted(value);
@@ -74,7 +91,7 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     settings.contactMail = std::string(value);
     return std::nullopt;
   }
-  return "未知的设置项" + Quoted(key) + "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、DownloadConnections、DownloadPauseMs）";
+  return "未知的设置项" + Quoted(key) + "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、DownloadConnections、DownloadPauseMs、CheckConnections、CheckPauseMs）";
 }
 
 

@@ -13,6 +13,7 @@
 #include "SqliteShell.h"
 #include "TempDirectory.h"
 #include "library/ChapterTexts.h"
+#include "jobs/CheckSchedule.h"
 #include "library/Migrations.h"
 
 namespace quillmere {
@@ -357,8 +358,91 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Store, ACheckOfABookNoLongerOnTheShelfIsNotRecorded) {
   LibraryStore store(File());
   EXPECT_EQ(store.RecordCheck("gone", "i", Chapters(1, 3)), -1);
+  EXPECT_EQ(store.RecordCheckAnswer("gone", {true, {}, {}, {}, 5}), -1);
+  EXPECT_EQ(store.RecordCheckAnswer("gone", {false, "i", Chapters(1, 3), {"\"e\"", ""}, 5}), -1);
   EXPECT_TRUE(store.Shelf().empty());
 }
+
+// --- a check's answers and its schedule ----------------------------------------------
+
+// Each answer in turn, with what the book holds after it: a 304 or an index
+// with the same news adds to the unchanged checks, a change starts them
+// again, an index listing nothing is no answer at all.
+TEST_F(Store, ACheckAnswerKeepsTheValidatorsAndCountsTheChecksThatFoundNoChange) {
+  LibraryStore store(File());
+  store.AddBook({"T", "L", "A", "U", "b"}, 10);
+  store.RecordIndex("b", "b/index.html", Chapters(1, 10));
+  const PageValidators v1{"\"1\"", "Mon, 14 Dec 2026 10:00:00 GMT"}, v2{"\"2\"", ""};
+  struct Step {
+    CheckAnswer answer;
+    std::int64_t count, unchanged, lastChecked;
+    PageValidators kept;
+  };
+  const std::vector<Step> steps = {
+      {{false, "b/index.html", Chapters(1, 12), v1, 100}, 2, 0, 100, v1},
+      {{true, {}, {}, {}, 200}, 2, 1, 200, v1},
+      {{false, "b/index.html", Chapters(1, 12), v1, 300}, 2, 2, 300, v1},
+      {{false, "b/index.html", {}, v2, 400}, 2, 2, 300, v1},
+      {{false, "b/index.html", Chapters(1, 13), v2, 500}, 3, 0, 500, v2},
+      {{true, {}, {}, {}, 600}, 3, 1, 600, v2},
+  };
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_EQ(store.RecordCheckAnswer("b", steps[k].answer), steps[k].count) << k;
+    const ShelfBook book = store.Shelf().at(0);
+    EXPECT_EQ(book.newChapters, steps[k].count) << k;
+    EXPECT_EQ(book.unchangedChecks, steps[k].unchanged) << k;
+    EXPECT_EQ(book.lastChecked, steps[k].lastChecked) << k;
+    EXPECT_EQ(book.indexValidators, steps[k].kept) << k;
+  }
+  EXPECT_EQ(store.Index("b").chapters, Chapters(1, 10)) << "the index seen stays the one seen";
+}
+
+// The validators belong to the index page they were given for: an index
+// recorded from another address forgets them, the same address keeps them.
+TEST_F(Store, ValidatorsGoWithTheIndexAddressTheyCameFrom) {
+  LibraryStore store(File());
+  store.AddBook({"T", "L", "A", "U", "b"}, 10);
+  store.RecordIndex("b", "b/index.html", Chapters(1, 10));
+  store.RecordCheckAnswer("b", {false, "b/index.html", Chapters(1, 11), {"\"1\"", ""}, 100});
+  store.RecordIndex("b", "b/index.html", Chapters(1, 11));
+  EXPECT_EQ(store.Shelf().at(0).indexValidators.etag, "\"1\"");
+  store.RecordCheck("b", "b/moved.html", Chapters(1, 12));
+  EXPECT_TRUE(store.Shelf().at(0).indexValidators.Empty());
+  store.RecordCheckAnswer("b", {false, "b/moved.html", Chapters(1, 12), {"\"2\"", ""}, 200});
+  store.RecordIndex("b", "b/index.html", Chapters(1, 12));
+  EXPECT_TRUE(store.Shelf().at(0).indexValidators.Empty());
+}
+
+struct DueCase {
+  const char* name;
+  std::int64_t unchanged, lastChecked, now;
+  bool due;
+};
+
+class Due : public ::testing::TestWithParam<DueCase> {};
+
+constexpr std::int64_t Day = 24 * 60 * 60 * 1000;
+
+TEST_P(Due, AfterSevenUnchangedChecksABookIsCheckedOnceADay) {
+  ShelfBook book;
+  book.address = "b";
+  book.unchangedChecks = GetParam().unchanged;
+  book.lastChecked = GetParam().lastChecked;
+  EXPECT_EQ(CheckDue(book, GetParam().now), GetParam().due);
+  EXPECT_EQ(BooksToCheck({book}, GetParam().now, false).size(), GetParam().due ? 1u : 0u);
+  EXPECT_EQ(BooksToCheck({book}, GetParam().now, true).size(), 1u) << "every book when asked for all";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Due,
+    ::testing::Values(DueCase{"NeverChecked", 0, 0, 10 * Day, true},
+                      DueCase{"SixUnchangedJustNow", 6, 10 * Day, 10 * Day, true},
+                      DueCase{"SevenUnchangedJustNow", 7, 10 * Day, 10 * Day, false},
+                      DueCase{"SevenUnchangedAlmostADayAgo", 7, 9 * Day + 1, 10 * Day, false},
+                      DueCase{"SevenUnchangedADayAgo", 7, 9 * Day, 10 * Day, true},
+                      DueCase{"FortyUnchangedTwoDaysAgo", 40, 8 * Day, 10 * Day, true},
+                      DueCase{"CheckedInTheFutureByAClockSetBack", 7, 11 * Day, 10 * Day, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillmere

@@ -132,7 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"NoConnections", "DownloadConnections=0\n", {"第 1 行", "DownloadConnections", "1 到 8"}},
         BadFileCase{"NineConnections", "DownloadConnections=9\n", {"DownloadConnections", "9"}},
         BadFileCase{"NegativePause", "DownloadPauseMs=-1\n", {"DownloadPauseMs", "-1"}},
-        BadFileCase{"PauseWithUnit", "DownloadPauseMs=100ms\n", {"DownloadPauseMs", "100ms"}}),
+        BadFileCase{"PauseWithUnit", "DownloadPauseMs=100ms\n", {"DownloadPauseMs", "100ms"}},
+        BadFileCase{"NoCheckConnections", "CheckConnections=0\n", {"第 1 行", "CheckConnections", "1 到 8"}},
+        BadFileCase{"CheckPauseBackwards", "CheckPauseMs=3000-1000\n", {"CheckPauseMs", "3000-1000", "前小后大"}},
+        BadFileCase{"CheckPauseOpenRange", "CheckPauseMs=1000-\n", {"CheckPauseMs", "1000-"}},
+        BadFileCase{"CheckPauseNegative", "CheckPauseMs=-1000\n", {"CheckPauseMs", "-1000"}},
+        BadFileCase{"CheckPauseTooLong", "CheckPauseMs=0-60001\n", {"CheckPauseMs", "60001"}},
+        BadFileCase{"CheckPauseThreeParts", "CheckPauseMs=1-2-3\n", {"CheckPauseMs", "1-2-3"}}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsText, SearchAddressIsATemplateOrEmptyForNoSearch) {
@@ -160,6 +166,21 @@ TEST(SettingsText, DownloadLimitsAreTakenWithinTheirRanges) {
   EXPECT_EQ(settings.politeness, (Politeness{1, std::chrono::milliseconds(0)}));
   EXPECT_EQ(ApplySettingsText("DownloadConnections = 8\nDownloadPauseMs=60000\n", "s.ini", settings), std::nullopt);
   EXPECT_EQ(settings.politeness, (Politeness{8, std::chrono::milliseconds(60000)}));
+}
+
+// The check's own pace: one connection and a pause drawn from 1 to 3 s by
+// default; one number is a fixed pause, FROM-TO a range.
+TEST(SettingsText, CheckLimitsAreTakenApartFromTheDownloadsOnes) {
+  using std::chrono::milliseconds;
+  Settings settings = Defaults;
+  EXPECT_EQ(settings.checkPoliteness, (Politeness{1, {milliseconds(1000), milliseconds(3000)}}));
+  EXPECT_EQ(ApplySettingsText("CheckConnections=3\nCheckPauseMs=0\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings.checkPoliteness, (Politeness{3, milliseconds(0)}));
+  EXPECT_EQ(ApplySettingsText("CheckPauseMs = 500-2500\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings.checkPoliteness.pause, (PauseRange{milliseconds(500), milliseconds(2500)}));
+  EXPECT_EQ(ApplySettingsText("CheckPauseMs=60000-60000\n", "s.ini", settings), std::nullopt);
+  EXPECT_EQ(settings.checkPoliteness.pause, PauseRange(milliseconds(60000)));
+  EXPECT_EQ(settings.politeness, Defaults.politeness) << "the downloads keep their own";
 }
 
 class SettingsFile : public testing::InTempDirectory {};

@@ -5,6 +5,7 @@
 // program under a file-size limit.
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,14 +13,18 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoSite.h"
 #include "DemoSiteProcess.h"
+#include "SitePaths.h"
 #include "core/FileChecks.h"
 #include "core/LibraryFixture.h"
+#include "jobs/CheckSchedule.h"
 #include "library/ChapterTexts.h"
 #include "library/LibraryStore.h"
 #include "pages/BookPage.h"
 #include "pages/CataloguePage.h"
 #include "site/PageFetcher.h"
+#include "support/LoopbackServer.h"
 #include "text/GbkText.h"
 
 namespace quillmere::testing {
@@ -117,6 +122,75 @@ TEST_F(ShelfCommandLine, ALinkedFolderIsReadAsItIsAndOnlyTextIsPrinted) {
 TEST_F(ShelfCommandLine, RefreshAloneIsRefused) {
   library_.reset();
   EXPECT_EQ(Quillmere("--refresh 2>/dev/null").status, 2);
+  EXPECT_EQ(Quillmere("--shelf --all 2>/dev/null").status, 2);
+}
+
+// A site that names its index pages by an ETag: the second --shelf --refresh
+// asks with If-None-Match, gets 304, and still lists the book with the count
+// the first found; standard error says what each check cost.
+TEST_F(ShelfCommandLine, TheSecondRefreshAsksIfTheIndexChangedAndKeepsTheBookOn304) {
+  LoopbackServer site;
+  std::atomic<int> extra{0};
+  site.SetFallback([&site, &extra](const std::string& target) -> std::optional<ServedPage> {
+    const demo::DemoPage page = demo::RenderDemoPage(target, site.Base(), extra);
+    if (page.status != 200) return std::nullopt;
+    ServedPage served;
+    served.body = page.body;
+    if (target.ends_with(demo::IndexFileName)) served.etag = "\"" + std::to_string(extra) + "\"";
+    return served;
+  });
+  const CatalogueRow book = ReadFirstChapter(site.Base());
+  extra = 2;
+  const std::string line = GbkToUtf8(book.title) + "\t" + GbkToUtf8(book.author) + "\t1\t2\n";
+  const std::filesystem::path said = Directory() / "stderr.txt";
+  const std::string toSaid = " 2>'" + said.string() + "'";
+  site.ClearRequests();
+  ProgramRun run = Quillmere("--shelf --refresh" + toSaid);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, line);
+  ASSERT_EQ(site.Requests().size(), 1u) << "the index alone";
+  EXPECT_EQ(site.Requests()[0].ifNoneMatch, "");
+  EXPECT_EQ(FileContent(said).rfind("检查完毕：查询 1 本，其中 0 本目录未变（304），收到 ", 0), 0u) << FileContent(said);
+
+  site.ClearRequests();
+  run = Quillmere("--shelf --refresh" + toSaid);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, line) << "still listed, with the count the first check found";
+  ASSERT_EQ(site.Requests().size(), 1u);
+  EXPECT_EQ(site.Requests()[0].ifNoneMatch, "\"2\"");
+  EXPECT_EQ(site.Requests()[0].status, 304);
+  EXPECT_EQ(FileContent(said).rfind("检查完毕：查询 1 本，其中 1 本目录未变（304），收到 ", 0), 0u) << FileContent(said);
+}
+
+// A book whose index seven checks in a row found as it was is left alone by
+// --refresh for a day (its last count stands, the site is not asked), and
+// checked by --refresh --all; each says what it did on standard error. The
+// seven checks are stored as a check stores them, the last a minute ago.
+TEST_F(ShelfCommandLine, RefreshAllChecksTheBooksTheScheduleLeavesForAnotherDay) {
+  std::optional<demo::DemoSiteProcess> site(std::in_place);
+  const CatalogueRow book = ReadFirstChapter(site->Base());
+  {
+    LibraryStore store(LibraryFile());
+    for (int check = 0; check < UnchangedChecksBeforeDaily; ++check)
+      ASSERT_EQ(store.RecordCheckAnswer(book.bookAddress, {true, {}, {}, {}, LibraryNow() - 60'000}), 0);
+  }
+  const std::string port = site->Base().substr(site->Base().rfind(':') + 1);
+  site.reset();
+  site.emplace(std::vector<std::string>{"--port", port, "--grow", "2"});
+  const std::string line = GbkToUtf8(book.title) + "\t" + GbkToUtf8(book.author) + "\t1\t";
+  const std::filesystem::path said = Directory() / "stderr.txt";
+  const std::string toSaid = " 2>'" + said.string() + "'";
+
+  ProgramRun run = Quillmere("--shelf --refresh" + toSaid);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, line + "0\n") << "not asked: the count of the last check stands";
+  EXPECT_EQ(FileContent(said), "检查完毕：查询 0 本，其中 0 本目录未变（304），收到 0 字节；1 本连续 7 次没有变化，一天只查一次，这次没有检查\n");
+
+  run = Quillmere("--shelf --refresh --all" + toSaid);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, line + "2\n");
+  EXPECT_EQ(FileContent(said).rfind("检查完毕：查询 1 本，其中 0 本目录未变（304），收到 ", 0), 0u) << FileContent(said);
+  EXPECT_EQ(FileContent(said).find("没有变化"), std::string::npos);
 }
 
 // The program must not end silently at a file-size limit (ulimit -f), as it

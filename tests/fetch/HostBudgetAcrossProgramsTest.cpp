@@ -97,6 +97,41 @@ TEST_F(HostBudgetAcrossPrograms, ASlowDownOneProgramWasAskedForHoldsTheOthersBac
   EXPECT_GE(requests[1].received - requests[0].answered, 1s);
 }
 
+// Two budgets in two sets of turns of the same files (the downloads' and the
+// shelf check's): the one's pause holds no fetch of the other back, but a
+// slow-down the site asked of the one holds the other back too.
+TEST_F(HostBudgetAcrossPrograms, BudgetsOfTwoTurnSetsKeepTheirOwnTurnsAndShareTheSlowDown) {
+  quillmere::testing::ServedPage busy = Page("busy", 429);
+  busy.headers = {{"Retry-After", "1"}};
+  server.Serve("/busy.html", busy);
+  server.SetFallback([](const std::string&) { return Page("page"); });
+  HostBudget downloads({1, std::chrono::milliseconds(std::chrono::hours(1))}), checks({1, 0ms});
+  downloads.ShareAcrossPrograms(folder_, 0);
+  checks.ShareAcrossPrograms(folder_, 1);
+  PageFetcher fetcher;
+  ASSERT_TRUE(downloads.Fetch(fetcher, server.Base() + "/page.html", Agent).ok);
+  // The downloads' one turn now waits an hour; the check's is its own.
+  std::atomic<bool> cancel{false};
+  std::thread stopper([&cancel] {
+    for (int tenth = 0; tenth < 300 && !cancel; ++tenth) std::this_thread::sleep_for(100ms);
+    cancel = true;
+  });
+  FetchOptions options;
+  options.cancel = &cancel;
+  const FetchResult checked = checks.Fetch(fetcher, server.Base() + "/busy.html", Agent, options);
+  cancel = true;
+  stopper.join();
+  ASSERT_EQ(checked.status, 429) << "the check was held back by the downloads' pause";
+
+  HostBudget laterDownloads({1, 0ms});
+  laterDownloads.ShareAcrossPrograms(folder_, 0);
+  PageFetcher another;
+  EXPECT_TRUE(laterDownloads.Fetch(another, server.Base() + "/page.html", Agent).ok);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_GE(requests[2].received - requests[1].answered, 1s) << "the check's slow-down holds the downloads back";
+}
+
 // Held back by another program's slow-down, which this one's own budget
 // knows nothing of, a fetch still ends when cancelled, and asks nothing.
 TEST_F(HostBudgetAcrossPrograms, AFetchWaitingForTheOtherProgramsEndsWhenCancelled) {

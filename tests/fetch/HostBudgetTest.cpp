@@ -80,6 +80,25 @@ TEST_F(HostBudgetTest, FetchersSharingItNeverExceedItsConnectionsOrItsPause) {
   EXPECT_GE(ShortestSpacing(requests, 2), 40ms);
 }
 
+// A pause given as a range is drawn anew for each request: never shorter
+// than its shortest, and not the same each time. (Twenty draws all in the
+// lower half of the range would happen once in half a million runs.)
+TEST_F(HostBudgetTest, APauseRangeIsDrawnAnewForEachRequestWithinTheRange) {
+  server.SetFallback([](const std::string&) { return Page("page"); });
+  HostBudget budget({1, {40ms, 100ms}});
+  constexpr int Fetches = 21;
+  for (int k = 0; k < Fetches; ++k) ASSERT_TRUE(budget.Fetch(fetcher, At("/p.html"), Agent).ok);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), std::size_t{Fetches});
+  Clock::duration longest{};
+  for (std::size_t k = 1; k < requests.size(); ++k) {
+    const Clock::duration pause = requests[k].received - requests[k - 1].answered;
+    EXPECT_GE(pause, 40ms) << k;
+    longest = std::max(longest, pause);
+  }
+  EXPECT_GE(longest, 70ms) << "a fixed pause of the shortest";
+}
+
 TEST_F(HostBudgetTest, ASlowDownAnswerHoldsBackEveryFetchOfTheHostForAsLongAsAsked) {
   const struct {
     const char* name;

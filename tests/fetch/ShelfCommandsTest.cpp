@@ -28,6 +28,12 @@
 namespace quillmere::testing {
 namespace {
 
+// A check's line without the figures of what it cost, which follow it.
+std::string WithoutFigures(const std::string& line) { return line.substr(0, line.find("；查询 ")); }
+
+// The lanes of a check on the default budget: two books at once.
+constexpr std::size_t Lanes = 2;
+
 class Shelf : public InTempLibrary {
  protected:
   void SetUp() override {
@@ -96,7 +102,7 @@ class Shelf : public InTempLibrary {
     EXPECT_LE(asked, mostAsked);
     const std::string paused = "；已暂停服务器 127.0.0.1:" + std::to_string(failing.Port()) +
                                "：连续 5 次读取失败或长时间没有回应，其余的书这次没有检查";
-    EXPECT_EQ(view_.progress.back(), "检查完毕：14 本书中 2 本有更新，12 本无法更新" + paused);
+    EXPECT_EQ(WithoutFigures(view_.progress.back()), "检查完毕：14 本书中 2 本有更新，12 本无法更新" + paused);
   }
 
   HostBudget budget_{Politeness{}};  // the session's, which the check and the download share
@@ -127,10 +133,12 @@ TEST_F(Shelf, OpensMostRecentlyReadFirstAndMarksNewChaptersAndFailures) {
       << "the list colours the rows with new chapters by these";
   EXPECT_EQ(view_.books[1].latestChapter, Utf8ToGbk(demo::ChapterTitle(Book(2), Book(2).chapterCount + 2)))
       << "the latest chapter as the check found it";
-  EXPECT_EQ(view_.progress.back(), "检查完毕：3 本书中 2 本有更新，1 本无法更新");
-  EXPECT_NE(std::find(view_.progress.begin(), view_.progress.end(), "正在检查更新：1/3（Esc 停止）"), view_.progress.end());
+  EXPECT_EQ(WithoutFigures(view_.progress.back()), "检查完毕：3 本书中 2 本有更新，1 本无法更新");
+  EXPECT_NE(std::find_if(view_.progress.begin(), view_.progress.end(),
+                         [](const std::string& line) { return line.ends_with("（1/3，Esc 停止）"); }),
+            view_.progress.end());
   EXPECT_TRUE(view_.messages.empty()) << "a failed book is a mark on its row, not a box";
-  EXPECT_LE(server_.ConnectionCount(), static_cast<int>(ShelfCheck::Lanes)) << "two kept-alive connections at most";
+  EXPECT_LE(server_.ConnectionCount(), static_cast<int>(Lanes)) << "two kept-alive connections at most";
 
   // Kept for the next time the shelf opens, before any check.
   ReopenLibrary();
@@ -150,27 +158,27 @@ TEST_F(Shelf, EscStopsTheCheckAndNothingOfItArrivesLater) {
   Read(Book(1));
   Read(Book(2));
   Read(Book(3));
-  slowTarget_ = demo::BookPath(Book(2).id);
+  slowTarget_ = demo::IndexPath(Book(2).id);
   extra_ = 1;
   ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   commands.Open();
-  // Book 3 and book 1 pass; book 2 hangs on its lane.
+  // Book 3 and book 1 pass; book 2's index hangs on its lane.
   ASSERT_TRUE(tasks_.RunUntil([&] { return view_.marks.size() == 3 && !view_.marks[0].empty() && !view_.marks[2].empty(); }, test::TestPatience));
   EXPECT_TRUE(commands.Checking());
   commands.StopCheck();
   EXPECT_FALSE(commands.Checking());
-  EXPECT_EQ(view_.progress.back(), "已停止检查更新（2/3）");
+  EXPECT_EQ(WithoutFigures(view_.progress.back()), "已停止检查更新（2/3）");
   tasks_.RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(view_.marks[1], "");
   EXPECT_EQ(commands.Rows()[1].mark.kind, MarkKind::None);
-  EXPECT_EQ(view_.progress.back(), "已停止检查更新（2/3）");
+  EXPECT_EQ(WithoutFigures(view_.progress.back()), "已停止检查更新（2/3）");
 }
 
 // A host that fails book after book is left alone for the rest of the
 // check, whichever way it fails: its other books are marked at once and
 // never asked for, and the books of other hosts are checked all the same.
 // Five books fail; the other lanes may have been asking for more.
-constexpr std::size_t FiveAndTheOtherLanes = FailuresBeforePause + ShelfCheck::Lanes - 1;
+constexpr std::size_t FiveAndTheOtherLanes = FailuresBeforePause + Lanes - 1;
 TEST_F(Shelf, AHostThatResetsEveryConnectionIsPausedAfterFiveBooks) {
   ServedPage reset;
   reset.fault = Fault::Reset;
@@ -197,7 +205,7 @@ TEST_F(Shelf, AHostThatHangsIsPausedAfterOneTimeLimit) {
   ServedPage hang;
   hang.fault = Fault::DelayHeaders;
   hang.pause = std::chrono::hours(1);
-  CheckWithAFailingHost(hang, ShelfCheck::Lanes);
+  CheckWithAFailingHost(hang, Lanes);
 }
 
 TEST_F(Shelf, OpensTheSelectedBookThroughTheHandOffFilesAndRemovesOnlyAfterAYes) {

@@ -338,7 +338,7 @@ TEST_F(ShelfDownloadTest, TheChecksAndTheDownloadsFetchesTogetherStayWithinTheSh
   const auto requests = server_.Requests();
   EXPECT_EQ(requests.size(), std::size_t{3 * 2 + 2 + Chapters}) << "three checked, one downloaded";
   EXPECT_LE(test::MostAtOnce(requests), limits.connections);
-  EXPECT_GE(test::ShortestSpacing(requests, limits.connections), limits.pause);
+  EXPECT_GE(test::ShortestSpacing(requests, limits.connections), limits.pause.shortest);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(ShelfWindowTest, ListsMostRecentlyReadFirstWithWhereTheReaderIsAndWhatIsN
   EXPECT_EQ(Cell(1, shelf::TitleColumn), older.title);
   EXPECT_EQ(Cell(1, shelf::MarkColumn), "有 2 章更新");
   EXPECT_EQ(Cell(1, shelf::LatestColumn), DecodeHtmlEntities(demo::ChapterTitle(older, older.chapterCount)));
-  EXPECT_EQ(Progress(), "检查完毕：2 本书中 1 本有更新");
+  EXPECT_EQ(Progress().rfind("检查完毕：2 本书中 1 本有更新；查询 2 本，其中 0 本目录未变（304），收到 ", 0), 0u) << Progress();
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
@@ -212,6 +212,33 @@ TEST_F(ShelfWindowTest, TypingInTheFilterEditShowsTheMatchingBooksAndEnterOpensT
   filter.SetValue(wxString());
   EXPECT_EQ(ShelfList().GetItemCount(), 2);
   EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// The line under the list names the book being checked and how many are
+// still to come; Esc stops the check, not the window: the book whose index
+// never came keeps the mark it had, and the line says the check stopped.
+TEST_F(ShelfWindowTest, TheLineNamesTheBookBeingCheckedAndEscStopsTheCheck) {
+  const demo::Book hanging = Book(1), answered = Book(2);
+  Read(hanging, hanging.chapterCount - 1);
+  Read(answered, answered.chapterCount - 1);  // read last: checked first
+  ServedPage hang;
+  hang.body = "x";
+  hang.fault = Fault::DelayHeaders;
+  hang.pause = std::chrono::hours(1);
+  site_.Server().Serve(demo::IndexPath(hanging.id), hang);
+  shelf_ = new ShelfWindow(TheSession(), &Window());
+  shelf_->Show();
+  const std::string waiting = "正在检查《" + hanging.title + "》，还有 0 本（1/2，Esc 停止）";
+  ASSERT_TRUE(WaitFor([&] { return Progress() == waiting; })) << Progress();
+  EXPECT_EQ(Cell(0, shelf::MarkColumn), "有 1 章更新");
+  ShelfList().SetFocus();
+  PressKey(*shelf_, WXK_ESCAPE);
+  EXPECT_FALSE(IsClosed(shelf_.get())) << "Esc stopped the check, not the window";
+  EXPECT_FALSE(shelf_->Commands().Checking());
+  EXPECT_EQ(Progress().rfind("已停止检查更新（1/2）；查询 1 本，其中 0 本目录未变（304）", 0), 0u) << Progress();
+  EXPECT_EQ(Cell(1, shelf::MarkColumn), "");
+  LetWindowsSettle();
+  EXPECT_EQ(Progress().rfind("已停止检查更新（1/2）", 0), 0u) << Progress();
 }
 
 // A book of twelve chapters, the ones after `served` held back for an

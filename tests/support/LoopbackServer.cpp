@@ -41,6 +41,26 @@ class CountingQueue : public httplib::TaskQueue {
 
 std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
+// Whether the request's validators say the client holds the page as it is.
+bool Unchanged(const ServedPage& page, const httplib::Request& request) {
+  if (page.status != 200) return false;
+  if (request.has_header("If-None-Match")) {
+    if (page.etag.empty()) return false;
+    const std::string named = request.get_header_value("If-None-Match");
+    if (named == "*") return true;
+    for (std::size_t at = 0; at <= named.size();) {
+      const std::size_t comma = std::min(named.find(',', at), named.size());
+      std::string tag = named.substr(at, comma - at);
+      tag.erase(0, tag.find_first_not_of(' '));
+      tag.erase(tag.find_last_not_of(' ') + 1);
+      if (tag == page.etag) return true;
+      at = comma + 1;
+    }
+    return false;
+  }
+  return !page.lastModified.empty() && request.get_header_value("If-Modified-Since") == page.lastModified;
+}
+
 // Gzip data of GzipBombBytes line ends, made once: a few tens of kilobytes
 // that only decoding shows to be huge.
 const std::string& GzipBomb() {
@@ -169,7 +189,8 @@ struct LoopbackServer::Impl {
       index = requests.size();
       clearing = clearings;
       requests.push_back({request.target, request.get_header_value("User-Agent"), std::chrono::steady_clock::now(),
-                          {}, request.remote_port});
+                          {}, request.remote_port, request.get_header_value("If-None-Match"),
+                          request.get_header_value("If-Modified-Since")});
     }
     std::optional<ServedPage> page = Lookup(request.target);
     if (!page) {
@@ -180,12 +201,18 @@ struct LoopbackServer::Impl {
       for (const auto& [name, value] : page->headers) response.set_header(name, value);
       if (page->fault == Fault::DelayHeaders) Wait(page->pause);
       if (page->fault == Fault::Reset) CutOff(thread->Port(), request.remote_port);
-      SetBody(std::move(*page), response);
+      if (!page->etag.empty()) response.set_header("ETag", page->etag);
+      if (!page->lastModified.empty()) response.set_header("Last-Modified", page->lastModified);
+      if (page->fault == Fault::None && Unchanged(*page, request)) response.status = 304;
+      else SetBody(std::move(*page), response);
     }
     const auto answered = std::chrono::steady_clock::now();
     {
       std::lock_guard lock(mutex);
-      if (clearing == clearings) requests[index].answered = answered;
+      if (clearing == clearings) {
+        requests[index].answered = answered;
+        requests[index].status = response.status;
+      }
     }
     answeredSignal.notify_all();
   }

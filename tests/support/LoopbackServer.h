@@ -22,6 +22,9 @@ struct RecordedRequest {
   // politeness limit shows in these.
   std::chrono::steady_clock::time_point received, answered;
   int clientPort = 0;  // tells the client's connections apart
+  // The conditional request's headers, empty when it had none.
+  std::string ifNoneMatch, ifModifiedSince;
+  int status = 0;  // of the answer, once answered
 };
 
 // What goes wrong while a page is sent. Every wait is cut short when the
@@ -48,6 +51,11 @@ struct ServedPage {
   Fault fault = Fault::None;
   std::chrono::milliseconds pause{0};  // the wait of DelayHeaders, StallMidBody and Drip
   std::vector<std::pair<std::string, std::string>> headers;  // more headers, name and value
+  // When set, sent as the ETag and Last-Modified headers; a request whose
+  // If-None-Match names the ETag (or, without If-None-Match, whose
+  // If-Modified-Since is the Last-Modified as sent) is answered 304 with no
+  // body, as a site answers for a page that has not changed.
+  std::string etag, lastModified;
 };
 
 class LoopbackServer {

@@ -3,6 +3,7 @@
 // windows at it (site and ads alike), every message box is recorded instead
 // of shown, and the test runs in a fresh temporary folder, which also holds
 // the library (the books on the shelf and the reading history).
+#include <chrono>
 #include <optional>
 
 #include <wx/window.h>
@@ -40,7 +41,13 @@ class WindowTest : public InTempDirectory {
   static void DestroyWindow(wxWindow* window);
 
   TestSite site_;
-  Settings settings_{site_.Base(), site_.Base(), "10000", "author@example.invalid"};
+  // The shelf's check without its pause between books, so that a test of
+  // several books takes no seconds.
+  Settings settings_ = [this] {
+    Settings settings{site_.Base(), site_.Base(), "10000", "author@example.invalid"};
+    settings.checkPoliteness.pause = std::chrono::milliseconds(0);
+    return settings;
+  }();
   MessageRecorder boxes_;
   std::optional<Session> session_;
 };
