@@ -34,7 +34,9 @@ constexpr const char* Usage =
     "  -h, --help          显示这些选项后退出\n"
     "  --version           显示版本后退出\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、\n"
-    "DownloadConnections、DownloadPauseMs）先于选项读入。\n";
+    "DownloadConnections、DownloadPauseMs，\n"
+    "阅读页的 ReadingTheme、ReadingForeground、ReadingBackground、ReadingFont、LineSpacing、ParagraphSpacing、\n"
+    "Indent、PageWidth）先于选项读入。\n";
 
 const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, "h", "help", nullptr, wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},

@@ -61,6 +61,7 @@ class Library {
   void AddBook(const CatalogueRow& book);
   void RecordIndex(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters);
   void RecordOpened(const std::string& book, const ChapterRow& chapter);
+  void RecordPlace(const std::string& book, const std::string& chapterAddress, std::int64_t place);
   // As LibraryStore's: RemoveBook takes the downloaded chapters too,
   // TakeOffShelf keeps them.
   void RemoveBook(const std::string& book);

@@ -10,7 +10,7 @@ namespace {
 // number and is never changed once released: files out there have had it.
 // Text from the site (titles, addresses) is kept as the site's GBK bytes, in
 // BLOB columns. Times are milliseconds since 1970.
-constexpr std::array<Migration, 3> Steps = {{
+constexpr std::array<Migration, 4> Steps = {{
     {1, R"sql(
       -- The books on the shelf: every book opened in the reading window,
       -- with what the catalogue list showed of it.
@@ -74,6 +74,13 @@ constexpr std::array<Migration, 3> Steps = {{
       -- orders them) kept for reading and searching; opening the book in
       -- the reading window puts it back.
       ALTER TABLE books ADD COLUMN on_shelf INTEGER NOT NULL DEFAULT 1;
+    )sql"},
+    // The exact place in the chapter last opened.
+    {4, R"sql(
+      -- The first character shown at the top of the reading pane, counted in
+      -- the chapter's decoded text (not in pixels, so that it outlasts a
+      -- change of font); 0 for the chapter's top.
+      ALTER TABLE books ADD COLUMN last_place INTEGER NOT NULL DEFAULT 0;
     )sql"},
 }};
 

@@ -29,6 +29,9 @@ class ReadingRecord {
   bool WasOpened(const std::string& chapterAddress) const { return opened_.contains(chapterAddress); }
   // Empty when no chapter of the book was opened (or it has not loaded yet).
   const std::string& LastChapter() const { return lastChapter_; }
+  // The place in the last chapter: the first character shown, counted in
+  // its decoded text; 0 for its top.
+  std::int64_t LastPlace() const { return lastPlace_; }
   // False for every chapter until the book's record has loaded.
   bool WasDownloaded(const std::string& chapterAddress) const { return downloaded_.contains(chapterAddress); }
   bool HasDownloads() const { return !downloaded_.empty(); }
@@ -44,6 +47,8 @@ class ReadingRecord {
   void AddBook(const CatalogueRow& book) { library_.AddBook(book); }
   void RecordIndex(const std::string& indexAddress, std::vector<ChapterRow> chapters);
   void RecordOpened(const ChapterRow& chapter);
+  // The place shown in chapterAddress, kept when it is the last chapter.
+  void RecordPlace(const std::string& chapterAddress, std::int64_t place);
 
  private:
   Library& library_;
@@ -52,6 +57,7 @@ class ReadingRecord {
   bool loaded_ = false;
   std::unordered_set<std::string> opened_;
   std::string lastChapter_;
+  std::int64_t lastPlace_ = 0;
   std::unordered_set<std::string> downloaded_;
   // The history of the chosen book: its answer is dropped once another is
   // chosen, or the record is gone.
