@@ -6,6 +6,9 @@ target_include_directories(quillmere_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIR
 target_compile_definitions(quillmere_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(quillmere_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(quillmere_wx INTERFACE ${wxWidgets_LIBRARIES})
+# The reading pane styles GTK's own text view (line spacing, margins, indent),
+# which wxWidgets does not reach.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0)
 
 # The ad pane view, webkit or light (see adpane/AdPane.h).
 if(NOT QUILLMERE_WEBPANE MATCHES "^(webkit|light)$")
@@ -21,6 +24,7 @@ add_library(quillmere_window_objects OBJECT
   ui/DialogKeys.cpp
   ui/PageLoader.cpp
   ui/PageTextFill.cpp
+  ui/ReadingPaneView.cpp
   ui/Help.cpp
   ui/ListStyle.cpp
   ui/SelectionMark.cpp
@@ -37,6 +41,7 @@ add_library(quillmere_window_objects OBJECT
   windows/ChapterList.cpp
   windows/FullTextSearchWindow.cpp
   windows/ReadingWindow.cpp
+  windows/ReadingLookDialog.cpp
   windows/ShelfList.cpp
   windows/ShelfWindow.cpp
   app/Application.cpp
@@ -44,7 +49,7 @@ add_library(quillmere_window_objects OBJECT
   app/StartUpSettings.cpp
   app/StartUpTimes.cpp)
 target_link_libraries(quillmere_window_objects PUBLIC quillmere_core quillmere_wx quillmere_resources
-  PRIVATE quillmere_warnings)
+  PRIVATE quillmere_warnings PkgConfig::GTK3)
 foreach(view webkit light)
   add_library(quillmere_windows_${view} STATIC adpane/PaneView-${view}.cpp)
   target_link_libraries(quillmere_windows_${view} PUBLIC quillmere_window_objects PRIVATE quillmere_warnings)
