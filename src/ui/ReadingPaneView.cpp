@@ -24,8 +24,6 @@ GtkTextView* TextViewOf(wxTextCtrl& pane) {
   return GTK_TEXT_VIEW(child);
 }
 
-std::string CssColour(Rgb colour) { return ColourText(colour); }
-
 void OnSettingsChosen(GtkMenuItem*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }
 
 // The view's own menu (cut, copy, paste, select all...) gets the settings
@@ -52,13 +50,13 @@ ReadingPaneView::ReadingPaneView(wxTextCtrl& pane, std::function<void()> setting
   pane_.wxTextCtrlBase::SetDefaultStyle(wxTextAttr());
   g_signal_connect(view_, "populate-popup", G_CALLBACK(OnPopulatePopup), &settings_);
   pane_.Bind(wxEVT_IDLE, &ReadingPaneView::OnIdle, this);
-  pane_.Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-    event.Skip();
-    SetMargins();
-  });
+  pane_.Bind(wxEVT_SIZE, &ReadingPaneView::OnSize, this);
 }
 
+// The pane may outlive this object for a moment while its window goes.
 ReadingPaneView::~ReadingPaneView() {
+  pane_.Unbind(wxEVT_IDLE, &ReadingPaneView::OnIdle, this);
+  pane_.Unbind(wxEVT_SIZE, &ReadingPaneView::OnSize, this);
   g_signal_handlers_disconnect_by_data(view_, &settings_);
   if (colours_) g_object_unref(colours_);
 }
@@ -83,8 +81,8 @@ void ReadingPaneView::ShowLook(const ReadingLook& look, int points) {
     colours_ = nullptr;
   }
   if (const auto colours = ColoursOf(look)) {
-    const std::string css = "textview, textview text { color: " + CssColour(colours->text) +
-                            "; background-color: " + CssColour(colours->page) + "; }";
+    const std::string css = "textview, textview text { color: " + ColourText(colours->text) +
+                            "; background-color: " + ColourText(colours->page) + "; }";
     colours_ = gtk_css_provider_new();
     gtk_css_provider_load_from_data(colours_, css.c_str(), -1, nullptr);
     gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(colours_), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -147,6 +145,11 @@ void ReadingPaneView::ScrollToPlace() {
   gtk_text_view_scroll_to_iter(view_, &at, 0.0, TRUE, 0.0, toEnd_ ? 1.0 : 0.0);
   steadyScrolls_ = gtk_adjustment_get_value(VerticalOf(view_)) == before ? steadyScrolls_ + 1 : 0;
   if (steadyScrolls_ >= SteadyScrolls) scrollsLeft_ = 0;
+}
+
+void ReadingPaneView::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  SetMargins();
 }
 
 void ReadingPaneView::OnIdle(wxIdleEvent& event) {

@@ -49,6 +49,7 @@ class ReadingPaneView {
   void SetMargins();
   void ScrollToPlace();
   void OnIdle(wxIdleEvent& event);
+  void OnSize(wxSizeEvent& event);
   int EmPixels() const;
 
   wxTextCtrl& pane_;
