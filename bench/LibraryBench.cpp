@@ -44,7 +44,8 @@ class InstantView : public ReadingView {
   void SelectRow(int) override {}
   void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void ShowChapterTitle(const std::string&) override {}
-  void ShowChapterText(const std::string&) override {}
+  void ShowChapterText(const std::string&, PanePlace) override {}
+  std::int64_t FirstShownCharacter() const override { return 0; }
   void ShowOfflineNote() override {}
   void ShowSuspectNote(const std::string&) override {}
   void RedrawRow(int) override {}

@@ -7,8 +7,9 @@ target_compile_definitions(quillmere_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(quillmere_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(quillmere_wx INTERFACE ${wxWidgets_LIBRARIES})
 # The toolkit under wxWidgets, for what wxWidgets does not reach: the names
-# a screen reader reads and the tree view of the lists.
-pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# a screen reader reads, the tree view of the lists and the reading pane's
+# styling of GTK's own text view (line spacing, margins, indent).
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0)
 target_link_libraries(quillmere_wx INTERFACE PkgConfig::GTK3)
 
 # The ad pane view, webkit or light (see adpane/AdPane.h).
@@ -25,6 +26,7 @@ add_library(quillmere_window_objects OBJECT
   ui/DialogKeys.cpp
   ui/PageLoader.cpp
   ui/PageTextFill.cpp
+  ui/ReadingPaneView.cpp
   ui/Help.cpp
   ui/ListStyle.cpp
   ui/ReportList.cpp
@@ -43,6 +45,7 @@ add_library(quillmere_window_objects OBJECT
   windows/ChapterList.cpp
   windows/FullTextSearchWindow.cpp
   windows/ReadingWindow.cpp
+  windows/ReadingLookDialog.cpp
   windows/ShelfList.cpp
   windows/ShelfWindow.cpp
   app/Application.cpp

@@ -36,7 +36,9 @@ constexpr const char* Usage =
     "  -h, --help          显示这些选项后退出\n"
     "  --version           显示版本后退出\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、\n"
-    "DownloadConnections、DownloadPauseMs、CheckConnections、CheckPauseMs）先于选项读入。\n"
+    "DownloadConnections、DownloadPauseMs、CheckConnections、CheckPauseMs，\n"
+    "阅读页的 ReadingTheme、ReadingForeground、ReadingBackground、ReadingFont、LineSpacing、ParagraphSpacing、\n"
+    "Indent、PageWidth）先于选项读入。\n"
     "CheckConnections=N 和 CheckPauseMs=MS 是检查书架更新时同时使用的连接数（1 到 8，默认 1）和每个连接两次请求之间的间隔\n"
     "（毫秒；写成 1000-3000 则每次在这个范围内随机取，默认 1000-3000），与下载的设置各管各的。\n";
 

@@ -120,6 +120,25 @@ void ReadingCommands::GoToPreviousChapter() {
   LoadChapter(from - 1);
 }
 
+void ReadingCommands::ReadOnFromEnd() {
+  if (RowCount() == 0 || currentChapter_ < 0) return;
+  GoToNextChapter();
+}
+
+void ReadingCommands::ReadBackFromTop() {
+  if (RowCount() == 0 || currentChapter_ < 0) return;
+  const int from = SteppingFrom();
+  if (from <= 0) {
+    view_.Message("已经是首页了");
+    return;
+  }
+  LoadChapter(from - 1, PanePlace::Kind::End);
+}
+
+void ReadingCommands::KeepPlace() {
+  if (!shownAddress_.empty()) record_.RecordPlace(shownAddress_, view_.FirstShownCharacter());
+}
+
 void ReadingCommands::TogglePane() {
   if (collapsed_) {
     ExpandPane();
@@ -262,11 +281,12 @@ void ReadingCommands::OpenStoredIndex(const char* why) {
 // chapter read ahead is taken without asking the site again, and a
 // downloaded chapter is taken from the library; either supersedes a chapter
 // load under way.
-void ReadingCommands::LoadChapter(int row) {
+void ReadingCommands::LoadChapter(int row, PanePlace::Kind at) {
   const ChapterRow chapter = Row(row);
   view_.ShowChapterTitle(chapter.title);
   const unsigned load = ++chapterLoads_;
   askedChapter_ = row;
+  askedPlace_ = at;
   if (aheadPage_ && chapter.address == aheadAddress_) {
     const std::string page = std::move(*aheadPage_);
     aheadPage_.reset();
@@ -316,17 +336,27 @@ void ReadingCommands::ShowChapter(int row, const std::string& page) {
   ShowText(row, text, suspect);
 }
 
-// A chapter load of the library's under way is dropped: the site is asked.
+// A chapter load of the library's under way is dropped: the site is asked,
+// and the new text shown from its top.
 void ReadingCommands::RedownloadChapter() {
   if (!suspectShown_ || currentChapter_ < 0) return;
   view_.ShowChapterTitle(Row(currentChapter_).title);
   ++chapterLoads_;
   askedChapter_ = currentChapter_;
+  askedPlace_ = PanePlace::Kind::Top;
   FetchChapter(currentChapter_, Row(currentChapter_));
 }
 
+// The book's last chapter opens where the reader left it; the place in the
+// chapter the pane leaves is recorded first, so that this holds for the
+// chapter shown as well.
 void ReadingCommands::ShowText(int row, const std::string& text, bool suspect) {
-  view_.ShowChapterText(text);
+  KeepPlace();
+  PanePlace place{askedPlace_, 0};
+  if (askedPlace_ == PanePlace::Kind::Top && Row(row).address == record_.LastChapter() && record_.LastPlace() > 0)
+    place = {PanePlace::Kind::At, record_.LastPlace()};
+  view_.ShowChapterText(text, place);
+  shownAddress_ = Row(row).address;
   suspectShown_ = suspect;
   view_.ShowSuspectNote(suspect ? SuspectChapterNote : "");
   currentChapter_ = row;

@@ -4,6 +4,7 @@
 // selection mark, the chapter shown and its title, whether the reading pane
 // is closed, and the loads under way; the window draws what it is handed and
 // forwards input through ReadingView.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,17 @@ struct ScreenRect {
 // newer one of the same kind. The index load takes the book page and then the
 // index; the TXT load takes the book page.
 enum class Load { Index, Chapter, TxtBookPage };
+
+// Where the reading pane shows a chapter handed to it: its top, its end (read
+// back into from the next chapter), or the place the reader left it, as the
+// offset of the first character shown in the decoded text (CR LF counted as
+// one line feed), which a change of font or size does not move.
+struct PanePlace {
+  enum class Kind { Top, End, At };
+  Kind kind = Kind::Top;
+  std::int64_t character = 0;
+  bool operator==(const PanePlace&) const = default;
+};
 
 // What the commands need of the window. Each command does what it does
 // before its page is fetched at once, and the rest when the page arrives.
@@ -49,7 +61,10 @@ class ReadingView {
   // The chapter title and the reading pane; GBK bytes, the text with CR LF
   // line breaks.
   virtual void ShowChapterTitle(const std::string& title) = 0;
-  virtual void ShowChapterText(const std::string& text) = 0;
+  virtual void ShowChapterText(const std::string& text, PanePlace place) = 0;
+  // The offset of the first character at the top of the reading pane (of
+  // the text last handed to it), as PanePlace counts it.
+  virtual std::int64_t FirstShownCharacter() const = 0;
   // The note 离线阅读 over the chapter list: the site could not be reached
   // and the list is the library's.
   virtual void ShowOfflineNote() = 0;
@@ -112,6 +127,15 @@ class ReadingCommands {
   void GoToNextChapter();       // "下一页"
   void GoToPreviousChapter();   // "上一页"
   void TogglePane();            // "展开阅读页" / "关闭阅读页"
+  // Reading on across chapters, once the chapter list is there and a
+  // chapter is shown: Space or Page Down at the end of the text reads the
+  // next chapter from its top, Page Up at the top the previous one from its
+  // end, with the messages of 下一页 and 上一页 at the ends of the book.
+  void ReadOnFromEnd();
+  void ReadBackFromTop();
+  // Records the place shown in the chapter (when it is the book's last):
+  // as the window closes, and each time another chapter is shown.
+  void KeepPlace();
   void DownloadTxt();           // "TXT下载"
   // "重新下载" beside the note over a suspect chapter: the chapter asked of
   // the site again, and kept in the library in place of the suspect text
@@ -157,7 +181,7 @@ class ReadingCommands {
   // Runs what the index load was to do once it ended.
   void IndexEnded();
   int SteppingFrom() const;
-  void LoadChapter(int row);
+  void LoadChapter(int row, PanePlace::Kind at = PanePlace::Kind::Top);
   void FetchChapter(int row, const ChapterRow& chapter);
   void ShowChapter(int row, const std::string& page);
   // suspect: the text looks like no chapter, and the note says so.
@@ -185,8 +209,12 @@ class ReadingCommands {
   // that could not be read. The layout's placeholder until either.
   std::string chapterTitle_ = "Static";
   bool collapsed_ = true;
-  // The chapter the chapter load under way is for: steps go from it.
+  // The chapter the chapter load under way is for: steps go from it; and
+  // where the pane is to show it.
   int askedChapter_ = -1;
+  PanePlace::Kind askedPlace_ = PanePlace::Kind::Top;
+  // The address of the chapter the pane shows; empty before the first.
+  std::string shownAddress_;
   // What the index load under way is to do once it has ended; a command
   // given meanwhile joins that load.
   std::function<void()> afterIndex_;

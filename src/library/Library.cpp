@@ -153,6 +153,12 @@ void Library::StoreChapter(const std::string& book, const ChapterRow& chapter, s
   });
 }
 
+void Library::RecordPlace(const std::string& book, const std::string& chapterAddress, std::int64_t place) {
+  Queue([book, chapterAddress, place](LibraryStore* store) {
+    if (store) store->RecordPlace(book, chapterAddress, place);
+  });
+}
+
 void Library::RemoveBook(const std::string& book) {
   Queue([book](LibraryStore* store) {
     if (store) store->RemoveBook(book);

@@ -64,6 +64,7 @@ class Library {
   // The chapter (at position in the book's index) kept with text, a trusted
   // one, as a download keeps it (StoreChapterText).
   void StoreChapter(const std::string& book, const ChapterRow& chapter, std::int64_t position, std::string text);
+  void RecordPlace(const std::string& book, const std::string& chapterAddress, std::int64_t place);
   // As LibraryStore's: RemoveBook takes the downloaded chapters too,
   // TakeOffShelf keeps them.
   void RemoveBook(const std::string& book);

@@ -98,16 +98,25 @@ void LibraryStore::RecordOpened(const std::string& book, const ChapterRow& chapt
       .Bind(1, id).Bind(2, chapter.address).Bind(3, now).Run();
   Statement update(db_,
                    "UPDATE books SET last_opened = ?2, last_chapter_address = ?3, last_chapter_title = ?4, "
-                   "opened_count = opened_count + ?5 WHERE id = ?1");
+                   "opened_count = opened_count + ?5, "
+                   "last_place = CASE WHEN last_chapter_address = ?3 THEN last_place ELSE 0 END WHERE id = ?1");
   update.Bind(1, id).Bind(2, now).Bind(3, chapter.address).Bind(4, chapter.title);
   update.Bind(5, std::int64_t{added}).Run();
   transaction.Commit();
 }
 
+void LibraryStore::RecordPlace(const std::string& book, const std::string& chapterAddress, std::int64_t place) {
+  Statement(db_, "UPDATE books SET last_place = ?3 WHERE address = ?1 AND last_chapter_address = ?2")
+      .Bind(1, book).Bind(2, chapterAddress).Bind(3, place).Run();
+}
+
 BookHistory LibraryStore::History(const std::string& book) {
   BookHistory history;
-  Statement last(db_, "SELECT last_chapter_address FROM books WHERE address = ?");
-  if (last.Bind(1, book).Step()) history.lastChapter = last.Bytes(0);
+  Statement last(db_, "SELECT last_chapter_address, last_place FROM books WHERE address = ?");
+  if (last.Bind(1, book).Step()) {
+    history.lastChapter = last.Bytes(0);
+    history.lastPlace = last.Integer(1);
+  }
   Statement opened(db_, "SELECT o.address FROM opened o JOIN books b ON o.book = b.id WHERE b.address = ?");
   opened.Bind(1, book);
   while (opened.Step()) history.opened.insert(opened.Bytes(0));

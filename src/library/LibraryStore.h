@@ -66,6 +66,8 @@ struct CheckAnswer {
 struct BookHistory {
   std::unordered_set<std::string> opened;
   std::string lastChapter;  // empty when none was opened
+  // The place in it: the first character shown (see RecordPlace).
+  std::int64_t lastPlace = 0;
   // The chapters kept with their text: read without the site.
   std::unordered_set<std::string> downloaded;
   // Of them, those kept with a suspect text.
@@ -99,8 +101,13 @@ class LibraryStore {
   // they had. An empty index is not recorded for a book with chapters
   // kept or an index recorded: false then, and nothing changed.
   bool RecordIndex(const std::string& book, const std::string& indexAddress, const std::vector<ChapterRow>& chapters);
-  // The chapter opened now, which becomes the book's last.
+  // The chapter opened now, which becomes the book's last; a chapter other
+  // than the last one starts at its top.
   void RecordOpened(const std::string& book, const ChapterRow& chapter, std::int64_t now);
+  // The place shown in the book's last chapter: the offset, in characters of
+  // its decoded text, of the first character at the top of the pane. Kept
+  // only while chapterAddress is the book's last chapter.
+  void RecordPlace(const std::string& book, const std::string& chapterAddress, std::int64_t place);
   BookHistory History(const std::string& book);
   // The index the user was last shown, followed by the chapters downloaded
   // with their text that it does not list (from further down the site's

@@ -13,7 +13,7 @@ namespace {
 // number and is never changed once released: files out there have had it.
 // Text from the site (titles, addresses) is kept as the site's GBK bytes, in
 // BLOB columns. Times are milliseconds since 1970.
-constexpr std::array<Migration, 6> Steps = {{
+constexpr std::array<Migration, 7> Steps = {{
     {1, R"sql(
       -- The books on the shelf: every book opened in the reading window,
       -- with what the catalogue list showed of it.
@@ -134,6 +134,13 @@ constexpr std::array<Migration, 6> Steps = {{
       -- check had the site's answer (0: never).
       ALTER TABLE books ADD COLUMN unchanged_checks INTEGER NOT NULL DEFAULT 0;
       ALTER TABLE books ADD COLUMN last_checked INTEGER NOT NULL DEFAULT 0;
+    )sql"},
+    // The exact place in the chapter last opened.
+    {7, R"sql(
+      -- The first character shown at the top of the reading pane, counted in
+      -- the chapter's decoded text (not in pixels, so that it outlasts a
+      -- change of font); 0 for the chapter's top.
+      ALTER TABLE books ADD COLUMN last_place INTEGER NOT NULL DEFAULT 0;
     )sql"},
 }};
 

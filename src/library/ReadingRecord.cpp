@@ -9,6 +9,7 @@ void ReadingRecord::Choose(const std::string& book, std::function<void()> loaded
   loaded_ = false;
   opened_.clear();
   lastChapter_.clear();
+  lastPlace_ = 0;
   downloaded_.clear();
   suspect_.clear();
   medianLength_ = 0;
@@ -16,7 +17,10 @@ void ReadingRecord::Choose(const std::string& book, std::function<void()> loaded
   library_.LoadHistory(book, choice_.Guard([this, loaded = std::move(loaded)](BookHistory history) {
     // Chapters opened while the history was on its way count too.
     opened_.merge(history.opened);
-    if (lastChapter_.empty()) lastChapter_ = std::move(history.lastChapter);
+    if (lastChapter_.empty()) {
+      lastChapter_ = std::move(history.lastChapter);
+      lastPlace_ = history.lastPlace;
+    }
     downloaded_ = std::move(history.downloaded);
     suspect_ = std::move(history.suspect);
     medianLength_ = history.medianLength;
@@ -45,6 +49,7 @@ void ReadingRecord::RecordIndex(const std::string& indexAddress, std::vector<Cha
 
 void ReadingRecord::RecordOpened(const ChapterRow& chapter) {
   opened_.insert(chapter.address);
+  if (chapter.address != lastChapter_) lastPlace_ = 0;
   lastChapter_ = chapter.address;
   library_.RecordOpened(book_, chapter);
 }
@@ -52,6 +57,12 @@ void ReadingRecord::RecordOpened(const ChapterRow& chapter) {
 void ReadingRecord::KeepText(const ChapterRow& chapter, std::int64_t position, const std::string& text) {
   suspect_.erase(chapter.address);
   library_.StoreChapter(book_, chapter, position, text);
+}
+
+void ReadingRecord::RecordPlace(const std::string& chapterAddress, std::int64_t place) {
+  if (chapterAddress != lastChapter_ || place == lastPlace_) return;
+  lastPlace_ = place;
+  library_.RecordPlace(book_, chapterAddress, place);
 }
 
 }  // namespace quillmere

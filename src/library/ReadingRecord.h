@@ -29,6 +29,9 @@ class ReadingRecord {
   bool WasOpened(const std::string& chapterAddress) const { return opened_.contains(chapterAddress); }
   // Empty when no chapter of the book was opened (or it has not loaded yet).
   const std::string& LastChapter() const { return lastChapter_; }
+  // The place in the last chapter: the first character shown, counted in
+  // its decoded text; 0 for its top.
+  std::int64_t LastPlace() const { return lastPlace_; }
   // False for every chapter until the book's record has loaded.
   bool WasDownloaded(const std::string& chapterAddress) const { return downloaded_.contains(chapterAddress); }
   bool HasDownloads() const { return !downloaded_.empty(); }
@@ -53,6 +56,9 @@ class ReadingRecord {
   // book's index: it takes the suspect one's place.
   void KeepText(const ChapterRow& chapter, std::int64_t position, const std::string& text);
 
+  // The place shown in chapterAddress, kept when it is the last chapter.
+  void RecordPlace(const std::string& chapterAddress, std::int64_t place);
+
  private:
   Library& library_;
   std::string book_;
@@ -60,6 +66,7 @@ class ReadingRecord {
   bool loaded_ = false;
   std::unordered_set<std::string> opened_;
   std::string lastChapter_;
+  std::int64_t lastPlace_ = 0;
   std::unordered_set<std::string> downloaded_;
   std::unordered_set<std::string> suspect_;
   std::int64_t medianLength_ = 0;

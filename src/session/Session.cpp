@@ -25,7 +25,8 @@ Session::Session(Post post, const Settings& settings, std::filesystem::path libr
                  std::filesystem::path settingsFile)
     : post_(std::move(post)), settings_(settings), libraryFile_(std::move(libraryFile)),
       oldHistory_(std::move(oldHistory)), agent_(std::move(agent)), report_(std::move(report)),
-      textSize_(std::move(settingsFile), settings.textSize), budget_(settings.politeness), checkBudget_(settings.checkPoliteness) {}
+      textSize_(settingsFile, settings.textSize), readingLook_(std::move(settingsFile), settings.look), budget_(settings.politeness),
+      checkBudget_(settings.checkPoliteness) {}
 
 Session::~Session() {
   exports_.reset();

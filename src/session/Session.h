@@ -25,6 +25,7 @@
 #include "site/HostBudget.h"
 #include "site/Post.h"
 #include "userfiles/Settings.h"
+#include "userfiles/KeptReadingLook.h"
 #include "userfiles/TextSize.h"
 
 namespace quillmere {
@@ -35,8 +36,8 @@ class Session {
   // poster). settings must outlive the session; the budget keeps to their
   // politeness. libraryFile and oldHistory as for Library; agent: the user
   // agent of every fetch; report: how a problem of the library reaches the
-  // user. settingsFile: where a change of the text size is kept (the
-  // windows').
+  // user. settingsFile: where a change of the text size or the reading look
+  // is kept (the windows').
   Session(Post post, const Settings& settings, std::filesystem::path libraryFile, std::filesystem::path oldHistory,
           std::string agent, Library::Report report, std::filesystem::path settingsFile = {});
   // The jobs end first (a write under way is finished), then the library
@@ -49,6 +50,7 @@ class Session {
   const std::string& Agent() const { return agent_; }
   const Post& Poster() const { return post_; }
   TextSize& TheTextSize() { return textSize_; }
+  KeptReadingLook& TheReadingLook() { return readingLook_; }
 
   Library& TheLibrary();
   // The budget of every fetch not asked for this moment but the shelf's
@@ -78,6 +80,7 @@ class Session {
   const std::string agent_;
   const Library::Report report_;
   TextSize textSize_;
+  KeptReadingLook readingLook_;
   HostBudget budget_, checkBudget_;
   bool shareBudget_ = false;
   bool budgetReady_ = false, checkBudgetReady_ = false;

@@ -19,8 +19,9 @@ PageTextFill::PageTextFill(wxTextCtrl& control) : control_(control) {
 
 PageTextFill::~PageTextFill() { control_.Unbind(wxEVT_IDLE, &PageTextFill::OnIdle, this); }
 
-void PageTextFill::Show(std::string gbk) {
+void PageTextFill::Show(std::string gbk, std::function<void()> shown) {
   gbk_ = std::move(gbk);
+  then_ = std::move(shown);
   decoded_ = 0;
   shown_.clear();
   if (gbk_.size() <= SliceBytes) DecodeSlice();
@@ -40,6 +41,7 @@ void PageTextFill::DecodeSlice() {
   control_.ChangeValue(shown_);
   gbk_ = std::string();
   shown_ = wxString();
+  if (auto then = std::move(then_)) then();
 }
 
 void PageTextFill::OnIdle(wxIdleEvent& event) {

@@ -6,6 +6,7 @@
 // once every slice is done, so the control never shows a part. A shorter
 // text is decoded and set at once.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include <wx/event.h>
@@ -23,8 +24,11 @@ class PageTextFill {
   PageTextFill& operator=(const PageTextFill&) = delete;
 
   // gbk: page bytes with CR LF line ends, shown decoded with bare line
-  // feeds. A text still being decoded is dropped.
-  void Show(std::string gbk);
+  // feeds; then shown runs. A text still being decoded is dropped, with
+  // its shown.
+  void Show(std::string gbk, std::function<void()> shown = {});
+  // Whether a text is still being decoded: the control shows the one before.
+  bool Pending() const { return !gbk_.empty(); }
 
  private:
   void DecodeSlice();
@@ -34,6 +38,7 @@ class PageTextFill {
   std::string gbk_;          // the text being decoded; empty when none is
   std::size_t decoded_ = 0;  // bytes of gbk_ decoded so far
   wxString shown_;           // what they decode to
+  std::function<void()> then_;
 };
 
 }  // namespace quillmere

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "site/HostBudget.h"
+#include "userfiles/ReadingLook.h"
 #include "userfiles/TextSize.h"
 
 namespace quillmere {
@@ -20,6 +21,8 @@ struct Settings {
   std::string contactNumber;  // decimal digits
   std::string contactMail;
   int textSize = DefaultTextSize;  // points of the chapter text
+  // The reading pane's colours, font, spacing and line width.
+  ReadingLook look = {};
   // The search address template (site/SearchAddress.h); nullopt for the
   // site's own search below siteBase, empty for no search at all.
   std::optional<std::string> searchAddress = std::nullopt;

@@ -91,7 +91,12 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     settings.contactMail = std::string(value);
     return std::nullopt;
   }
-  return "未知的设置项" + Quoted(key) + "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、DownloadConnections、DownloadPauseMs、CheckConnections、CheckPauseMs）";
+  std::optional<std::string> lookProblem;
+  if (ApplyReadingLookSetting(key, value, settings.look, lookProblem)) return lookProblem;
+  return "未知的设置项" + Quoted(key) +
+         "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、DownloadConnections、DownloadPauseMs、"
+         "CheckConnections、CheckPauseMs、"
+         "ReadingTheme、ReadingForeground、ReadingBackground、ReadingFont、LineSpacing、ParagraphSpacing、Indent、PageWidth）";
 }
 
 
@@ -196,7 +201,13 @@ std::optional<std::string> ApplySettingsFile(const std::filesystem::path& file, 
 }
 
 std::optional<std::string> StoreSetting(const std::filesystem::path& file, std::string_view key, std::string_view value) {
-  const std::string setting = std::string(key) + "=" + std::string(value);
+  return StoreSettings(file, {{std::string(key), std::string(value)}});
+}
+
+std::optional<std::string> StoreSettings(const std::filesystem::path& file,
+                                         const std::vector<std::pair<std::string, std::string>>& keys) {
+  std::string setting;
+  for (const auto& [key, value] : keys) setting += (setting.empty() ? "" : "、") + key + "=" + value;
   try {
     CreateMissingFolders(file.parent_path());
   } catch (const UserFolderError& failure) {
@@ -218,7 +229,8 @@ std::optional<std::string> StoreSetting(const std::filesystem::path& file, std::
   if ((seen.st_mode & S_IWUSR) == 0) return "设置文件" + Quoted(file) + "是只读的，没有写入" + Quoted(setting);
   std::string content;
   if (auto problem = ReadWholeFile(opened.Get(), MaxSettingsBytes, content)) return CannotStore(file, *problem);
-  const std::string updated = WithSetting(content, key, value);
+  std::string updated = content;
+  for (const auto& [key, value] : keys) updated = WithSetting(updated, key, value);
   if (updated == content) return std::nullopt;
   // A crash in the middle of a rewrite in place can cut the file short;
   // readers wait for the lock meanwhile.

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "userfiles/Settings.h"
 
@@ -40,5 +42,8 @@ std::optional<std::string> ApplySettingsFile(const std::filesystem::path& file, 
 // alone. Two programs storing at once lose no line. A missing file (and its
 // folder) is created. The reason in Chinese when it cannot be done.
 std::optional<std::string> StoreSetting(const std::filesystem::path& file, std::string_view key, std::string_view value);
+// The same for several keys in one rewrite, each as StoreSetting sets it.
+std::optional<std::string> StoreSettings(const std::filesystem::path& file,
+                                         const std::vector<std::pair<std::string, std::string>>& keys);
 
 }  // namespace quillmere

@@ -23,6 +23,7 @@
 #include "ui/WorkArea.h"
 #include "windows/ChapterList.h"
 #include "windows/ReadingControls.h"
+#include "windows/ReadingLookDialog.h"
 
 namespace quillmere {
 namespace {
@@ -61,6 +62,8 @@ void NameControlsByCaptions(wxWindow& window) {
 
 ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
     : session_(session), settings_(session.TheSettings()), textSize_(session.TheTextSize()),
+      lookCommands_(session.TheReadingLook(), session.TheTextSize(),
+                    [this](const ReadingLook& look, int points) { paneView_->ShowLook(look, points); }),
       commands_(*this, session.TheLibrary()) {
   AddToolWindowStyle();
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", reading::Layout));
@@ -71,6 +74,7 @@ ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
   markFollower_ = std::make_unique<SelectionMarkFollower>(*chapterList_, [this](int row) { commands_.MarkRow(row); });
   readingPane_ = &ControlOf<wxTextCtrl>(*this, reading::ReadingPane);
   paneFill_ = std::make_unique<PageTextFill>(*readingPane_);
+  paneView_ = std::make_unique<ReadingPaneView>(*readingPane_, [this] { OpenReadingSettings(); });
   toggle_ = &ControlOf<wxButton>(*this, reading::TogglePaneButton);
   txtNotePlace_ = &ControlOf<wxTextCtrl>(*this, reading::IntroductionEdit);
   panes_ = std::make_unique<AdPanes>(*panel, reading::AdPanePlaces);
@@ -80,13 +84,12 @@ ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
   NameControlsByCaptions(*this);
   BindCommands();
   FitWithinWorkArea(*this);
-  ShowTextSize();
+  lookCommands_.ShowKept();
 }
 
-void ReadingWindow::ShowTextSize() {
-  wxFont font = readingPane_->GetFont();
-  font.SetPointSize(textSize_.Points());
-  readingPane_->SetFont(font);
+// One dialog at a time: the menu of the pane can be opened over it.
+void ReadingWindow::OpenReadingSettings() {
+  if (!lookCommands_.Trying()) RunReadingLookDialog(this, lookCommands_);
 }
 
 void ReadingWindow::BindCommands() {
@@ -111,6 +114,7 @@ void ReadingWindow::BindCommands() {
 // While a box is open the run waits for it (see MessageBoxes.h); the loads
 // stop at once, so the box is the last thing a load shows.
 void ReadingWindow::Finish(int result) {
+  commands_.KeepPlace();
   commands_.StopLoads();
   AfterBoxes([window = wxWeakRef<ReadingWindow>(this), result] {
     if (window) window->EndDialog(result);
@@ -132,33 +136,51 @@ bool ReadingWindow::TakeEnter(wxWindow* focus) {
 
 // Reading by keyboard, wherever typing does not go (an editable field, an
 // ad pane): the arrows step as 上一页 and 下一页 do, Page Up, Page Down and
-// Space scroll the text.
+// Space scroll the text and read on across chapters at its ends. In the
+// reading pane, which can be typed in, the arrows and Space are the
+// caret's; its page keys are the reader's.
 bool ReadingWindow::TakeReadingKey(const wxKeyEvent& key, wxWindow* focus) {
-  // Ctrl+= (Ctrl++), Ctrl+- and Ctrl+0 size the chapter text, wherever the
-  // focus is.
+  // Ctrl+= (Ctrl++), Ctrl+- and Ctrl+0 size the chapter text, Ctrl+T steps
+  // the theme and Ctrl+, opens 阅读设置, wherever the focus is.
   if (key.GetModifiers() == wxMOD_CONTROL || key.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT)) {
+    const int points = textSize_.Points();
     switch (key.GetKeyCode()) {
       case '=':
       case '+':
-      case WXK_NUMPAD_ADD: textSize_.Set(textSize_.Points() + 1); break;
+      case WXK_NUMPAD_ADD: lookCommands_.SetTextSize(points + 1); return true;
       case '-':
-      case WXK_NUMPAD_SUBTRACT: textSize_.Set(textSize_.Points() - 1); break;
+      case WXK_NUMPAD_SUBTRACT: lookCommands_.SetTextSize(points - 1); return true;
       case '0':
-      case WXK_NUMPAD0: textSize_.Set(DefaultTextSize); break;
+      case WXK_NUMPAD0: lookCommands_.SetTextSize(DefaultTextSize); return true;
+      case 'T': lookCommands_.CycleTheme(); return true;
+      case ',': OpenReadingSettings(); return true;
       default: return false;
     }
-    ShowTextSize();
-    return true;
   }
-  if (IsEditableField(focus) || IsInsideAdPane(focus) || key.HasAnyModifiers()) return false;
+  const bool inPane = focus == readingPane_;
+  if ((IsEditableField(focus) && !inPane) || IsInsideAdPane(focus) || key.HasAnyModifiers()) return false;
   // A push button keeps Space for itself.
   if (key.GetKeyCode() == WXK_SPACE && dynamic_cast<wxButton*>(focus)) return false;
   switch (key.GetKeyCode()) {
-    case WXK_RIGHT: commands_.GoToNextChapter(); return true;
-    case WXK_LEFT: commands_.GoToPreviousChapter(); return true;
+    case WXK_RIGHT:
+      if (inPane) return false;
+      commands_.GoToNextChapter();
+      return true;
+    case WXK_LEFT:
+      if (inPane) return false;
+      commands_.GoToPreviousChapter();
+      return true;
+    case WXK_SPACE:
+      if (inPane) return false;
+      [[fallthrough]];
     case WXK_PAGEDOWN:
-    case WXK_SPACE: readingPane_->ScrollPages(1); return true;
-    case WXK_PAGEUP: readingPane_->ScrollPages(-1); return true;
+      if (!paneFill_->Pending() && paneView_->AtEnd()) commands_.ReadOnFromEnd();
+      else readingPane_->ScrollPages(1);
+      return true;
+    case WXK_PAGEUP:
+      if (!paneFill_->Pending() && paneView_->AtTop()) commands_.ReadBackFromTop();
+      else readingPane_->ScrollPages(-1);
+      return true;
     default: return false;
   }
 }
@@ -219,7 +241,17 @@ void ReadingWindow::ShowChapterTitle(const std::string& title) {
 // The text keeps the extractor's CR LF; the text control wants bare line
 // feeds, so the pair is turned into one only on the way to the screen. A
 // long chapter is decoded in steps (see PageTextFill).
-void ReadingWindow::ShowChapterText(const std::string& text) { paneFill_->Show(text); }
+void ReadingWindow::ShowChapterText(const std::string& text, PanePlace place) {
+  pendingPlace_ = place;
+  paneFill_->Show(text, [this] { paneView_->ShowPlace(pendingPlace_); });
+}
+
+// While a text is being filled in the pane still shows the one before; the
+// place the new one is to show is the one it has.
+std::int64_t ReadingWindow::FirstShownCharacter() const {
+  if (!paneFill_->Pending()) return paneView_->FirstShownCharacter();
+  return pendingPlace_.kind == PanePlace::Kind::At ? pendingPlace_.character : 0;
+}
 
 // Shown once, and then for the window's life: the list stays the library's.
 // It sits at the top of the rows, below the column headers.

@@ -10,8 +10,10 @@
 
 #include "adpane/AdPane.h"
 #include "commands/ReadingCommands.h"
+#include "commands/ReadingLookCommands.h"
 #include "ui/PageLoader.h"
 #include "ui/PageTextFill.h"
+#include "ui/ReadingPaneView.h"
 #include "ui/SelectionMark.h"
 #include "session/Session.h"
 
@@ -39,6 +41,7 @@ class ReadingWindow : public wxDialog, private ReadingView {
   void StartAtChapter(std::string chapterAddress) { startChapter_ = std::move(chapterAddress); }
 
   const ReadingCommands& Commands() const { return commands_; }
+  const ReadingLookCommands& LookCommands() const { return lookCommands_; }
   ChapterListCtrl* ChapterList() const { return chapterList_; }
   bool Loading() const { return commands_.Loading(); }
 
@@ -58,7 +61,8 @@ class ReadingWindow : public wxDialog, private ReadingView {
   void ShowBookFacts(const std::string& title, const std::string& latest, const std::string& author,
                      const std::string& updateTime) override;
   void ShowChapterTitle(const std::string& title) override;
-  void ShowChapterText(const std::string& text) override;
+  void ShowChapterText(const std::string& text, PanePlace place) override;
+  std::int64_t FirstShownCharacter() const override;
   void ShowOfflineNote() override;
   void ShowSuspectNote(const std::string& note) override;
   void RedrawAllRows() override;
@@ -75,7 +79,8 @@ class ReadingWindow : public wxDialog, private ReadingView {
   bool OpenInBrowser(const std::string& browserArgument) override;
 
   void Centre();
-  void ShowTextSize();
+  // 阅读设置, from the pane's context menu or Ctrl+,.
+  void OpenReadingSettings();
   PageLoader& LoaderFor(Load load);
 
   Session& session_;
@@ -87,6 +92,10 @@ class ReadingWindow : public wxDialog, private ReadingView {
   ChapterListCtrl* chapterList_ = nullptr;
   wxTextCtrl* readingPane_ = nullptr;
   std::unique_ptr<PageTextFill> paneFill_;
+  std::unique_ptr<ReadingPaneView> paneView_;
+  // Where the pane is to show the text being filled in.
+  PanePlace pendingPlace_;
+  ReadingLookCommands lookCommands_;
   wxButton* toggle_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
   wxWindow* txtNotePlace_ = nullptr;

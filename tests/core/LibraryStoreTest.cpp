@@ -181,6 +181,29 @@ TEST_F(Store, ListsTheShelfMostRecentlyReadFirstWithChaptersReadCounted) {
 
 // Downloaded chapters and the index they are counted against: the index
 // seen and the new chapters a later check found after it.
+// The place in the last chapter: kept for that chapter only, back to its
+// top when another chapter is opened, and in the file across connections.
+TEST_F(Store, KeepsThePlaceInTheLastChapterOnly) {
+  {
+    LibraryStore store(File());
+    store.AddBook({"A", "", "", "", "a"}, 10);
+    store.RecordOpened("a", {"1", "one"}, 20);
+    store.RecordPlace("a", "1", 4321);
+    store.RecordPlace("a", "2", 99);  // not the last chapter: nothing kept
+    store.RecordOpened("a", {"1", "one"}, 21);  // the same chapter again keeps it
+  }
+  LibraryStore store(File());
+  EXPECT_EQ(store.History("a").lastPlace, 4321);
+  EXPECT_EQ(SqliteShell(File(), "SELECT last_place FROM books"), "4321\n");
+  store.RecordOpened("a", {"2", "two"}, 30);
+  EXPECT_EQ(store.History("a").lastPlace, 0);
+  store.RecordPlace("a", "2", 17);
+  EXPECT_EQ(store.History("a").lastChapter, "2");
+  EXPECT_EQ(store.History("a").lastPlace, 17);
+  EXPECT_EQ(store.Shelf()[0].lastChapterTitle, "two") << "the shelf still names the chapter";
+  EXPECT_EQ(store.History("nobody").lastPlace, 0);
+}
+
 TEST_F(Store, CountsTheDownloadedChaptersOfEachBookAgainstItsIndexAsLastKnown) {
   LibraryStore store(File());
   store.AddBook({"Read online", "", "", "", "online"}, 10);

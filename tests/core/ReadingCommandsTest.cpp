@@ -29,6 +29,8 @@ class RecordingView : public ReadingView {
   std::vector<Load> stops;
   std::vector<int> marked;
   std::vector<std::string> messages;
+  std::vector<PanePlace> shownPlaces;
+  std::int64_t firstShown = 0;  // what the pane says is at its top
   ScreenRect window{100, 50, 1000, 700}, toggle{600, 640, 80, 24}, area{0, 0, 1920, 1050};
   std::vector<ScreenRect> moves;
   bool hold = false;
@@ -41,7 +43,11 @@ class RecordingView : public ReadingView {
   int allRedrawn = 0;
   void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void ShowChapterTitle(const std::string& title) override { titles.push_back(title); }
-  void ShowChapterText(const std::string& text) override { shownTexts.push_back(text); }
+  void ShowChapterText(const std::string& text, PanePlace place) override {
+    shownTexts.push_back(text);
+    shownPlaces.push_back(place);
+  }
+  std::int64_t FirstShownCharacter() const override { return firstShown; }
   void ShowOfflineNote() override { ++offlineNotes; }
   void ShowSuspectNote(const std::string& note) override { suspectNotes.push_back(note); }
   std::vector<std::string> suspectNotes;  // every note shown over the pane, empty ones too
@@ -619,6 +625,96 @@ TEST_F(SuspectChapterShown, IsShownWithTheNoteAndRedownloadKeepsTheTrustedTextIn
   EXPECT_EQ(view.suspectNotes.back(), SuspectChapterNote);
   commands.RedownloadChapter();
   EXPECT_EQ(view.fetched.size(), 2u) << "asked again";
+}
+
+// --- reading on across chapters, and the exact place ---------------------------------
+
+using Kind = PanePlace::Kind;
+
+class ReadingOn : public InTempLibrary {
+ protected:
+  // The three-chapter book listed, nothing read yet.
+  void ListBook() {
+    ServeThreeChapterBook(view_);
+    commands_.ViewIndex();
+    ASSERT_EQ(commands_.RowCount(), 3);
+  }
+  void Open(int row) {
+    commands_.MarkRow(row);
+    commands_.OpenSelectedChapter();
+  }
+  RecordingView view_;
+  ReadingCommands commands_{view_, TheLibrary()};
+};
+
+// Only once the list is there and a chapter is shown: before that the keys
+// only scroll, whatever the pane holds.
+TEST_F(ReadingOn, NeedsTheListAndAChapterShown) {
+  commands_.ReadOnFromEnd();
+  commands_.ReadBackFromTop();
+  ListBook();
+  view_.fetched.clear();
+  commands_.ReadOnFromEnd();
+  commands_.ReadBackFromTop();
+  EXPECT_TRUE(view_.fetched.empty());
+  EXPECT_TRUE(view_.shownTexts.empty());
+  EXPECT_TRUE(view_.messages.empty());
+}
+
+TEST_F(ReadingOn, GoesOnAtTheTopAndBackAtTheEndNeverPastTheBook) {
+  ListBook();
+  Open(0);
+  commands_.ReadOnFromEnd();
+  EXPECT_EQ(commands_.CurrentChapter(), 1);
+  commands_.ReadOnFromEnd();
+  EXPECT_EQ(commands_.CurrentChapter(), 2);
+  commands_.ReadOnFromEnd();
+  EXPECT_EQ(commands_.CurrentChapter(), 2);
+  EXPECT_EQ(view_.messages, std::vector<std::string>{"已经是最后一页了"});
+  commands_.ReadBackFromTop();
+  commands_.ReadBackFromTop();
+  EXPECT_EQ(commands_.CurrentChapter(), 0);
+  commands_.ReadBackFromTop();
+  EXPECT_EQ(view_.messages, (std::vector<std::string>{"已经是最后一页了", "已经是首页了"}));
+  ASSERT_EQ(view_.shownTexts.size(), 5u);
+  EXPECT_NE(view_.shownTexts[3].find("text two"), std::string::npos);
+  std::vector<Kind> kinds;
+  for (const PanePlace& place : view_.shownPlaces) kinds.push_back(place.kind);
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Top, Kind::Top, Kind::Top, Kind::End, Kind::End}));
+}
+
+// The book's last chapter opens where it was left: again in this window,
+// and in a later one over the library reopened; another chapter opens at
+// its top and becomes the one whose place is kept.
+TEST_F(ReadingOn, TheLastChapterOpensAtThePlaceLeft) {
+  ListBook();
+  Open(1);
+  view_.firstShown = 1234;
+  Open(1);
+  ASSERT_EQ(view_.shownPlaces.size(), 2u);
+  EXPECT_EQ(view_.shownPlaces[0], (PanePlace{Kind::Top, 0}));
+  EXPECT_EQ(view_.shownPlaces[1], (PanePlace{Kind::At, 1234}));
+  view_.firstShown = 777;
+  commands_.KeepPlace();  // the window closes
+  Settle();
+
+  ReopenLibrary();
+  RecordingView later;
+  ServeThreeChapterBook(later);
+  ReadingCommands again(later, TheLibrary());
+  again.ViewIndex();
+  Settle();
+  again.MarkRow(1);
+  again.OpenSelectedChapter();
+  ASSERT_EQ(later.shownPlaces.size(), 1u);
+  EXPECT_EQ(later.shownPlaces[0], (PanePlace{Kind::At, 777}));
+
+  later.firstShown = 50;
+  again.GoToNextChapter();
+  EXPECT_EQ(later.shownPlaces.back(), (PanePlace{Kind::Top, 0}));
+  later.firstShown = 0;
+  again.GoToPreviousChapter();
+  EXPECT_EQ(later.shownPlaces.back(), (PanePlace{Kind::Top, 0})) << "no longer the last chapter";
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ class SiteView : public ReadingView {
   void RedrawAllRows() override {}
   void ShowBookFacts(const std::string&, const std::string&, const std::string&, const std::string&) override {}
   void ShowChapterTitle(const std::string& title) override { titles.push_back(title); }
-  void ShowChapterText(const std::string& text) override { texts.push_back(text); }
+  void ShowChapterText(const std::string& text, PanePlace) override { texts.push_back(text); }
+  std::int64_t FirstShownCharacter() const override { return 0; }
   void ShowOfflineNote() override { ++offlineNotes; }
   void ShowSuspectNote(const std::string& note) override { suspectNotes.push_back(note); }
   std::vector<std::string> suspectNotes;  // every note shown over the pane, empty ones too

@@ -1,0 +1,20 @@
+#pragma once
+// The 阅读设置 dialog's layout (res/ReadingLookDialog.xrc) names its controls
+// by these numbers; the dialog, its tests and the layout file share them.
+namespace quillmere::reading_look {
+
+inline constexpr int Layout = 150;
+
+enum Control {
+  ThemeChoice = 1501,
+  ForegroundPicker = 1502,
+  BackgroundPicker = 1503,
+  FontChoice = 1504,
+  SizeSpin = 1505,
+  LineSpacingSpin = 1506,
+  ParagraphSpacingSpin = 1507,
+  IndentCheck = 1508,
+  PageWidthSpin = 1509,
+};
+
+}  // namespace quillmere::reading_look
