@@ -33,6 +33,7 @@ class ConditionalCheck : public InTempLibrary {
   void SetUp() override {
     InTempLibrary::SetUp();
     download_.emplace(TheLibrary(), 2, budget_, tasks_.Poster(), Agent);
+    reread_.emplace(TheLibrary(), budget_, tasks_.Poster(), Agent);
   }
 
   demo::Book Book(int ordinal) const { return demo::BookOf(*demo::FindCategory(2), ordinal); }
@@ -89,6 +90,7 @@ class ConditionalCheck : public InTempLibrary {
   RecordingShelfView view_;
   ShelfCheck check_{tasks_.Poster(), budget_, Agent};
   std::optional<ShelfDownload> download_;
+  std::optional<ChapterReread> reread_;
 };
 
 // The site names the index page by an ETag, a Last-Modified, or both: the
@@ -107,7 +109,7 @@ TEST_P(EachValidator, TheSecondCheckAsksIfChangedGets304AndKeepsTheBookWithItsCo
   const demo::Book book = Book(1);
   Read(book, "书一");
   ServeIndex(book, 2, WithValidators(validator.etag, validator.lastModified));
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   CheckToTheEnd(commands, true);
   ASSERT_EQ(view_.marks, std::vector<std::string>{"有 2 章更新"});
   const std::string latest = view_.books[0].latestChapter;
@@ -151,7 +153,7 @@ TEST_F(ConditionalCheck, ASiteWithoutValidatorsIsAskedForTheWholeIndexEachTime) 
   const demo::Book book = Book(1);
   Read(book, "书一");
   ServeIndex(book, 2);
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   CheckToTheEnd(commands, true);
   server_.ClearRequests();
   CheckToTheEnd(commands, false);
@@ -171,7 +173,7 @@ TEST_F(ConditionalCheck, AChangedIndexIsReadAndItsNewValidatorsKept) {
   const demo::Book book = Book(1);
   Read(book, "书一");
   ServeIndex(book, 2, WithValidators("\"v1\""));
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   CheckToTheEnd(commands, true);
   CheckToTheEnd(commands, false);
   ASSERT_EQ(Shelf()[0].unchangedChecks, 1);
@@ -207,7 +209,7 @@ TEST_P(EachPageThatIsNoIndex, GivesNoValidatorsToAskWithNextTime) {
   page.status = GetParam().status;
   page.body = GetParam().body;
   ServeIndex(book, 0, page);
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   CheckToTheEnd(commands, true);
   EXPECT_TRUE(Shelf()[0].indexValidators.Empty());
 
@@ -241,7 +243,7 @@ TEST_F(ConditionalCheck, AnIndexGoneFromItsAddressIsFoundThroughTheBookPage) {
   bookPage.body = demo::RenderDemoPage(demo::BookPath(book.id), server_.Base()).body;
   server_.Serve(demo::BookPath(book.id), bookPage);
   ServeIndex(book, 2);
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   CheckToTheEnd(commands, true);
   EXPECT_EQ(view_.marks, std::vector<std::string>{"有 2 章更新"});
   EXPECT_EQ(Shelf()[0].indexAddress, server_.Base() + IndexTarget(book));
@@ -262,7 +264,7 @@ TEST_F(ConditionalCheck, ABookUnchangedForSevenChecksIsAskedOnceADay) {
     Settle();
   };
   unchanged(LibraryNow() - 60'000);
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   CheckToTheEnd(commands, true);
   EXPECT_TRUE(IndexRequests(quiet).empty());
   EXPECT_EQ(IndexRequests(busy).size(), 1u);
@@ -292,7 +294,7 @@ TEST_F(ConditionalCheck, TheLineNamesTheBookBeingCheckedAndEscStopsTheRest) {
   hang.pause = std::chrono::hours(1);
   hang.body = "x";
   server_.Serve(IndexTarget(second), hang);
-  ShelfCommands commands(view_, TheLibrary(), check_, *download_);
+  ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   commands.Open();
   ASSERT_TRUE(tasks_.RunUntil(
       [&] { return !view_.progress.empty() && view_.progress.back() == "正在检查《书二》，还有 0 本（1/2，Esc 停止）"; },
