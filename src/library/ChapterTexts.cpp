@@ -157,24 +157,28 @@ std::optional<std::string> LoadChapterText(Database& db, const std::string& book
   return load.Bytes(0);
 }
 
-std::unordered_set<std::string> DownloadedChapters(Database& db, const std::string& book) {
-  Statement list(db,
-                 "SELECT t.address FROM chapter_texts t JOIN books b ON b.id = t.book "
-                 "WHERE b.address = ? AND t.has_text");
+namespace {
+
+// The addresses of the book's chapters kept with a text that meets also.
+std::unordered_set<std::string> KeptChapters(Database& db, const std::string& book, const char* also) {
+  const std::string sql =
+      std::string("SELECT t.address FROM chapter_texts t JOIN books b ON b.id = t.book "
+                  "WHERE b.address = ? AND t.has_text") + also;
+  Statement list(db, sql.c_str());
   list.Bind(1, book);
   std::unordered_set<std::string> addresses;
   while (list.Step()) addresses.insert(list.Bytes(0));
   return addresses;
 }
 
+}  // namespace
+
+std::unordered_set<std::string> DownloadedChapters(Database& db, const std::string& book) {
+  return KeptChapters(db, book, "");
+}
+
 std::unordered_set<std::string> SuspectChapters(Database& db, const std::string& book) {
-  Statement list(db,
-                 "SELECT t.address FROM chapter_texts t JOIN books b ON b.id = t.book "
-                 "WHERE b.address = ? AND t.has_text AND t.suspect");
-  list.Bind(1, book);
-  std::unordered_set<std::string> addresses;
-  while (list.Step()) addresses.insert(list.Bytes(0));
-  return addresses;
+  return KeptChapters(db, book, " AND t.suspect");
 }
 
 std::vector<std::int64_t> TrustedLengths(Database& db, const std::string& book) {
