@@ -35,12 +35,12 @@ constexpr const char* Usage =
     "  --export-txt=文件   同上，写成 UTF-8 的 TXT 文件\n"
     "  -h, --help          显示这些选项后退出\n"
     "  --version           显示版本后退出\n"
+    "检查书架更新时同时使用的连接数和每个连接两次请求之间的间隔由设置文件的 CheckConnections=N（1 到 8，默认 1）\n"
+    "和 CheckPauseMs=MS（毫秒；写成 1000-3000 则每次在这个范围内随机取，默认 1000-3000）决定，与下载的设置各管各的。\n"
     "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、\n"
     "DownloadConnections、DownloadPauseMs、CheckConnections、CheckPauseMs，\n"
     "阅读页的 ReadingTheme、ReadingForeground、ReadingBackground、ReadingFont、LineSpacing、ParagraphSpacing、\n"
-    "Indent、PageWidth）先于选项读入。\n"
-    "CheckConnections=N 和 CheckPauseMs=MS 是检查书架更新时同时使用的连接数（1 到 8，默认 1）和每个连接两次请求之间的间隔\n"
-    "（毫秒；写成 1000-3000 则每次在这个范围内随机取，默认 1000-3000），与下载的设置各管各的。\n";
+    "Indent、PageWidth）先于选项读入。\n";
 
 const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, "h", "help", nullptr, wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},

@@ -179,7 +179,9 @@ class AccessibilityTest : public CatalogueWindowTest {
 
   // The book on the shelf with its index as the site lists it, its first
   // chapter kept with text.
-  void ShelveBook(const std::string& firstChapterText) {
+  // The book with its first chapter downloaded, as the site serves it: a
+  // check's re-read of the last chapters then finds nothing changed.
+  void ShelveBook() {
     TheLibrary().AddBook({Utf8ToGbk(Book().title), Utf8ToGbk(demo::LatestChapter(Book())),
                           Utf8ToGbk(Book().author), "", BookAddress()});
     std::vector<ChapterRow> chapters;
@@ -188,7 +190,9 @@ class AccessibilityTest : public CatalogueWindowTest {
     TheLibrary().RecordOpened(BookAddress(), chapters.front());
     SettleLibrary();
     LibraryStore store(TheLibrary().File());
-    StoreChapterText(store.Db(), BookAddress(), chapters.front(), 0, Utf8ToGbk(firstChapterText), LibraryNow());
+    std::string text;
+    for (const std::string& paragraph : demo::ChapterParagraphs(Book(), 1)) text += Utf8ToGbk(paragraph) + "\r\n";
+    StoreChapterText(store.Db(), BookAddress(), chapters.front(), 0, text, LibraryNow());
   }
 
   ShelfWindow& OpenShelf() {
@@ -231,7 +235,7 @@ TEST_F(AccessibilityTest, TheReadingWindowReadsItsChapterListAsATableAndItsPaneA
 }
 
 TEST_F(AccessibilityTest, TheShelfNamesEveryControlAndItsBookListIsATable) {
-  ShelveBook("天下第一剑客");
+  ShelveBook();
   OpenShelf();
   const Walk walk = WalkWindow(*shelf_);
   ExpectEveryControlNamed(walk);
@@ -239,11 +243,17 @@ TEST_F(AccessibilityTest, TheShelfNamesEveryControlAndItsBookListIsATable) {
 }
 
 TEST_F(AccessibilityTest, TheFullTextSearchNamesEveryControlAndItsResultsAreATable) {
-  ShelveBook("天下第一剑客");
+  ShelveBook();
   OpenShelf();
+  // Four characters of the chapter's first paragraph.
+  const std::string paragraph = demo::ChapterParagraphs(Book(), 1).front();
+  std::size_t end = 0;
+  for (int characters = 0; characters < 4 && end < paragraph.size(); ++characters)
+    do ++end;
+    while (end < paragraph.size() && (static_cast<unsigned char>(paragraph[end]) & 0xC0) == 0x80);
   search_ = new FullTextSearchWindow(TheSession(), shelf_.get());
   search_->Show();
-  TypeInto(*search_->WordsEdit(), "第一剑客");
+  TypeInto(*search_->WordsEdit(), paragraph.substr(0, end));
   PressKey(*search_, WXK_RETURN);
   ASSERT_TRUE(WaitFor([this] { return !search_->Commands().Searching() && search_->HitList()->GetItemCount() > 0; }));
   const Walk walk = WalkWindow(*search_);
