@@ -1,0 +1,79 @@
+#pragma once
+// Reading the pages of a site described by a rules file. The page is decoded
+// by the file's charset (or, without one, by its BOM, its <meta> charset, the
+// HTTP header, and else as UTF-8), parsed by libxml2's HTML parser and read
+// by the file's XPaths. Every text handed out is in the program's own byte
+// form, the one the built-in site's pages come in: GB18030 bytes (GBK where
+// the character is in GBK) with '&' written "&amp;", so that every later step
+// (decoding to show, the library, the export) reads it as it reads the
+// built-in site's. Addresses are resolved against the page's address.
+// Each function is total: any bytes in, at worst empty fields out.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pages/BookPage.h"
+#include "pages/CataloguePage.h"
+#include "sites/SiteRules.h"
+
+namespace quillmere {
+
+struct RulesPage {
+  std::string address;      // where the page came from
+  std::string_view bytes;   // the body as it arrived
+  std::string contentType;  // the HTTP Content-Type header; may be empty
+};
+
+// A category list page (rules.list, rules.lastPage; lastPage 0 when the file
+// gives no lastPage XPath or it finds no number) and a page of search results
+// (rules.search; lastPage from rules.lastPage too, 0 without).
+CatalogueListing ReadRulesList(const SiteRules& rules, const RulesPage& page);
+CatalogueListing ReadRulesSearch(const SiteRules& rules, const RulesPage& page);
+
+struct RulesBook {
+  std::string title, author, latest, updated, intro;
+  std::string indexAddress;  // the index page; the book page itself without rules.book.index
+  std::string txtAddress;    // empty without one
+};
+RulesBook ReadRulesBook(const SiteRules& rules, const RulesPage& page);
+
+struct RulesIndexPage {
+  std::vector<ChapterRow> chapters;
+  std::string next;  // the index's next page, empty without one
+};
+RulesIndexPage ReadRulesIndex(const SiteRules& rules, const RulesPage& page);
+
+// One part of a chapter: rules.chapter.remove applied, the text read as
+// UTF-8 with "\n" between lines (a blank line between paragraphs), not yet
+// joined or replaced.
+struct RulesChapterPart {
+  bool holdsText = false;  // rules.chapter.text found an element
+  std::string text;        // UTF-8
+  std::string title;       // program bytes, empty without rules.chapter.title
+  std::string next;        // the next part's address, empty without one
+};
+RulesChapterPart ReadRulesChapterPart(const SiteRules& rules, const RulesPage& page);
+
+// The parts joined in order, rules.chapter.replace applied to the whole in
+// turn (each with a match limit: a pattern that runs away leaves the text as
+// it was before it), in program bytes with CR LF between lines.
+std::string JoinRulesChapter(const SiteRules& rules, const std::vector<std::string>& utf8Parts);
+
+// The most parts a chapter is joined from.
+inline constexpr int MostChapterParts = 20;
+
+// The typed words (UTF-8) in the site's charset (rules.charset; UTF-8 when
+// it has none), percent-encoded, as {key} stands for them.
+std::string RulesSearchKey(const SiteRules& rules, std::string_view utf8Words);
+
+// What --check-site says of a page: each XPath field of the page's part of
+// the file, and whether it found anything. field as in RulesFileError.
+struct RulesFieldFinding {
+  std::string field;
+  std::string xpath;
+  bool found = false;
+};
+enum class RulesPageKind { List, Search, Book, Index, Chapter };
+std::vector<RulesFieldFinding> CheckRulesPage(const SiteRules& rules, RulesPageKind kind, const RulesPage& page);
+
+}  // namespace quillmere
