@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "commands/ReadingCommands.h"
+#include "sites/BuiltInSite.h"
 #include "commands/ShelfCommands.h"
 #include "library/Library.h"
 #include "userfiles/HandOff.h"
@@ -116,7 +117,7 @@ void BM_StepChaptersWithBigLibrary(benchmark::State& state) {
   std::string index = "<table>";
   for (int k = 0; k < Chapters; ++k) index += "<td class=\"ccss\"><a href=\"" + std::to_string(k) + ".html\">c</a></td>";
   view.pages["http://127.0.0.1:1/html/500/index.html"] = index;
-  ReadingCommands commands(view, library);
+  ReadingCommands commands(view, library, BuiltInPages());
   commands.ReadFacts();
   commands.ViewIndex();
   answers.RunUntil([&] { return commands.WasOpened(commands.Row(0)); });

@@ -19,7 +19,7 @@ bool Application::OnInit() {
   return true;
 }
 
-int Application::OnRun() { return RunStartUp(ProgramStartUpSteps(settings_)); }
+int Application::OnRun() { return RunStartUp(ProgramStartUpSteps(settings_, sites_)); }
 
 int Application::OnExit() {
   CloseHelp();

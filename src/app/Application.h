@@ -4,13 +4,16 @@
 // chose.
 #include <wx/app.h>
 
+#include "sites/SiteRules.h"
 #include "userfiles/Settings.h"
 
 namespace quillmere {
 
 class Application : public wxApp {
  public:
-  explicit Application(Settings settings) : settings_(std::move(settings)) {}
+  // sites: the user's rules sites, and the files refused, which a box names
+  // once the catalogue window is up.
+  Application(Settings settings, RulesFolder sites) : settings_(std::move(settings)), sites_(std::move(sites)) {}
 
   bool OnInit() override;
   int OnRun() override;
@@ -18,6 +21,7 @@ class Application : public wxApp {
 
  private:
   const Settings settings_;
+  const RulesFolder sites_;
 };
 
 // Shows a refusal to start (bad settings or options) in a box, once the

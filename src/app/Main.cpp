@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,9 @@
 #include "cli/CommandLineExport.h"
 #include "cli/CommandLineSession.h"
 #include "cli/ShelfListing.h"
+#include "cli/RulesSiteCheck.h"
 #include "cli/SiteCheck.h"
+#include "sites/RulesSite.h"
 #include "site/Networking.h"
 #include "userfiles/ProgramNames.h"
 #include "text/MessageText.h"
@@ -38,8 +41,8 @@ namespace {
 // budget shared with the user's other programs), and a progress line on
 // standard error when that is a terminal. failure: the mode's status when
 // these cannot be had.
-int RunOnLibrary(const quillmere::Settings& settings, const char* programFile, int failure,
-                 const std::function<int(quillmere::CommandLineSession&, quillmere::ProgressLine)>& mode) {
+int RunOnLibrary(const quillmere::Settings& settings, const quillmere::RulesFolder& sites, const char* programFile,
+                 int failure, const std::function<int(quillmere::CommandLineSession&, quillmere::ProgressLine)>& mode) {
   using namespace quillmere;
   std::filesystem::path libraryFile, oldHistory;
   try {
@@ -60,21 +63,24 @@ int RunOnLibrary(const quillmere::Settings& settings, const char* programFile, i
   }
   CommandLineSession session(settings, libraryFile, oldHistory, DeriveProgramNames(programFile).applicationName);
   session.TheSession().ShareBudgetAcrossPrograms();
+  session.TheSession().UseSites(sites.sites);
   return mode(session, progress);
 }
 
 // The shelf on standard output.
-int ListShelf(const quillmere::Settings& settings, bool refresh, bool refreshAll, const char* programFile) {
+int ListShelf(const quillmere::Settings& settings, const quillmere::RulesFolder& sites, bool refresh, bool refreshAll,
+              const char* programFile) {
   using namespace quillmere;
-  return RunOnLibrary(settings, programFile, 1, [=](CommandLineSession& session, ProgressLine progress) {
+  return RunOnLibrary(settings, sites, programFile, 1, [=](CommandLineSession& session, ProgressLine progress) {
     return ListShelf(session, {refresh, refresh ? progress.file : nullptr, refreshAll, stderr}, stdout);
   });
 }
 
 // One book of the shelf to a file.
-int ExportBook(const quillmere::Settings& settings, const quillmere::ExportRequest& request, const char* programFile) {
+int ExportBook(const quillmere::Settings& settings, const quillmere::RulesFolder& sites,
+               const quillmere::ExportRequest& request, const char* programFile) {
   using namespace quillmere;
-  return RunOnLibrary(settings, programFile, 2, [&request](CommandLineSession& session, ProgressLine progress) {
+  return RunOnLibrary(settings, sites, programFile, 2, [&request](CommandLineSession& session, ProgressLine progress) {
     return ExportFromCommandLine(session, request, progress, stderr);
   });
 }
@@ -89,6 +95,50 @@ int Refuse(const std::string& reason, int argc, char** argv, const std::string& 
     wxEntry(argc, argv);
   }
   return 2;
+}
+
+// The user's rules sites, from the sites folder beside the settings file
+// (none without a home folder). nullopt, after the refusal, when the site
+// chosen is none of them.
+std::optional<quillmere::RulesFolder> ReadSites(const quillmere::Settings& settings, bool haveFolders, int argc,
+                                                char** argv) {
+  using namespace quillmere;
+  RulesFolder sites;
+  if (haveFolders) {
+    try {
+      sites = ReadRulesFolder(ConfigFolder() / "sites");
+    } catch (const UserFolderError&) {
+    }
+  }
+  if (settings.site.empty()) return sites;
+  const auto chosen = std::find_if(sites.sites.begin(), sites.sites.end(),
+                                   [&settings](const SiteRules& rules) { return rules.fileName == settings.site; });
+  if (chosen != sites.sites.end()) return sites;
+  const auto refused = std::find_if(sites.refused.begin(), sites.refused.end(), [&settings](const RulesFileError& error) {
+    return error.file == settings.site + ".json";
+  });
+  Refuse(refused != sites.refused.end()
+             ? RulesFileErrorText(*refused)
+             : "没有名为" + Quoted(settings.site) + "的站点：站点规则文件放在 $XDG_CONFIG_HOME/quillmere/sites/" +
+                   settings.site + ".json",
+         argc, argv);
+  return std::nullopt;
+}
+
+// A site check of the site chosen: the built-in one's layout marks, or each
+// field of the rules file.
+int CheckChosenSite(const quillmere::Settings& settings, const quillmere::RulesFolder& sites, const char* programFile) {
+  using namespace quillmere;
+  const std::string agent = DeriveProgramNames(programFile).applicationName;
+  for (const SiteRules& rules : sites.sites) {
+    if (rules.fileName != settings.site) continue;
+    const RulesCheckReport report = CheckRulesSite(RulesSite(rules), agent);
+    std::fputs(RulesCheckText(report).c_str(), stdout);
+    return report.Passed() ? 0 : 1;
+  }
+  const SiteCheckReport report = CheckSite(settings.siteBase, agent);
+  std::fputs(SiteCheckText(report).c_str(), stdout);
+  return report.Passed() ? 0 : 1;
 }
 
 }  // namespace
@@ -117,24 +167,26 @@ int main(int argc, char** argv) {
     case StartUpSettings::Outcome::ShowVersion:
       std::fputs(choice.text.c_str(), stdout);
       return 0;
-    case StartUpSettings::Outcome::CheckSite: {
-      const quillmere::SiteCheckReport report = quillmere::CheckSite(
-          choice.settings.siteBase, quillmere::DeriveProgramNames(argv[0]).applicationName);
-      std::fputs(quillmere::SiteCheckText(report).c_str(), stdout);
-      return report.Passed() ? 0 : 1;
-    }
     case StartUpSettings::Outcome::Refuse:
       return Refuse(choice.text, argc, argv, choice.usage);
+    case StartUpSettings::Outcome::CheckSite:
     case StartUpSettings::Outcome::ListShelf:
     case StartUpSettings::Outcome::Export:
     case StartUpSettings::Outcome::Run:
       break;
   }
+  const std::optional<quillmere::RulesFolder> sites = ReadSites(choice.settings, !noFolders, argc, argv);
+  if (!sites) return 2;
+  if (choice.outcome == StartUpSettings::Outcome::CheckSite) return CheckChosenSite(choice.settings, *sites, argv[0]);
   if (noFolders) return Refuse(*noFolders, argc, argv);
+  // A window says so in a box once it is up; the command line says it here.
+  if (choice.outcome != StartUpSettings::Outcome::Run)
+    for (const quillmere::RulesFileError& refused : sites->refused)
+      quillmere::TellOnStandardError(quillmere::RulesFileErrorText(refused));
   if (choice.outcome == StartUpSettings::Outcome::ListShelf)
-    return ListShelf(choice.settings, choice.refresh, choice.refreshAll, argv[0]);
+    return ListShelf(choice.settings, *sites, choice.refresh, choice.refreshAll, argv[0]);
   if (choice.outcome == StartUpSettings::Outcome::Export)
-    return ExportBook(choice.settings, choice.exportRequest, argv[0]);
+    return ExportBook(choice.settings, *sites, choice.exportRequest, argv[0]);
   std::optional<quillmere::HandOffFolderLease> handOff;
   try {
     quillmere::StateFolder();
@@ -143,6 +195,6 @@ int main(int argc, char** argv) {
   } catch (const quillmere::UserFolderError& error) {
     return Refuse(error.what(), argc, argv);
   }
-  wxApp::SetInstance(new quillmere::Application(choice.settings));
+  wxApp::SetInstance(new quillmere::Application(choice.settings, *sites));
   return wxEntry(argc, argv);
 }

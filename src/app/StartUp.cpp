@@ -26,13 +26,13 @@ int RunStartUp(const StartUpSteps& steps) {
   return 0;
 }
 
-StartUpSteps ProgramStartUpSteps(const Settings& settings) {
+StartUpSteps ProgramStartUpSteps(const Settings& settings, const RulesFolder& sites) {
   StartUpSteps steps;
   steps.startNetworking = [] { return StartNetworking(); };
   steps.prepareWebPanes = [] { PrepareWebPanes(); };
   // The program ends with the catalogue window, even while a help window is
   // still open.
-  steps.runCatalogueWindow = [&settings] {
+  steps.runCatalogueWindow = [&settings, &sites] {
     // main() made sure there are the folders. The session makes its
     // library, its jobs and the budget's pace folder when first used, after
     // the window has painted.
@@ -41,6 +41,7 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
         [](const std::string& text) { ShowMessage(nullptr, Utf8Text(text), BoxIcon::Exclamation); },
         SettingsFilePath());
     session.ShareBudgetAcrossPrograms();
+    session.UseSites(sites.sites);
     auto* window = new CatalogueWindow(session);
     NoteStartUpPhase("window");
     NoteFirstPaint(*window->Panel());
@@ -51,6 +52,13 @@ StartUpSteps ProgramStartUpSteps(const Settings& settings) {
     });
     window->ShowCentred();
     NoteStartUpPhase("shown");
+    // A rules file that was refused costs its site, not the others.
+    if (!sites.refused.empty())
+      window->CallAfter([window, &sites] {
+        std::string text;
+        for (const RulesFileError& refused : sites.refused) text += RulesFileErrorText(refused) + "\n";
+        ShowMessage(window, Utf8Text(text + "其余的站点照常可用。"), BoxIcon::Exclamation);
+      });
     wxTheApp->MainLoop();
   };
   return steps;

@@ -3,6 +3,7 @@
 // one-time set-up, then the catalogue window until it closes.
 #include <functional>
 
+#include "sites/SiteRules.h"
 #include "userfiles/Settings.h"
 
 namespace quillmere {
@@ -21,6 +22,6 @@ int RunStartUp(const StartUpSteps& steps);
 
 // The program's own steps: libcurl, the pane engine, the catalogue window
 // with settings, which must outlive the run.
-StartUpSteps ProgramStartUpSteps(const Settings& settings);
+StartUpSteps ProgramStartUpSteps(const Settings& settings, const RulesFolder& sites = {});
 
 }  // namespace quillmere

@@ -15,10 +15,11 @@ constexpr const char* Version = "Quillmere " QUILLMERE_VERSION;
 // Written here rather than taken from the parser, which would decode these
 // UTF-8 texts with the locale's conversion.
 constexpr const char* Usage =
-    "用法：Quillmere [--site-base=URL] [--ad-base=URL] [--search-address=URL]\n"
+    "用法：Quillmere [--site=名称] [--site-base=URL] [--ad-base=URL] [--search-address=URL]\n"
     "                [--download-connections=N] [--download-pause-ms=MS] [--shelf [--refresh [--all]]] [--check-site]\n"
     "      Quillmere [--site-base=URL] --export-epub=文件 书页地址\n"
     "      Quillmere [--site-base=URL] --export-txt=文件 书页地址\n"
+    "  --site=名称         阅读站点规则文件所描述的网站：$XDG_CONFIG_HOME/quillmere/sites/名称.json\n"
     "  --site-base=URL     小说网站，http:// 或 https:// 加主机名（可带端口）\n"
     "  --ad-base=URL       广告服务器，格式同上\n"
     "  --search-address=URL  搜索网址，{key} 处填入搜索的书名；为空则关闭搜索\n"
@@ -37,7 +38,7 @@ constexpr const char* Usage =
     "  --version           显示版本后退出\n"
     "检查书架更新时同时使用的连接数和每个连接两次请求之间的间隔由设置文件的 CheckConnections=N（1 到 8，默认 1）\n"
     "和 CheckPauseMs=MS（毫秒；写成 1000-3000 则每次在这个范围内随机取，默认 1000-3000）决定，与下载的设置各管各的。\n"
-    "设置文件（每行 键=值，键为 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、\n"
+    "设置文件（每行 键=值，键为 Site、SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、\n"
     "DownloadConnections、DownloadPauseMs、CheckConnections、CheckPauseMs，\n"
     "阅读页的 ReadingTheme、ReadingForeground、ReadingBackground、ReadingFont、LineSpacing、ParagraphSpacing、\n"
     "Indent、PageWidth）先于选项读入。\n";
@@ -49,6 +50,7 @@ const wxCmdLineEntryDesc Options[] = {
     {wxCMD_LINE_SWITCH, nullptr, "refresh", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, nullptr, "all", nullptr, wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, nullptr, "check-site", nullptr, wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "site", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "site-base", nullptr, wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "ad-base", nullptr, wxCMD_LINE_VAL_STRING,
      0},
@@ -198,6 +200,7 @@ StartUpSettings ChooseStartUpSettings(const std::vector<std::string>& arguments,
     Refuse(choice, std::move(*problem));
     return choice;
   }
+  if (!TakeSettingOption(parser, "site", "Site", choice)) return choice;
   if (!TakeBaseOption(parser, "site-base", choice.settings.siteBase, choice)) return choice;
   if (!TakeBaseOption(parser, "ad-base", choice.settings.adBase, choice)) return choice;
   if (!TakeSearchOption(parser, choice.settings, choice)) return choice;

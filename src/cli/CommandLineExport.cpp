@@ -7,6 +7,7 @@
 #include "commands/ShelfCommands.h"
 #include "download/DownloadStatus.h"
 #include "export/BookFromLibrary.h"
+#include "site/PageFetcher.h"
 #include "text/GbkText.h"
 
 namespace quillmere {
@@ -68,10 +69,31 @@ ShelfDownload::Ended Download(CommandLineSession& session, const ShelfBook& book
          counted = true;
          ShowProgress(progress, now, bookChapters, hadBefore);
        }},
-      book.indexAddress);
+      book.indexAddress, session.TheSession().Sites().Of(book.site));
   session.Tasks().RunUntil([&] { return ended.has_value(); });
   if (counted && progress.file != nullptr) std::fputc('\n', progress.file);
   return *ended;
+}
+
+// A book of a rules site that is not on the shelf yet goes there with the
+// facts its page gives; false, after saying why, when the page cannot be
+// had or is no book page of the site.
+bool ShelveFromBookPage(CommandLineSession& session, const Site& site, const std::string& address,
+                        std::FILE* errors) {
+  const FetchResult page = FetchPageText(address, session.TheSession().Agent());
+  if (!page.ok) {
+    Say(errors, "无法读取书页 " + address + "：" + page.errorText);
+    return false;
+  }
+  const SitePage bookPage{page.address, page.pageText, {}};
+  if (const std::optional<std::string> mismatch = site.LayoutMismatch(PageKind::Book, bookPage)) {
+    Say(errors, *mismatch);
+    return false;
+  }
+  const SiteBookFacts facts = site.ReadBook(bookPage);
+  session.TheLibrary().AddBook({facts.title, facts.latestChapter, facts.author, facts.updateTime, address},
+                               site.Key());
+  return true;
 }
 
 // The book as the library holds it now, read on the library's thread.
@@ -89,12 +111,20 @@ std::optional<ExportedBook> ReadBook(CommandLineSession& session, const std::str
 int ExportFromCommandLine(CommandLineSession& session, const ExportRequest& request, ProgressLine progress,
                           std::FILE* errors) {
   const std::string notShelved = "书架上没有这本书：" + request.bookAddress + "（先在阅读窗口里打开它，它就在书架上了）";
+  // A book of the built-in site is exported from the shelf only; one of a
+  // rules site is put there from its page first.
+  const Site& site = session.TheSession().CatalogueSite();
+  const bool fromPage = !site.Key().empty();
   // Without a library there is no shelf; none is made just to say so.
-  if (!std::filesystem::exists(session.TheLibrary().File())) {
+  if (!fromPage && !std::filesystem::exists(session.TheLibrary().File())) {
     Say(errors, notShelved);
     return 2;
   }
-  const std::optional<ShelfBook> shelved = Shelved(session, request.bookAddress);
+  std::optional<ShelfBook> shelved = Shelved(session, request.bookAddress);
+  if (!shelved && fromPage) {
+    if (!ShelveFromBookPage(session, site, request.bookAddress, errors)) return 2;
+    shelved = Shelved(session, request.bookAddress);
+  }
   if (!shelved) {
     if (!session.LibraryFailed()) Say(errors, notShelved);
     return 2;

@@ -40,7 +40,7 @@ int ListShelf(CommandLineSession& session, const ShelfListingRequest& request, s
 
   std::unordered_set<std::string> failed;
   if (request.refresh && !books.empty()) {
-    std::vector<ShelfCheck::Book> toCheck = BooksToCheck(books, LibraryNow(), request.all);
+    std::vector<ShelfCheck::Book> toCheck = BooksToCheck(books, LibraryNow(), request.all, &session.TheSession().Sites());
     const std::size_t total = toCheck.size(), notDue = books.size() - toCheck.size();
     std::size_t done = 0;
     std::vector<std::string> pausedHosts;

@@ -7,14 +7,26 @@
 #include "commands/ContactTexts.h"
 #include "commands/LayoutBox.h"
 #include "commands/PageNumber.h"
-#include "pages/BookMeta.h"
-#include "pages/BookPage.h"
 #include "site/SearchAddress.h"
-#include "site/SiteAddress.h"
 #include "text/Blanks.h"
-#include "text/GbkText.h"
 
 namespace quillmere {
+
+void CatalogueCommands::UseSite(const Site& site) {
+  view_.StopFetch();
+  site_ = &site;
+  loading_ = false;
+  lastPageKnown_ = true;
+  waiting_.clear();
+  category_ = page_ = lastPage_ = 0;
+  rows_.clear();
+  selectionMark_ = -1;
+  searchAddress_.clear();
+  searchWords_.reset();
+  resultsRead_ = true;
+  settled_ = {};
+  view_.ShowRows(rows_);
+}
 
 void CatalogueCommands::Begin() {
   if (!loading_) settled_ = {category_, page_, rows_, searchAddress_};
@@ -62,11 +74,12 @@ void CatalogueCommands::PageArrived(std::optional<std::string> page, const std::
   resultsRead_ = page.has_value();
   if (page && words && OpenedFoundBook(*page, from, *words)) {
     lastPage_ = 0;
-  } else if (page && !SaysLayoutChanged(view_, kind, *page)) {
+  } else if (page && !SaysLayoutChanged(view_, *site_, kind, {from, *page, {}})) {
     // A single page of results carries no pager; a category's page without
     // one has no rows either.
+    const SitePage listPage{from, *page, {}};
     CatalogueListing listing =
-        kind == PageKind::CatalogueList ? ParseCataloguePage(*page) : ParseSearchResultsPage(*page);
+        kind == PageKind::CatalogueList ? site_->ReadList(listPage) : site_->ReadSearchResults(listPage);
     lastPage_ = listing.lastPage;
     rows_ = std::move(listing.rows);
     view_.ShowRows(rows_);
@@ -81,16 +94,12 @@ void CatalogueCommands::PageArrived(std::optional<std::string> page, const std::
 }
 
 // A site answers a search that found one book by sending the reader to that
-// book's page: a page of results it is not, and a book page it is when it
-// links to the book's index. The book opens as a double-click on its row
-// would open it, with the facts the page gives of itself (the words typed
-// standing for a title it does not give).
+// book's page. The book opens as a double-click on its row would open it,
+// with the facts the page gives of itself.
 bool CatalogueCommands::OpenedFoundBook(const std::string& page, const std::string& from, const std::string& words) {
-  if (!MissingLayoutMark(PageKind::SearchResults, page) || MissingLayoutMark(PageKind::Book, page)) return false;
-  const BookMeta meta = ReadBookMeta(page);
-  const CatalogueRow found{meta.title.empty() ? Utf8ToGbk(words) : meta.title, meta.latestChapter, meta.author,
-                           meta.updateTime, from};
-  OpenInReadingWindow(found, LatestChapter::MayLack, Opening());
+  const std::optional<CatalogueRow> found = site_->FoundBook({from, page, {}}, searchAddress_, words);
+  if (!found) return false;
+  OpenInReadingWindow(*found, LatestChapter::MayLack, Opening());
   return true;
 }
 
@@ -102,8 +111,7 @@ void CatalogueCommands::LoadPage(int page) {
     LoadCataloguePage(SearchResultsPageAddress(searchAddress_, page));
     return;
   }
-  if (const std::optional<std::string> address = ListAddress(settings_.siteBase, category_, page))
-    LoadCataloguePage(*address);
+  if (const std::optional<std::string> address = site_->ListAddress(category_, page)) LoadCataloguePage(*address);
 }
 
 bool CatalogueCommands::SaidResultsHaveOnePage() {
@@ -117,12 +125,8 @@ bool CatalogueCommands::SaidResultsHaveOnePage() {
   return true;
 }
 
-std::string CatalogueCommands::SearchTemplate() const {
-  return settings_.searchAddress.value_or(DefaultSearchAddress(settings_.siteBase));
-}
-
 void CatalogueCommands::ChooseCategory(int category) {
-  const std::optional<std::string> address = FirstPageAddress(settings_.siteBase, category);
+  const std::optional<std::string> address = site_->ListAddress(category, 1);
   if (!address) return;
   Begin();
   waiting_.clear();
@@ -142,14 +146,14 @@ void CatalogueCommands::Search() {
     view_.Message("请输入书名");
     return;
   }
-  const ExactGbk gbk = Utf8ToGbkExactly(words);
-  if (!gbk.lacking.empty()) {
-    view_.Message("无法搜索“" + gbk.lacking + "”：网站使用的 GBK 编码里没有这个字符，请去掉或换掉它再搜索");
+  SiteSearch search = site_->SearchFor(words);
+  if (!search.lacking.empty()) {
+    view_.Message("无法搜索“" + search.lacking + "”：网站使用的 GBK 编码里没有这个字符，请去掉或换掉它再搜索");
     return;
   }
   Begin();
   waiting_.clear();
-  searchAddress_ = SearchAddress(SearchTemplate(), gbk.gbk);
+  searchAddress_ = std::move(search.address);
   searchWords_ = words;
   category_ = 0;
   page_ = 1;

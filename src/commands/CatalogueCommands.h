@@ -12,6 +12,7 @@
 #include "commands/BookOpening.h"
 #include "commands/BoxIcon.h"
 #include "pages/CataloguePage.h"
+#include "sites/Site.h"
 #include "userfiles/Settings.h"
 
 namespace quillmere {
@@ -63,7 +64,14 @@ class CatalogueView {
 // never run.
 class CatalogueCommands {
  public:
-  CatalogueCommands(CatalogueView& view, const Settings& settings) : view_(view), settings_(settings) {}
+  // site: the one the catalogue reads, which must outlive the commands.
+  CatalogueCommands(CatalogueView& view, const Settings& settings, const Site& site)
+      : view_(view), settings_(settings), site_(&site) {}
+
+  // The catalogue reads site from now on: the load under way is dropped,
+  // and the list, the category and the page start afresh.
+  void UseSite(const Site& site);
+  const Site& TheSite() const { return *site_; }
 
   void ChooseCategory(int category);  // 1 to 10
   // Searches for the words in the search edit; only while SearchOn().
@@ -94,8 +102,8 @@ class CatalogueCommands {
   int Page() const { return page_; }
   int LastPage() const { return lastPage_; }
   int Category() const { return category_; }  // 0 while a search's results are shown
-  // Whether the settings give a search address.
-  bool SearchOn() const { return !SearchTemplate().empty(); }
+  // Whether the site has a search.
+  bool SearchOn() const { return site_->SearchOn(); }
   const std::vector<CatalogueRow>& Rows() const { return rows_; }
   // The row the list's selection mark is on: its index (-1 for none) and
   // the row itself.
@@ -116,7 +124,6 @@ class CatalogueCommands {
   // Results without a page count have one page: the paging commands say so
   // (true) instead of paging.
   bool SaidResultsHaveOnePage();
-  std::string SearchTemplate() const;
   // Empties the list and loads address into it.
   void LoadCataloguePage(const std::string& address);
   void PageArrived(std::optional<std::string> page, const std::string& from);
@@ -130,6 +137,7 @@ class CatalogueCommands {
 
   CatalogueView& view_;
   const Settings& settings_;
+  const Site* site_;
   int lastPage_ = 0;  // from the last successful load
   int category_ = 0;  // 1 to 10; 0 until one is chosen
   int page_ = 0;      // the current page

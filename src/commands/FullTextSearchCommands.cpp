@@ -46,6 +46,12 @@ void FullTextSearchCommands::RowSelected(int row) {
   selected_ = row >= 0 && row < static_cast<int>(hits_.size()) ? row : -1;
 }
 
+const ShelfBook* FullTextSearchCommands::SelectedBook() const {
+  if (selected_ < 0) return nullptr;
+  const auto found = books_.find(hits_[static_cast<std::size_t>(selected_)].bookAddress);
+  return found == books_.end() ? nullptr : &found->second;
+}
+
 void FullTextSearchCommands::OpenSelectedHit() {
   if (selected_ < 0) return;
   const SearchHit hit = hits_[static_cast<std::size_t>(selected_)];

@@ -48,6 +48,8 @@ class FullTextSearchCommands {
   // Enter or a double-click on a result: its book in the reading window, at
   // the result's chapter.
   void OpenSelectedHit();
+  // The book of the hit selected; nullptr for none.
+  const ShelfBook* SelectedBook() const;
 
   bool Searching() const { return searching_; }
   // The results shown, row by row.

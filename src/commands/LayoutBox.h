@@ -8,16 +8,17 @@
 
 #include "commands/BoxIcon.h"
 #include "pages/PageLayout.h"
+#include "sites/Site.h"
 
 namespace quillmere {
 
-// True, after the box, when page lacks a mark of kind's layout. View is
-// either window's view: anything with Message(text, icon).
+// True, after the box, when page is not in the layout of kind's pages of
+// site. View is either window's view: anything with Message(text, icon).
 template <typename View>
-bool SaysLayoutChanged(View& view, PageKind kind, std::string_view page) {
-  const std::optional<LayoutMark> missing = MissingLayoutMark(kind, page);
-  if (!missing) return false;
-  view.Message(LayoutMismatchText(kind, *missing), BoxIcon::Exclamation);
+bool SaysLayoutChanged(View& view, const Site& site, PageKind kind, const SitePage& page) {
+  const std::optional<std::string> mismatch = site.LayoutMismatch(kind, page);
+  if (!mismatch) return false;
+  view.Message(*mismatch, BoxIcon::Exclamation);
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "commands/LayoutBox.h"
-#include "pages/ChapterText.h"
 #include "pages/SuspectChapter.h"
 #include "site/WebAddress.h"
 #include "text/GbkText.h"
@@ -46,7 +45,8 @@ void ReadingCommands::ReadFacts() {
   } catch (const HandOffError&) {
     return;
   }
-  if (read) record_.AddBook({facts.title, facts.latestChapter, facts.author, facts.updateTime, record_.Book()});
+  if (read)
+    record_.AddBook({facts.title, facts.latestChapter, facts.author, facts.updateTime, record_.Book()}, site_.Key());
 }
 
 ChapterRow ReadingCommands::Row(int index) const {
@@ -153,11 +153,12 @@ void ReadingCommands::DownloadTxt() {
   FetchBookPage(Load::TxtBookPage, [this](std::optional<std::string> bookPage) {
     txtLoading_ = false;
     if (!bookPage) return;
-    const std::optional<std::string> txtAddress = FindTxtAddress(*bookPage);
+    const SitePage page{record_.Book(), *bookPage, {}};
+    const std::optional<std::string> txtAddress = site_.ReadBook(page).txtAddress;
     // A book page that is not in its layout is no proof that the book has
     // no download.
     if (!txtAddress) {
-      if (!SaysLayoutChanged(view_, PageKind::Book, *bookPage)) view_.Message("对不起，此文没有下载链接");
+      if (!SaysLayoutChanged(view_, site_, PageKind::Book, page)) view_.Message("对不起，此文没有下载链接");
       return;
     }
     // Only web addresses go to a browser; either way the user learns where
@@ -191,10 +192,14 @@ void ReadingCommands::OpenChapterAt(const std::string& chapterAddress) {
 void ReadingCommands::OpenBookIndex(std::function<void()> then) {
   afterIndex_ = std::move(then);
   const bool started = FetchBookPage(Load::Index, [this](std::optional<std::string> bookPage) {
+    const SitePage page{record_.Book(), bookPage ? *bookPage : std::string_view(), {}};
     if (!bookPage) {
       OpenStoredIndex();
-    } else if (!SaysLayoutChanged(view_, PageKind::Book, *bookPage)) {
-      LoadIndex(FindIndexAddress(*bookPage));
+    } else if (!SaysLayoutChanged(view_, site_, PageKind::Book, page)) {
+      // A book page that lists its chapters itself is not asked for again.
+      const std::string indexAddress = site_.ReadBook(page).indexAddress;
+      if (indexAddress == page.address) LoadIndex(indexAddress, *bookPage);
+      else LoadIndex(indexAddress);
     } else {
       indexLoading_ = false;
       afterIndex_ = nullptr;
@@ -214,41 +219,66 @@ void ReadingCommands::IndexEnded() {
 // index that lists no chapters is not recorded: it would take the place of
 // the one the book's downloaded chapters are listed by, which are then
 // listed from the library instead.
-void ReadingCommands::LoadIndex(const std::string& indexAddress) {
+void ReadingCommands::LoadIndex(const std::string& indexAddress, std::optional<std::string> firstPage) {
   rows_.clear();
   selectionMark_ = -1;
   view_.ShowRows(rows_);
   aheadAddress_.clear();
-  aheadPage_.reset();
+  aheadText_.reset();
   view_.StopFetchAhead();
   indexLoading_ = true;
-  view_.Fetch(indexAddress, Load::Index, [this, indexAddress](std::optional<std::string> indexPage) {
+  auto pages = std::make_shared<IndexPages>(site_, indexAddress);
+  if (firstPage) {
+    IndexPageArrived(pages, *firstPage);
+    return;
+  }
+  view_.Fetch(indexAddress, Load::Index, [this, pages](std::optional<std::string> indexPage) {
     if (!indexPage) {
       OpenStoredIndex();
       return;
     }
-    if (SaysLayoutChanged(view_, PageKind::ChapterIndex, *indexPage)) {
+    IndexPageArrived(pages, *indexPage);
+  });
+}
+
+// Each further page of the index is one more load of the index; a page
+// that cannot be had leaves the index as a failed first page does.
+void ReadingCommands::IndexPageArrived(const std::shared_ptr<IndexPages>& pages, const std::string& page) {
+  if (pages->Address() == pages->First() &&
+      SaysLayoutChanged(view_, site_, PageKind::ChapterIndex, {pages->Address(), page, {}})) {
+    indexLoading_ = false;
+    IndexEnded();
+    return;
+  }
+  if (const std::optional<std::string> next = pages->Take(page)) {
+    view_.Fetch(*next, Load::Index, [this, pages](std::optional<std::string> nextPage) {
+      if (!nextPage) {
+        OpenStoredIndex();
+        return;
+      }
+      IndexPageArrived(pages, *nextPage);
+    });
+    return;
+  }
+  IndexArrived(pages->First(), pages->TakeChapters());
+}
+
+void ReadingCommands::IndexArrived(const std::string& indexAddress, std::vector<ChapterRow> rows) {
+  if (rows.empty()) {
+    if (record_.Loaded() && !record_.HasDownloads()) {
       indexLoading_ = false;
       IndexEnded();
-      return;
+    } else {
+      OpenStoredIndex(EmptySiteIndexNote);
     }
-    std::vector<ChapterRow> rows = ParseChapterIndex(indexAddress, *indexPage);
-    if (rows.empty()) {
-      if (record_.Loaded() && !record_.HasDownloads()) {
-        indexLoading_ = false;
-        IndexEnded();
-      } else {
-        OpenStoredIndex(EmptySiteIndexNote);
-      }
-      return;
-    }
-    indexLoading_ = false;
-    rows_ = std::move(rows);
-    view_.ShowRows(rows_);
-    record_.RecordIndex(indexAddress, rows_);
-    MarkLastRead();
-    IndexEnded();
-  });
+    return;
+  }
+  indexLoading_ = false;
+  rows_ = std::move(rows);
+  view_.ShowRows(rows_);
+  record_.RecordIndex(indexAddress, rows_);
+  MarkLastRead();
+  IndexEnded();
 }
 
 // The site could not be reached (its boxes have said so), or its index
@@ -287,13 +317,13 @@ void ReadingCommands::LoadChapter(int row, PanePlace::Kind at) {
   const unsigned load = ++chapterLoads_;
   askedChapter_ = row;
   askedPlace_ = at;
-  if (aheadPage_ && chapter.address == aheadAddress_) {
-    const std::string page = std::move(*aheadPage_);
-    aheadPage_.reset();
+  if (aheadText_ && chapter.address == aheadAddress_) {
+    const std::string text = std::move(*aheadText_);
+    aheadText_.reset();
     view_.StopFetch(Load::Chapter);
     chapterLoading_ = false;
-    if (aheadIsText_) ShowText(row, page, record_.WasSuspect(chapter.address));
-    else ShowChapter(row, page);
+    if (aheadKept_) ShowText(row, text, record_.WasSuspect(chapter.address));
+    else ShowChapter(row, text);
     return;
   }
   if (!record_.WasDownloaded(chapter.address)) {
@@ -314,22 +344,51 @@ void ReadingCommands::LoadChapter(int row, PanePlace::Kind at) {
   });
 }
 
-void ReadingCommands::FetchChapter(int row, const ChapterRow& chapter) {
-  chapterLoading_ = true;
-  view_.Fetch(chapter.address, Load::Chapter, [this, row, title = chapter.title](std::optional<std::string> page) {
-    chapterLoading_ = false;
-    chapterTitle_ = title;
-    if (page) ShowChapter(row, *page);
+std::shared_ptr<ChapterPages> ReadingCommands::PagesOf(const std::string& address) const {
+  return std::make_shared<ChapterPages>(site_, address, [this](const std::string& part) {
+    return std::any_of(rows_.begin(), rows_.end(), [&part](const ChapterRow& row) { return row.address == part; });
   });
 }
 
-// A page without the text's start leaves the pane and the current chapter
-// as a failed fetch does, and nothing is read ahead from it. A downloaded
-// chapter kept with a suspect text is fetched only by 重新下载: a trusted
-// text then takes its place in the library.
-void ReadingCommands::ShowChapter(int row, const std::string& page) {
-  if (SaysLayoutChanged(view_, PageKind::Chapter, page)) return;
-  const std::string text = ExtractChapterText(page);
+void ReadingCommands::FetchChapter(int row, const ChapterRow& chapter) {
+  chapterLoading_ = true;
+  FetchChapterPage(row, PagesOf(chapter.address), chapter.title);
+}
+
+void ReadingCommands::FetchChapterPage(int row, const std::shared_ptr<ChapterPages>& pages, const std::string& title) {
+  view_.Fetch(pages->Address(), Load::Chapter, [this, row, pages, title](std::optional<std::string> page) {
+    if (!page) {
+      chapterLoading_ = false;
+      chapterTitle_ = title;
+      return;
+    }
+    ChapterPageArrived(row, pages, title, *page);
+  });
+}
+
+// A first page without the text's start leaves the pane and the current
+// chapter as a failed fetch does, and nothing is read ahead from it. A
+// chapter in parts is shown once whole, each part one more chapter load.
+void ReadingCommands::ChapterPageArrived(int row, const std::shared_ptr<ChapterPages>& pages,
+                                         const std::string& title, const std::string& page) {
+  const bool first = !pages->Started();
+  if (!first || !SaysLayoutChanged(view_, site_, PageKind::Chapter, {pages->Address(), page, {}})) {
+    if (pages->Take(page)) {
+      FetchChapterPage(row, pages, title);
+      return;
+    }
+    chapterLoading_ = false;
+    chapterTitle_ = title;
+    ShowChapter(row, pages->Text());
+    return;
+  }
+  chapterLoading_ = false;
+  chapterTitle_ = title;
+}
+
+// A downloaded chapter kept with a suspect text is fetched only by
+// 重新下载: a trusted text then takes its place in the library.
+void ReadingCommands::ShowChapter(int row, const std::string& text) {
   const bool suspect = JudgeChapterText(text, record_.MedianLength()).Suspect();
   const ChapterRow chapter = Row(row);
   if (!suspect && record_.WasSuspect(chapter.address)) record_.KeepText(chapter, row, text);
@@ -383,27 +442,40 @@ void ReadingCommands::MarkLastRead() {
 // At most one chapter ahead, from the library when it was downloaded; a
 // failed read-ahead says nothing, and 下一页 then loads as usual.
 void ReadingCommands::ReadAheadAfter(int row) {
-  aheadPage_.reset();
+  aheadText_.reset();
   if (row + 1 >= RowCount()) {
     aheadAddress_.clear();
     view_.StopFetchAhead();
     return;
   }
   aheadAddress_ = Row(row + 1).address;
-  const bool downloaded = record_.WasDownloaded(aheadAddress_);
-  auto arrived = [this, address = aheadAddress_, downloaded](std::optional<std::string> pageOrText) {
-    if (!pageOrText || address != aheadAddress_) return;
-    // A block page read ahead is not kept: 下一页 asks the site again.
-    if (!downloaded && JudgeChapterText(ExtractChapterText(*pageOrText), record_.MedianLength()).Suspect()) return;
-    aheadPage_ = std::move(pageOrText);
-    aheadIsText_ = downloaded;
-  };
-  if (!downloaded) {
-    view_.FetchAhead(aheadAddress_, std::move(arrived));
+  if (!record_.WasDownloaded(aheadAddress_)) {
+    FetchAheadPage(PagesOf(aheadAddress_));
     return;
   }
   view_.StopFetchAhead();
-  record_.LoadText(aheadAddress_, std::move(arrived));
+  record_.LoadText(aheadAddress_, [this, address = aheadAddress_](std::optional<std::string> text) {
+    if (!text || address != aheadAddress_) return;
+    aheadText_ = std::move(text);
+    aheadKept_ = true;
+  });
+}
+
+// A page not in its layout, or a block page, read ahead is not kept:
+// 下一页 asks the site again, and says what it finds.
+void ReadingCommands::FetchAheadPage(const std::shared_ptr<ChapterPages>& pages) {
+  view_.FetchAhead(pages->Address(), [this, pages, address = aheadAddress_](std::optional<std::string> page) {
+    if (!page || address != aheadAddress_) return;
+    if (!pages->Started() && site_.LayoutMismatch(PageKind::Chapter, {pages->Address(), *page, {}})) return;
+    if (pages->Take(*page)) {
+      FetchAheadPage(pages);
+      return;
+    }
+    std::string text = pages->Text();
+    if (JudgeChapterText(text, record_.MedianLength()).Suspect()) return;
+    aheadText_ = std::move(text);
+    aheadKept_ = false;
+  });
 }
 
 void ReadingCommands::ExpandPane() {

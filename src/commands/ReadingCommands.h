@@ -6,6 +6,7 @@
 // forwards input through ReadingView.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "commands/BoxIcon.h"
 #include "pages/BookPage.h"
 #include "library/ReadingRecord.h"
+#include "sites/ChapterPages.h"
+#include "sites/Site.h"
 
 namespace quillmere {
 
@@ -112,8 +115,10 @@ inline constexpr int CollapsedWidth = 660;
 class ReadingCommands {
  public:
   // The library keeps the book on the shelf and remembers the chapters
-  // opened and the last one.
-  ReadingCommands(ReadingView& view, Library& library) : view_(view), record_(library) {}
+  // opened and the last one. site: the one the book is read from, which
+  // must outlive the commands.
+  ReadingCommands(ReadingView& view, Library& library, const Site& site)
+      : view_(view), site_(site), record_(library) {}
 
   // The start of the window, before it is shown: the first collapse, then
   // the book facts from in.txt (a box naming the file and the reason when it
@@ -175,7 +180,12 @@ class ReadingCommands {
   // Address.txt could not be read, the book page is not in its layout, or
   // Esc stopped the load.
   void OpenBookIndex(std::function<void()> then);
-  void LoadIndex(const std::string& indexAddress);
+  // Empties the list and loads the index at indexAddress into it: its first
+  // page is fetched, unless it is firstPage (a book page that lists the
+  // chapters itself), and every page it links on to after it.
+  void LoadIndex(const std::string& indexAddress, std::optional<std::string> firstPage = std::nullopt);
+  void IndexPageArrived(const std::shared_ptr<IndexPages>& pages, const std::string& page);
+  void IndexArrived(const std::string& indexAddress, std::vector<ChapterRow> rows);
   // why: said when the stored index is shown, nullptr when already said.
   void OpenStoredIndex(const char* why = nullptr);
   // Runs what the index load was to do once it ended.
@@ -183,7 +193,15 @@ class ReadingCommands {
   int SteppingFrom() const;
   void LoadChapter(int row, PanePlace::Kind at = PanePlace::Kind::Top);
   void FetchChapter(int row, const ChapterRow& chapter);
-  void ShowChapter(int row, const std::string& page);
+  // The chapter's page or part from pages.Address(): the next part is
+  // fetched, or the chapter shown once whole.
+  void FetchChapterPage(int row, const std::shared_ptr<ChapterPages>& pages, const std::string& title);
+  void ChapterPageArrived(int row, const std::shared_ptr<ChapterPages>& pages, const std::string& title,
+                          const std::string& page);
+  void ShowChapter(int row, const std::string& text);
+  void FetchAheadPage(const std::shared_ptr<ChapterPages>& pages);
+  // The chapter at address as its pages are read: one fetch, or one a part.
+  std::shared_ptr<ChapterPages> PagesOf(const std::string& address) const;
   // suspect: the text looks like no chapter, and the note says so.
   void ShowText(int row, const std::string& text, bool suspect);
   void StopChapterLoad();
@@ -199,6 +217,7 @@ class ReadingCommands {
   bool FetchBookPage(Load load, ReadingView::PageArrived done);
 
   ReadingView& view_;
+  const Site& site_;
   ReadingRecord record_;
   std::vector<ChapterRow> rows_;
   int selectionMark_ = -1;
@@ -225,12 +244,12 @@ class ReadingCommands {
   // are dropped: each load has a number.
   unsigned indexLoads_ = 0;
   unsigned chapterLoads_ = 0;
-  // The chapter 下一页 would show next, fetched once a chapter is shown:
-  // its address, and its page once that has arrived; the library gives its
-  // text instead when it was downloaded.
+  // The chapter 下一页 would show next, fetched once a chapter is shown (or
+  // read from the library when it was downloaded): its address, and its
+  // text once that has arrived.
   std::string aheadAddress_;
-  std::optional<std::string> aheadPage_;
-  bool aheadIsText_ = false;
+  std::optional<std::string> aheadText_;
+  bool aheadKept_ = false;  // the text is the library's
   // The chapter shown is suspect: 重新下载 asks for it again.
   bool suspectShown_ = false;
 };

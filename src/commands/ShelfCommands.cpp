@@ -32,8 +32,8 @@ std::string NewChaptersMark(std::int64_t count) {
 }
 
 ShelfCommands::ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check, ShelfDownload& download,
-                             ChapterReread& reread)
-    : view_(view), library_(library), check_(check), download_(download), reread_(reread) {
+                             ChapterReread& reread, const SiteList* sites)
+    : view_(view), library_(library), check_(check), download_(download), reread_(reread), sites_(sites) {
   reread_.Listen(lifetime_.Guard([this](const std::string& book, int changed) {
     if (changed > 0) RecountBook(book);
   }));
@@ -104,7 +104,7 @@ void ShelfCommands::ShowFiltered() {
     const ShelfBook& book = shelf_[onShelf];
     const bool kept = Kept(book);
     places_.emplace(book.address, Place{onShelf, kept ? rows_.size() : NotShown});
-    if (kept) rows_.push_back({book, MarkOf(book), DownloadText(book.address, book)});
+    if (kept) rows_.push_back({book, MarkOf(book), DownloadText(book.address, book), SiteName(book)});
   }
   view_.ShowRows(rows_);
 }
@@ -130,9 +130,16 @@ void ShelfCommands::CheckAll() {
   }));
 }
 
+// A book whose rules file is gone is named by the file it came from.
+std::string ShelfCommands::SiteName(const ShelfBook& book) const {
+  if (book.site.empty()) return BuiltInSiteName;
+  const Site* site = sites_ ? sites_->Find(book.site) : nullptr;
+  return site ? site->Name() : book.site + "（没有站点规则文件）";
+}
+
 void ShelfCommands::StartCheck() {
   if (shelf_.empty()) return;
-  std::vector<ShelfCheck::Book> books = BooksToCheck(shelf_, LibraryNow(), false);
+  std::vector<ShelfCheck::Book> books = BooksToCheck(shelf_, LibraryNow(), false, sites_);
   total_ = books.size();
   notDue_ = shelf_.size() - books.size();
   done_ = failed_ = withNew_ = recording_ = 0;
@@ -299,13 +306,15 @@ void ShelfCommands::StartNextDownload() {
   const auto found = places_.find(book);
   if (found == places_.end()) return StartNextDownload();
   downloadRow_.clear();
-  download_.Start(book, GbkToUtf8(ShelfTitle(shelf_[found->second.onShelf])),
+  const ShelfBook& shelved = shelf_[found->second.onShelf];
+  download_.Start(book, GbkToUtf8(ShelfTitle(shelved)),
                   {lifetime_.Guard([this, book](const std::string& row, const std::string& status) {
                      downloadRow_ = row;
                      ShowDownloadRow(book);
                      view_.ShowDownloadStatus(status);
                    }),
-                   lifetime_.Guard([this, book](const ShelfDownload::Ended& end) { DownloadEnded(book, end); })});
+                   lifetime_.Guard([this, book](const ShelfDownload::Ended& end) { DownloadEnded(book, end); })},
+                  {}, sites_ ? sites_->Of(shelved.site) : BuiltInPages());
 }
 
 // A download that has something to say in a box ends the turns of those

@@ -18,6 +18,7 @@
 #include "jobs/ShelfDownload.h"
 #include "library/Library.h"
 #include "site/Lifetime.h"
+#include "sites/SiteList.h"
 #include "text/GbkText.h"
 
 namespace quillmere {
@@ -38,11 +39,13 @@ struct RowMark {
 };
 
 // One row of the shelf: 书名, 作者, 读到, 最新章节 from the book (GBK bytes),
-// its mark, and how much of the book is downloaded (UTF-8).
+// its mark, how much of the book is downloaded, and the name of the site it
+// is read from (UTF-8).
 struct ShelfRow {
   ShelfBook book;
   RowMark mark;
   std::string download;
+  std::string site = {};
 };
 
 class ShelfView {
@@ -97,7 +100,10 @@ class ShelfCommands {
  public:
   // reread: what the check's indexes set going (the session wires the
   // check to it); each book it read again is shown afresh.
-  ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check, ShelfDownload& download, ChapterReread& reread);
+  // sites: what each book's pages are read with (the built-in site's
+  // scrapers without them).
+  ShelfCommands(ShelfView& view, Library& library, ShelfCheck& check, ShelfDownload& download, ChapterReread& reread,
+                const SiteList* sites = nullptr);
   // The check, the re-read and the download are the session's and outlive
   // the commands: what the commands started ends with them.
   ~ShelfCommands();
@@ -175,6 +181,8 @@ class ShelfCommands {
   ShelfCheck& check_;
   ShelfDownload& download_;
   ChapterReread& reread_;
+  const SiteList* const sites_;
+  std::string SiteName(const ShelfBook& book) const;
   std::vector<ShelfBook> shelf_;  // every book, as the library lists them
   std::vector<ShelfRow> rows_;    // those the filter keeps, as shown
   int selected_ = -1;             // the row selected, -1 for none

@@ -3,15 +3,27 @@
 #include <algorithm>
 #include <utility>
 
-#include "pages/ChapterText.h"
 #include "pages/SuspectChapter.h"
+#include "sites/ChapterPages.h"
 #include "text/GbkText.h"
 
 namespace quillmere {
 
+namespace {
+
+std::unordered_set<std::string> AddressesOf(const std::vector<ChapterRow>& chapters) {
+  std::unordered_set<std::string> addresses;
+  for (const ChapterRow& chapter : chapters) addresses.insert(chapter.address);
+  return addresses;
+}
+
+}  // namespace
+
 BookDownload::BookDownload(std::vector<ChapterRow> chapters, int connections, ChapterSink& sink, HostBudget& budget,
-                           std::string agent, Post post, Listener listener)
+                           std::string agent, Post post, Listener listener, const Site& site)
     : chapters_(std::move(chapters)),
+      site_(site),
+      chapterAddresses_(AddressesOf(chapters_)),
       sink_(sink),
       budget_(budget),
       agent_(std::move(agent)),
@@ -78,18 +90,37 @@ void BookDownload::Fetch(PageFetcher& fetcher, Pending pending) {
     // host down before anyone asks it again.
     std::optional<std::string> text;
     ChapterVerdict verdict;
-    const auto refuses = [&](const FetchResult& answer) {
-      if (!HoldsChapterText(answer.pageText)) return false;
-      text = ExtractChapterText(answer.pageText);
+    ChapterPages pages(site_, chapter.address,
+                       [this](const std::string& address) { return chapterAddresses_.contains(address); });
+    std::optional<std::string> nextPart;
+    const auto judge = [&] {
+      text = pages.Text();
       std::lock_guard lock(sinkMutex_);
       verdict = JudgeChapterText(*text, sink_.MedianLength());
       return verdict.Suspect();
     };
+    const auto refuses = [&](const FetchResult& answer) {
+      nextPart = pages.Take(answer.pageText);
+      return pages.HoldsText() && !nextPart && judge();
+    };
     FetchResult result = budget_.Fetch(fetcher, chapter.address, agent_, options, refuses);
+    std::size_t bytes = result.pageText.size();
+    // The chapter's further parts, each in its turn; a part that fails
+    // fails the chapter, to be fetched again whole.
+    while (result.ok && nextPart) {
+      const std::string address = std::move(*nextPart);
+      nextPart.reset();
+      FetchResult part = budget_.Fetch(fetcher, address, agent_, options, [&](const FetchResult& answer) {
+        nextPart = pages.Take(answer.pageText);
+        return !nextPart && judge();
+      });
+      bytes += part.pageText.size();
+      if (!part.ok || part.cancelled) result = std::move(part);
+    }
     if (result.cancelled) return;
     {
       std::lock_guard lock(mutex_);
-      progress_.bytes += result.pageText.size();
+      progress_.bytes += bytes;
     }
     if (result.ok && (!verdict.Suspect() || suspectTries >= RetriesPerChapter)) {
       Store(chapter, text, verdict.Suspect());

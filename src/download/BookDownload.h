@@ -31,11 +31,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "download/ChapterSink.h"
 #include "pages/BookPage.h"
 #include "site/BackgroundFetcher.h"
+#include "sites/BuiltInSite.h"
 #include "site/HostBudget.h"
 #include "site/Lifetime.h"
 
@@ -84,8 +86,11 @@ class BookDownload {
   // Starts at once with `connections` workers (at least one). chapters are
   // those to fetch, in the order wanted; sink and budget must outlive this
   // object.
+  // site: what the chapters' pages are read with (it must outlive this
+  // object); a chapter in several parts is fetched part by part, each
+  // through the budget, and judged once whole.
   BookDownload(std::vector<ChapterRow> chapters, int connections, ChapterSink& sink, HostBudget& budget,
-               std::string agent, Post post, Listener listener);
+               std::string agent, Post post, Listener listener, const Site& site = BuiltInPages());
   // Stops the workers within about 100 ms; nothing more is delivered.
   ~BookDownload();
   BookDownload(const BookDownload&) = delete;
@@ -114,6 +119,9 @@ class BookDownload {
   DownloadProgress Snapshot() const;  // with mutex_ held
 
   const std::vector<ChapterRow> chapters_;
+  const Site& site_;
+  // The chapters' addresses, where a part's link to the next never leads.
+  const std::unordered_set<std::string> chapterAddresses_;
   ChapterSink& sink_;
   HostBudget& budget_;
   const std::string agent_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "library/ChapterTexts.h"
+#include "sites/BuiltInSite.h"
 
 namespace quillmere {
 
@@ -20,10 +21,10 @@ void ChapterReread::Consider(const std::string& book, const SiteIndex& index) {
       [book, chapters = index.chapters](LibraryStore* store) {
         return store ? ChaptersToReread(store->Db(), book, chapters, Chapters) : std::vector<ChapterRow>{};
       },
-      round_.Guard([this, book, index = index.chapters](std::vector<ChapterRow> reread) {
+      round_.Guard([this, book, index = index.chapters, site = index.site](std::vector<ChapterRow> reread) {
         --considering_;
         if (reread.empty()) return;
-        waiting_.push_back({book, index, std::move(reread)});
+        waiting_.push_back({book, index, std::move(reread), site});
         Next();
       }));
 }
@@ -35,7 +36,8 @@ void ChapterReread::Next() {
   sink_ = std::make_unique<LibraryChapterSink>(library_.File(), next.book, next.index);
   download_ = std::make_unique<BookDownload>(
       std::move(next.chapters), 1, *sink_, budget_, agent_, post_,
-      BookDownload::Listener{{}, round_.Guard([this, book = next.book](const DownloadOutcome&) { Ended(book); })});
+      BookDownload::Listener{{}, round_.Guard([this, book = next.book](const DownloadOutcome&) { Ended(book); })},
+      next.site ? *next.site : BuiltInPages());
 }
 
 // The download is over when it says so: its sink is read and both go.

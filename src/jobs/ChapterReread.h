@@ -57,6 +57,7 @@ class ChapterReread {
   struct Waiting {
     std::string book;
     std::vector<ChapterRow> index, chapters;
+    const Site* site = nullptr;
   };
   void Next();
   void Ended(const std::string& book);

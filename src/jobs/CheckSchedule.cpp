@@ -9,10 +9,12 @@ bool CheckDue(const ShelfBook& book, std::int64_t now) {
   return now - book.lastChecked >= interval || book.lastChecked > now;
 }
 
-std::vector<ShelfCheck::Book> BooksToCheck(const std::vector<ShelfBook>& shelf, std::int64_t now, bool all) {
+std::vector<ShelfCheck::Book> BooksToCheck(const std::vector<ShelfBook>& shelf, std::int64_t now, bool all,
+                                           const SiteList* sites) {
   std::vector<ShelfCheck::Book> books;
   for (const ShelfBook& book : shelf)
-    if (all || CheckDue(book, now)) books.push_back({book.address, {book.indexAddress, book.indexValidators}});
+    if (all || CheckDue(book, now))
+      books.push_back({book.address, {book.indexAddress, book.indexValidators}, sites ? &sites->Of(book.site) : nullptr});
   return books;
 }
 

@@ -10,6 +10,7 @@
 
 #include "jobs/ShelfCheck.h"
 #include "library/LibraryStore.h"
+#include "sites/SiteList.h"
 
 namespace quillmere {
 
@@ -20,7 +21,9 @@ inline constexpr std::chrono::hours DailyCheckInterval{24};
 bool CheckDue(const ShelfBook& book, std::int64_t now);
 
 // The books to check, in the shelf's order, with what the library knows of
-// their indexes: every book when all, otherwise those CheckDue picks.
-std::vector<ShelfCheck::Book> BooksToCheck(const std::vector<ShelfBook>& shelf, std::int64_t now, bool all);
+// their indexes: every book when all, otherwise those CheckDue picks; each
+// read with its site of sites (the built-in site's scrapers without them).
+std::vector<ShelfCheck::Book> BooksToCheck(const std::vector<ShelfBook>& shelf, std::int64_t now, bool all,
+                                           const SiteList* sites = nullptr);
 
 }  // namespace quillmere

@@ -4,6 +4,7 @@
 
 #include "download/BookDownload.h"
 #include "site/FetchFailureText.h"
+#include "sites/BuiltInSite.h"
 
 namespace quillmere {
 
@@ -82,7 +83,7 @@ void ShelfCheck::Next(Lane& lane) {
   lane.book = book;
   lane.started = ++startedBooks_;
   FetchSiteIndex(
-      *lane.fetcher, book, agent_,
+      *lane.fetcher, next.site ? *next.site : BuiltInPages(), book, agent_,
       [this, &lane, book](std::optional<SiteIndex> index, const SiteIndexFailure& failure) {
         Done(lane, book, std::move(index), failure);
       },

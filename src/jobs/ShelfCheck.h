@@ -51,6 +51,7 @@ class ShelfCheck {
   struct Book {
     std::string address;
     KnownIndex known;
+    const Site* site = nullptr;  // what its pages are read with; the built-in site's scrapers without one
   };
 
   // book: its address; index: nullopt when the book page or the index could

@@ -14,8 +14,9 @@ ShelfDownload::ShelfDownload(Library& library, int connections, HostBudget& budg
 ShelfDownload::~ShelfDownload() = default;
 
 void ShelfDownload::Start(const std::string& book, const std::string& title, Listener listener,
-                          const std::string& indexAddress) {
+                          const std::string& indexAddress, const Site& site) {
   if (Busy()) return;
+  site_ = &site;
   phase_ = Phase::Preparing;
   stopping_ = false;
   book_ = book;
@@ -25,7 +26,7 @@ void ShelfDownload::Start(const std::string& book, const std::string& title, Lis
   hadBefore_ = 0;
   underWay_.Renew();
   listener_.shown("准备下载", "正在读取" + title_ + "的章节目录…（Esc 暂停）");
-  FetchSiteIndex(fetcher_, book_, agent_,
+  FetchSiteIndex(fetcher_, site, book_, agent_,
                  underWay_.Guard([this](std::optional<SiteIndex> index, const SiteIndexFailure& failure) {
                    Indexed(std::move(index), failure.text);
                  }),
@@ -74,7 +75,8 @@ void ShelfDownload::Missing(std::vector<ChapterRow> missing) {
   download_ = std::make_unique<BookDownload>(
       std::move(missing), connections_, *sink_, budget_, agent_, post_,
       BookDownload::Listener{underWay_.Guard([this](const DownloadProgress& progress) { Progressed(progress); }),
-                             underWay_.Guard([this](const DownloadOutcome& outcome) { Finished(outcome); })});
+                             underWay_.Guard([this](const DownloadOutcome& outcome) { Finished(outcome); })},
+      *site_);
   Progressed(DownloadProgress{});
 }
 

@@ -19,6 +19,7 @@
 #include "download/BookDownload.h"
 #include "library/Library.h"
 #include "library/LibraryChapterSink.h"
+#include "sites/BuiltInSite.h"
 #include "site/Lifetime.h"
 
 namespace quillmere {
@@ -60,9 +61,11 @@ class ShelfDownload {
   ShelfDownload& operator=(const ShelfDownload&) = delete;
 
   // Downloads what the library lacks of book (its address); title as the
-  // messages name it; indexAddress as FetchSiteIndex's. Only while not Busy.
+  // messages name it; indexAddress as FetchSiteIndex's; site: what its
+  // pages are read with, which must outlive the download. Only while not
+  // Busy.
   void Start(const std::string& book, const std::string& title, Listener listener,
-             const std::string& indexAddress = {});
+             const std::string& indexAddress = {}, const Site& site = BuiltInPages());
   // Ends the download; the chapters under way stay missing. ended follows
   // at once before the chapters have started, otherwise as soon as the
   // requests under way are cancelled.
@@ -99,6 +102,7 @@ class ShelfDownload {
   Phase phase_ = Phase::Idle;
   bool stopping_ = false;
   std::string book_, title_;
+  const Site* site_ = &BuiltInPages();
   Listener listener_;
   std::vector<ChapterRow> index_;
   int hadBefore_ = 0;  // chapters of the index the library held when the download started

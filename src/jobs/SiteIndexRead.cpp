@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "pages/PageLayout.h"
+#include "sites/ChapterPages.h"
 #include "site/HostBudget.h"
 
 namespace quillmere {
@@ -21,62 +22,99 @@ SiteIndexFailure FailureOf(const FetchResult& result, std::uint64_t bytesBefore)
   return {result.errorText, HostFailed(result), result.timedOut, bytesBefore + result.bytesReceived};
 }
 
-// The book page, then the index it links to.
-void FetchThroughBookPage(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
-                          SiteIndexFetched done, std::uint64_t bytesBefore);
+// Everything one read needs, shared by the steps of its fetches.
+struct IndexRead {
+  BackgroundFetcher& fetcher;
+  const Site& site;
+  std::string book, agent;
+  SiteIndexFetched done;
+};
+using Read = std::shared_ptr<const IndexRead>;
+
+void FetchThroughBookPage(const Read& read, std::uint64_t bytesBefore);
+
+// The index's further pages, after its first (already taken by pages).
+void FetchFurtherPages(const Read& read, std::shared_ptr<IndexPages> pages, SiteIndex index) {
+  read->fetcher.Start(pages->Address(), read->agent, [read, pages, index = std::move(index)](FetchResult page) mutable {
+    index.bytesReceived += page.bytesReceived;
+    if (!page.ok) {
+      read->done(std::nullopt, FailureOf(page, index.bytesReceived - page.bytesReceived));
+      return;
+    }
+    if (pages->Take(page.pageText)) return FetchFurtherPages(read, std::move(pages), std::move(index));
+    index.chapters = pages->TakeChapters();
+    read->done(std::move(index), {});
+  });
+}
+
+// Reads indexPage, the index's first page, and the pages after it.
+void ReadIndex(const Read& read, SiteIndex index, std::string_view indexPage) {
+  auto pages = std::make_shared<IndexPages>(read->site, index.indexAddress);
+  if (pages->Take(indexPage)) return FetchFurtherPages(read, std::move(pages), std::move(index));
+  index.chapters = pages->TakeChapters();
+  read->done(std::move(index), {});
+}
 
 // bytesBefore: what the read received before this page. fallBack: read the
 // book page when the site has no such index page.
-void FetchIndexPage(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
-                    const KnownIndex& known, SiteIndexFetched done, std::uint64_t bytesBefore, bool fallBack) {
+void FetchIndexPage(const Read& read, const KnownIndex& known, std::uint64_t bytesBefore, bool fallBack) {
   const std::string indexAddress = known.indexAddress;
   const bool conditional = !known.validators.Empty();
-  fetcher.Start(
-      indexAddress, agent,
-      [&fetcher, book, agent, indexAddress, done = std::move(done), bytesBefore, fallBack, conditional](FetchResult index) {
+  read->fetcher.Start(
+      indexAddress, read->agent,
+      [read, indexAddress, bytesBefore, fallBack, conditional](FetchResult index) {
         const std::uint64_t bytes = bytesBefore + index.bytesReceived;
         if (!index.ok) {
-          if (fallBack && NoSuchPage(index)) return FetchThroughBookPage(fetcher, book, agent, done, bytes);
-          done(std::nullopt, FailureOf(index, bytesBefore));
+          if (fallBack && NoSuchPage(index)) return FetchThroughBookPage(read, bytes);
+          read->done(std::nullopt, FailureOf(index, bytesBefore));
           return;
         }
         // Only an answer to validators asked with means "as it was"; any
         // other page is read (a 304 asked for nothing is an empty page).
-        SiteIndex read{indexAddress, {}, conditional && index.status == NotModified, ValidatorsOf(index), bytes};
-        if (!read.unchanged) read.chapters = ParseChapterIndex(indexAddress, index.pageText);
-        done(std::move(read), {});
+        SiteIndex found{indexAddress, {}, conditional && index.status == NotModified, ValidatorsOf(index), bytes};
+        if (found.unchanged) return read->done(std::move(found), {});
+        ReadIndex(read, std::move(found), index.pageText);
       },
       {}, ConditionalHeaders(known.validators));
 }
 
-void FetchThroughBookPage(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
-                          SiteIndexFetched done, std::uint64_t bytesBefore) {
-  fetcher.Start(book, agent, [&fetcher, book, agent, done = std::move(done), bytesBefore](FetchResult bookPage) {
+// A book page that is its own index (the chapters listed on it) is read at
+// once, not asked for again.
+void FetchThroughBookPage(const Read& read, std::uint64_t bytesBefore) {
+  read->fetcher.Start(read->book, read->agent, [read, bytesBefore](FetchResult bookPage) {
     if (!bookPage.ok) {
-      done(std::nullopt, FailureOf(bookPage, bytesBefore));
+      read->done(std::nullopt, FailureOf(bookPage, bytesBefore));
       return;
     }
     const std::uint64_t bytes = bytesBefore + bookPage.bytesReceived;
-    // The index link is the book page's one mark of its layout.
-    if (const std::optional<LayoutMark> missing = MissingLayoutMark(PageKind::Book, bookPage.pageText)) {
-      done(std::nullopt, {LayoutMismatchText(PageKind::Book, *missing), false, false, bytes});
+    const SitePage page{read->book, bookPage.pageText, {}};
+    if (std::optional<std::string> mismatch = read->site.LayoutMismatch(PageKind::Book, page)) {
+      read->done(std::nullopt, {std::move(*mismatch), false, false, bytes});
       return;
     }
-    FetchIndexPage(fetcher, book, agent, {FindIndexAddress(bookPage.pageText), {}}, done, bytes, false);
+    const std::string indexAddress = read->site.ReadBook(page).indexAddress;
+    if (indexAddress == read->book) return ReadIndex(read, {indexAddress, {}, false, {}, bytes}, bookPage.pageText);
+    FetchIndexPage(read, {indexAddress, {}}, bytes, false);
   });
 }
 
 }  // namespace
 
-void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
+void FetchSiteIndex(BackgroundFetcher& fetcher, const Site& site, const std::string& book, const std::string& agent,
                     SiteIndexFetched done, const KnownIndex& known) {
-  if (known.indexAddress.empty()) return FetchThroughBookPage(fetcher, book, agent, std::move(done), 0);
-  FetchIndexPage(fetcher, book, agent, known, std::move(done), 0, true);
+  SiteIndexFetched told = [&site, done = std::move(done)](std::optional<SiteIndex> index,
+                                                          const SiteIndexFailure& failure) {
+    if (index) index->site = &site;
+    done(std::move(index), failure);
+  };
+  const Read read = std::make_shared<const IndexRead>(IndexRead{fetcher, site, book, agent, std::move(told)});
+  if (known.indexAddress.empty()) return FetchThroughBookPage(read, 0);
+  FetchIndexPage(read, known, 0, true);
 }
 
-void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
+void FetchSiteIndex(BackgroundFetcher& fetcher, const Site& site, const std::string& book, const std::string& agent,
                     SiteIndexFetched done, const std::string& indexAddress) {
-  FetchSiteIndex(fetcher, book, agent, std::move(done), KnownIndex{indexAddress, {}});
+  FetchSiteIndex(fetcher, site, book, agent, std::move(done), KnownIndex{indexAddress, {}});
 }
 
 }  // namespace quillmere

@@ -11,6 +11,7 @@
 #include "pages/BookPage.h"
 #include "site/BackgroundFetcher.h"
 #include "site/ConditionalRequest.h"
+#include "sites/Site.h"
 
 namespace quillmere {
 
@@ -22,6 +23,7 @@ struct SiteIndex {
   bool unchanged = false;
   PageValidators validators;        // what the site gave the index page read
   std::uint64_t bytesReceived = 0;  // for the whole read, every page of it
+  const Site* site = nullptr;       // what read it: the book's chapters are read with it too
 };
 
 // Why a book's index could not be had (UTF-8), and whether its host failed
@@ -46,9 +48,9 @@ struct KnownIndex {
 // index it links to, fetched with fetcher, or as known says. done runs on
 // the fetcher's posting thread with the index, or with nullopt and why not.
 using SiteIndexFetched = std::function<void(std::optional<SiteIndex> index, const SiteIndexFailure& failure)>;
-void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
+void FetchSiteIndex(BackgroundFetcher& fetcher, const Site& site, const std::string& book, const std::string& agent,
                     SiteIndexFetched done, const KnownIndex& known);
-void FetchSiteIndex(BackgroundFetcher& fetcher, const std::string& book, const std::string& agent,
+void FetchSiteIndex(BackgroundFetcher& fetcher, const Site& site, const std::string& book, const std::string& agent,
                     SiteIndexFetched done, const std::string& indexAddress = {});
 
 }  // namespace quillmere

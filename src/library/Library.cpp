@@ -125,10 +125,16 @@ void Library::Tell(const std::string& text) {
   Answer<std::string>([report = report_](std::string shown) { report(shown); }, text);
 }
 
-void Library::AddBook(const CatalogueRow& book) {
+void Library::AddBook(const CatalogueRow& book, const std::string& site) {
   const std::int64_t now = LibraryNow();
-  Queue([book, now](LibraryStore* store) {
-    if (store) store->AddBook(book, now);
+  Queue([book, site, now](LibraryStore* store) {
+    if (store) store->AddBook(book, now, site);
+  });
+}
+
+void Library::MoveSite(const std::string& site, const std::string& base) {
+  Queue([site, base](LibraryStore* store) {
+    if (store) store->MoveSite(site, base);
   });
 }
 

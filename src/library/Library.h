@@ -58,7 +58,9 @@ class Library {
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
-  void AddBook(const CatalogueRow& book);
+  // site: the Key() of the site it is read from.
+  void AddBook(const CatalogueRow& book, const std::string& site = {});
+  void MoveSite(const std::string& site, const std::string& base);
   void RecordIndex(const std::string& book, const std::string& indexAddress, std::vector<ChapterRow> chapters);
   void RecordOpened(const std::string& book, const ChapterRow& chapter);
   // The chapter (at position in the book's index) kept with text, a trusted

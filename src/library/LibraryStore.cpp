@@ -44,14 +44,53 @@ std::int64_t LibraryStore::BookId(const std::string& book, std::int64_t now) {
   return id;
 }
 
-void LibraryStore::AddBook(const CatalogueRow& book, std::int64_t now) {
+void LibraryStore::AddBook(const CatalogueRow& book, std::int64_t now, const std::string& site) {
   Transaction transaction(db_);
   const std::int64_t id = BookId(book.bookAddress, now);
   Statement update(db_,
                    "UPDATE books SET title = ?2, latest_chapter = ?3, author = ?4, update_time = ?5, last_opened = ?6, "
-                   "on_shelf = 1 WHERE id = ?1");
+                   "on_shelf = 1, site = ?7 WHERE id = ?1");
   update.Bind(1, id).Bind(2, book.title).Bind(3, book.latestChapter).Bind(4, book.author).Bind(5, book.updateTime);
-  update.Bind(6, now).Run();
+  update.Bind(6, now).Bind(7, site).Run();
+  transaction.Commit();
+}
+
+// Every address of the site's books that starts with where the site was
+// starts with where it is now: the book, its index, its chapters, those
+// opened and those kept. A book's address is its key, so a moved book that
+// the library also holds under its new address (opened there before the
+// move was seen) keeps the one it has and the old one stays as it was.
+void LibraryStore::MoveSite(const std::string& site, const std::string& base) {
+  Transaction transaction(db_);
+  Statement known(db_, "SELECT base FROM site_bases WHERE site = ?1");
+  known.Bind(1, site);
+  const std::string was = known.Step() ? known.Bytes(0) : std::string();
+  known.Run();
+  if (!was.empty() && was != base) {
+    static constexpr const char* Moves[] = {
+        "UPDATE OR IGNORE books SET address = ?2 || substr(address, ?3) WHERE site = ?1 AND substr(address, 1, ?4) = ?5",
+        "UPDATE books SET index_address = ?2 || substr(index_address, ?3) "
+        "WHERE site = ?1 AND substr(index_address, 1, ?4) = ?5",
+        "UPDATE books SET last_chapter_address = ?2 || substr(last_chapter_address, ?3) "
+        "WHERE site = ?1 AND substr(last_chapter_address, 1, ?4) = ?5",
+        "UPDATE OR IGNORE chapters SET address = ?2 || substr(address, ?3) "
+        "WHERE book IN (SELECT id FROM books WHERE site = ?1) AND substr(address, 1, ?4) = ?5",
+        "UPDATE OR IGNORE opened SET address = ?2 || substr(address, ?3) "
+        "WHERE book IN (SELECT id FROM books WHERE site = ?1) AND substr(address, 1, ?4) = ?5",
+        "UPDATE OR IGNORE chapter_texts SET address = ?2 || substr(address, ?3) "
+        "WHERE book IN (SELECT id FROM books WHERE site = ?1) AND substr(address, 1, ?4) = ?5",
+    };
+    // Only a whole host moves: "http://a.example" is no prefix of an
+    // address on "http://a.example.org".
+    const std::string from = was + "/";
+    for (const char* sql : Moves) {
+      Statement move(db_, sql);
+      move.Bind(1, site).Bind(2, base + "/").Bind(3, static_cast<std::int64_t>(from.size() + 1));
+      move.Bind(4, static_cast<std::int64_t>(from.size())).Bind(5, from).Run();
+    }
+  }
+  Statement record(db_, "INSERT INTO site_bases (site, base) VALUES (?1, ?2) ON CONFLICT (site) DO UPDATE SET base = ?2");
+  record.Bind(1, site).Bind(2, base).Run();
   transaction.Commit();
 }
 
@@ -171,7 +210,7 @@ std::vector<ShelfBook> LibraryStore::Books(const std::string& where, const std::
       "THEN new_chapters + (SELECT count(*) FROM chapters c WHERE c.book = books.id) ELSE 0 END, "
       "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.suspect), "
       "(SELECT count(*) FROM chapter_texts t WHERE t.book = books.id AND t.changed > books.last_opened), "
-      "unchanged_checks, last_checked, index_etag, index_last_modified "
+      "unchanged_checks, last_checked, index_etag, index_last_modified, site "
       "FROM books WHERE " + where + " ORDER BY last_opened DESC, id DESC";
   Statement books(db_, sql.c_str());
   if (address) books.Bind(1, *address);
@@ -191,6 +230,7 @@ std::vector<ShelfBook> LibraryStore::Books(const std::string& where, const std::
     for (const auto number : Numbers) book.*number = books.Integer(column++);
     book.indexValidators.etag = books.Bytes(column++);
     book.indexValidators.lastModified = books.Bytes(column++);
+    book.site = books.Bytes(column++);
   }
   return shelf;
 }

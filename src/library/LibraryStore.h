@@ -48,6 +48,9 @@ struct ShelfBook {
   // time, 0 for never).
   PageValidators indexValidators;
   std::int64_t unchangedChecks = 0, lastChecked = 0;
+  // The site the book is read from: empty for the built-in one, else the
+  // name of its rules file.
+  std::string site;
   bool operator==(const ShelfBook&) const = default;
 };
 
@@ -94,7 +97,11 @@ class LibraryStore {
 
   // The book as the catalogue list showed it, opened now; back on the
   // shelf when it was taken off.
-  void AddBook(const CatalogueRow& book, std::int64_t now);
+  void AddBook(const CatalogueRow& book, std::int64_t now, const std::string& site = {});
+  // The site is at base now: where it was somewhere else when last seen,
+  // its books' addresses are moved there, so that the shelf, the places
+  // read and the chapters kept outlast a site's move to a new host.
+  void MoveSite(const std::string& site, const std::string& base);
   // The chapter index the user was shown; it becomes the one new chapters
   // are counted after, and the order of the chapters kept: those it no
   // longer lists (downloaded with their text) stay, after it, in the order

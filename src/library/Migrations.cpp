@@ -13,7 +13,7 @@ namespace {
 // number and is never changed once released: files out there have had it.
 // Text from the site (titles, addresses) is kept as the site's GBK bytes, in
 // BLOB columns. Times are milliseconds since 1970.
-constexpr std::array<Migration, 7> Steps = {{
+constexpr std::array<Migration, 8> Steps = {{
     {1, R"sql(
       -- The books on the shelf: every book opened in the reading window,
       -- with what the catalogue list showed of it.
@@ -141,6 +141,18 @@ constexpr std::array<Migration, 7> Steps = {{
       -- the chapter's decoded text (not in pixels, so that it outlasts a
       -- change of font); 0 for the chapter's top.
       ALTER TABLE books ADD COLUMN last_place INTEGER NOT NULL DEFAULT 0;
+    )sql"},
+    // Sites described by a rules file beside the built-in one.
+    {8, R"sql(
+      -- The site the book is read from: '' for the built-in site (every
+      -- book of an earlier library), a rules file's name for the others.
+      ALTER TABLE books ADD COLUMN site TEXT NOT NULL DEFAULT '';
+      -- Where each site was when its books were last seen: a site that
+      -- has moved has its books' addresses moved with it.
+      CREATE TABLE site_bases (
+        site TEXT PRIMARY KEY,
+        base BLOB NOT NULL
+      ) WITHOUT ROWID;
     )sql"},
 }};
 

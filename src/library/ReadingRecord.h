@@ -49,7 +49,7 @@ class ReadingRecord {
   void LoadText(const std::string& chapterAddress, std::function<void(std::optional<std::string>)> done);
 
   // The chosen book, as the catalogue list showed it.
-  void AddBook(const CatalogueRow& book) { library_.AddBook(book); }
+  void AddBook(const CatalogueRow& book, const std::string& site) { library_.AddBook(book, site); }
   void RecordIndex(const std::string& indexAddress, std::vector<ChapterRow> chapters);
   void RecordOpened(const ChapterRow& chapter);
   // A trusted text of a chapter kept with a suspect one, at position in the

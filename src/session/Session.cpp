@@ -36,8 +36,37 @@ Session::~Session() {
   library_.reset();
 }
 
+void Session::UseSites(std::vector<SiteRules> rules) {
+  sites_ = std::make_unique<SiteList>(BuiltInSite(settings_.siteBase, settings_.searchAddress), std::move(rules));
+  catalogueSite_ = nullptr;
+}
+
+const SiteList& Session::Sites() {
+  if (!sites_) UseSites({});
+  return *sites_;
+}
+
+const Site& Session::CatalogueSite() {
+  if (!catalogueSite_) catalogueSite_ = &Sites().Of(settings_.site);
+  return *catalogueSite_;
+}
+
+bool Session::ChooseSite(const std::string& key) {
+  const Site* site = Sites().Find(key);
+  if (site) catalogueSite_ = site;
+  return site != nullptr;
+}
+
+// Every rules site is where it was when its books were last seen, or its
+// books move with it; the library does this before anything else asked of
+// it. The built-in site's books stay where they are: a --site-base given for
+// one run is no move of the site.
 Library& Session::TheLibrary() {
-  if (!library_) library_ = std::make_unique<Library>(libraryFile_, oldHistory_, post_, report_);
+  if (!library_) {
+    library_ = std::make_unique<Library>(libraryFile_, oldHistory_, post_, report_);
+    for (const Site* site : Sites().All())
+      if (!site->Key().empty()) library_->MoveSite(site->Key(), site->Base());
+  }
   return *library_;
 }
 

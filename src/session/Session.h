@@ -24,6 +24,7 @@
 #include "library/Library.h"
 #include "site/HostBudget.h"
 #include "site/Post.h"
+#include "sites/SiteList.h"
 #include "userfiles/Settings.h"
 #include "userfiles/KeptReadingLook.h"
 #include "userfiles/TextSize.h"
@@ -51,6 +52,16 @@ class Session {
   const Post& Poster() const { return post_; }
   TextSize& TheTextSize() { return textSize_; }
   KeptReadingLook& TheReadingLook() { return readingLook_; }
+
+  // The sites of the run: the built-in one (SiteBase, SearchAddress) and,
+  // once UseSites has been called, those of the user's rules files. A
+  // library made from then on moves the books of a site that has moved.
+  void UseSites(std::vector<SiteRules> rules);
+  const SiteList& Sites();
+  // The site the catalogue reads: Settings::site's, until ChooseSite.
+  const Site& CatalogueSite();
+  // False, choosing nothing, when no site has that key.
+  bool ChooseSite(const std::string& key);
 
   Library& TheLibrary();
   // The budget of every fetch not asked for this moment but the shelf's
@@ -86,6 +97,8 @@ class Session {
   bool budgetReady_ = false, checkBudgetReady_ = false;
   const std::optional<std::filesystem::path>& PaceFolder();
   std::optional<std::filesystem::path> paceFolder_;
+  std::unique_ptr<SiteList> sites_;
+  const Site* catalogueSite_ = nullptr;
   bool paceFolderTried_ = false;
 
   // In the order they are destroyed backwards: the jobs use the library.

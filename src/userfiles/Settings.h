@@ -33,6 +33,9 @@ struct Settings {
   // chapters may press the site, beside the fetches above: gently, as a
   // check asks for many books of a site one after another.
   Politeness checkPoliteness = {1, {std::chrono::milliseconds(1000), std::chrono::milliseconds(3000)}};
+  // The site the catalogue reads: empty for the built-in one (siteBase),
+  // else the name of a rules file of the user's sites folder.
+  std::string site = {};
   bool operator==(const Settings&) const = default;
 };
 

@@ -91,10 +91,15 @@ std::optional<std::string> ApplyLine(std::string_view key, std::string_view valu
     settings.contactMail = std::string(value);
     return std::nullopt;
   }
+  // Which rules site it names is known only once the rules files are read.
+  if (key == "Site") {
+    settings.site = std::string(value);
+    return std::nullopt;
+  }
   std::optional<std::string> lookProblem;
   if (ApplyReadingLookSetting(key, value, settings.look, lookProblem)) return lookProblem;
   return "未知的设置项" + Quoted(key) +
-         "（可用的有 SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、DownloadConnections、DownloadPauseMs、"
+         "（可用的有 Site、SiteBase、AdBase、ContactNumber、ContactMail、TextSize、SearchAddress、DownloadConnections、DownloadPauseMs、"
          "CheckConnections、CheckPauseMs、"
          "ReadingTheme、ReadingForeground、ReadingBackground、ReadingFont、LineSpacing、ParagraphSpacing、Indent、PageWidth）";
 }

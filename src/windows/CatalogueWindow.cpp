@@ -28,10 +28,14 @@ namespace {
 
 // The menu bar's place for the About command: the end of "关于作者".
 constexpr int AboutMenuIndex = 1;
+constexpr int SettingsMenuIndex = 0;
+// The 设置 menu's site choices: one command each, from this number on.
+constexpr int FirstSiteCommand = wxID_HIGHEST + 100;
 
 }  // namespace
 
-CatalogueWindow::CatalogueWindow(Session& session) : session_(session), settings_(session.TheSettings()) {
+CatalogueWindow::CatalogueWindow(Session& session)
+    : session_(session), settings_(session.TheSettings()), commands_(*this, settings_, session.CatalogueSite()) {
   wxXmlResource& resources = *wxXmlResource::Get();
   resources.LoadFrame(this, nullptr, wxString::Format("%d", catalogue::Layout));
   panel_ = XRCCTRL(*this, "panel", wxPanel);
@@ -42,6 +46,7 @@ CatalogueWindow::CatalogueWindow(Session& session) : session_(session), settings
 
   wxMenuBar* menuBar = resources.LoadMenuBar(wxString::Format("%d", catalogue::MenuBar));
   AddAboutCommand(*menuBar->GetMenu(AboutMenuIndex), Utf8Text(LoadResourceString(AboutCommandTextId)));
+  AddSiteChoices(*menuBar->GetMenu(SettingsMenuIndex));
   SetMenuBar(menuBar);
 
   // The page edit starts with the current page.
@@ -56,13 +61,40 @@ CatalogueWindow::CatalogueWindow(Session& session) : session_(session), settings
   BindCommands();
   panel_->Bind(wxEVT_PAINT, &CatalogueWindow::StartPanesAfterFirstPaint, this);
 
-  // Without a search address the button does nothing and the note keeps
-  // saying search is unavailable.
-  if (commands_.SearchOn())
-    XRCCTRL(*this, catalogue::SearchNote, wxStaticText)->SetLabel(Utf8Text(catalogue::SearchHint));
+  for (const int button : catalogue::CategoryButtons) categoryCaptions_.push_back(FindWindow(button)->GetLabel());
+  searchNote_ = XRCCTRL(*this, catalogue::SearchNote, wxStaticText)->GetLabel();
+  ShowSite();
 
   FitWithinWorkArea(*this);
   searchEdit_->SetFocus();
+}
+
+// The built-in site first; each site by the name its rules file gives it.
+void CatalogueWindow::AddSiteChoices(wxMenu& menu) {
+  const std::vector<const Site*>& sites = session_.Sites().All();
+  for (std::size_t k = 0; k < sites.size(); ++k) {
+    const int id = FirstSiteCommand + static_cast<int>(k);
+    menu.InsertRadioItem(k, id, Utf8Text(sites[k]->Name()))->Check(sites[k] == &commands_.TheSite());
+    Bind(wxEVT_MENU, [this, site = sites[k]](wxCommandEvent&) {
+      if (site == &commands_.TheSite()) return;
+      session_.ChooseSite(site->Key());
+      commands_.UseSite(*site);
+      ShowSite();
+    }, id);
+  }
+  menu.InsertSeparator(sites.size());
+}
+
+void CatalogueWindow::ShowSite() {
+  const std::vector<std::string> names = commands_.TheSite().CategoryNames();
+  for (std::size_t k = 0; k < catalogue::CategoryButtons.size(); ++k) {
+    wxWindow& button = *FindWindow(catalogue::CategoryButtons[k]);
+    button.SetLabel(names.empty() ? categoryCaptions_[k] : k < names.size() ? Utf8Text(names[k]) : wxString());
+    button.Enable(names.empty() || k < names.size());
+  }
+  XRCCTRL(*this, catalogue::SearchNote, wxStaticText)
+      ->SetLabel(commands_.SearchOn() ? Utf8Text(catalogue::SearchHint) : searchNote_);
+  pageEdit_->ChangeValue(wxString::Format("%d", commands_.Page()));
 }
 
 // The panes start their web engine only once the window has painted: the
@@ -78,8 +110,9 @@ void CatalogueWindow::BindCommands() {
     if (const int category = catalogue::CategoryForButton(event.GetId())) commands_.ChooseCategory(category);
     else event.Skip();
   });
-  if (commands_.SearchOn())
-    BindButtonCommands(*this, commands_, {{catalogue::SearchButton, &CatalogueCommands::Search}});
+  // Without a search the button does nothing and the note keeps saying
+  // search is unavailable.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { if (commands_.SearchOn()) commands_.Search(); }, catalogue::SearchButton);
   BindButtonCommands(*this, commands_,
                      {{catalogue::FirstPageButton, &CatalogueCommands::GoToFirstPage},
                       {catalogue::NextPageButton, &CatalogueCommands::GoToNextPage},

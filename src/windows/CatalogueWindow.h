@@ -3,6 +3,7 @@
 // and a panel holding the layout's controls. It binds the controls and
 // shows; the commands themselves are CatalogueCommands'.
 #include <memory>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -47,6 +48,11 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   bool TakeEnter(wxWindow* focus);
   void SendPointerAwayFromGuard(wxMouseEvent& event);
   void StartPanesAfterFirstPaint(wxPaintEvent& event);
+  // The 设置 menu's sites, one checked: the one the catalogue reads.
+  void AddSiteChoices(wxMenu& menu);
+  // The catalogue reads site from now on: the list starts afresh, the
+  // category buttons take its categories' names, the search its search.
+  void ShowSite();
 
   Session& session_;
   const Settings& settings_;
@@ -56,8 +62,12 @@ class CatalogueWindow : public wxFrame, private CatalogueView {
   wxTextCtrl* pageEdit_ = nullptr;
   std::unique_ptr<AdPanes> panes_;
   PageLoader loader_{*this, ListLoadFailureMessage, session_.Agent()};
-  CatalogueCommands commands_{*this, settings_};
+  CatalogueCommands commands_;
   std::unique_ptr<SelectionMarkFollower> markFollower_;
+  // The layout's captions of the category buttons and of the search note,
+  // for the built-in site.
+  std::vector<wxString> categoryCaptions_;
+  wxString searchNote_;
 };
 
 }  // namespace quillmere

@@ -71,8 +71,10 @@ void FullTextSearchWindow::SelectRow(int row) { list_->SelectRow(row); }
 
 void FullTextSearchWindow::Message(const std::string& text, BoxIcon icon) { ShowMessage(this, Utf8Text(text), icon); }
 
+// The book is read from its own site, whichever the catalogue shows.
 void FullTextSearchWindow::RunReadingWindow(const std::string& chapterAddress) {
-  ReadingWindow book(session_);
+  const ShelfBook* found = commands_.SelectedBook();
+  ReadingWindow book(session_, nullptr, &session_.Sites().Of(found ? found->site : std::string()));
   book.CentreOver(*this);
   book.StartAtChapter(chapterAddress);
   book.ShowModal();

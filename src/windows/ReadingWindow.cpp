@@ -60,11 +60,11 @@ void NameControlsByCaptions(wxWindow& window) {
 
 }  // namespace
 
-ReadingWindow::ReadingWindow(Session& session, wxWindow* parent)
+ReadingWindow::ReadingWindow(Session& session, wxWindow* parent, const Site* site)
     : session_(session), settings_(session.TheSettings()), textSize_(session.TheTextSize()),
       lookCommands_(session.TheReadingLook(), session.TheTextSize(),
                     [this](const ReadingLook& look, int points) { paneView_->ShowLook(look, points); }),
-      commands_(*this, session.TheLibrary()) {
+      commands_(*this, session.TheLibrary(), site ? *site : session.CatalogueSite()) {
   AddToolWindowStyle();
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", reading::Layout));
   auto* panel = XRCCTRL(*this, "panel", wxPanel);

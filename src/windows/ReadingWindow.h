@@ -28,7 +28,8 @@ class ReadingWindow : public wxDialog, private ReadingView {
  public:
   // Only builds the window from its layout: nothing is read or fetched
   // until it is shown. session must outlive the window.
-  explicit ReadingWindow(Session& session, wxWindow* parent = nullptr);
+  // site: the one the book is read from; the catalogue's without one.
+  explicit ReadingWindow(Session& session, wxWindow* parent = nullptr, const Site* site = nullptr);
 
   // The first Show (ShowModal included) runs the window's start first, so
   // that the collapse and the translucency are in place before it appears.

@@ -22,7 +22,7 @@ enum Control {
 };
 
 // The list's columns, in order.
-enum Column { TitleColumn, AuthorColumn, ReadToColumn, LatestColumn, MarkColumn, DownloadColumn };
+enum Column { TitleColumn, AuthorColumn, ReadToColumn, LatestColumn, MarkColumn, DownloadColumn, SiteColumn };
 
 // The caption a screen reader names the filter edit by (a layout name), and
 // the book list's name, which has no caption.

@@ -27,7 +27,8 @@ wxString ShelfListCtrl::CellText(int item, int column) const {
       return ToDisplay(book.lastChapterTitle.empty() ? book.lastChapterAddress : book.lastChapterTitle);
     case shelf::LatestColumn: return ToDisplay(book.latestChapter);
     case shelf::MarkColumn: return Utf8Text(row.mark.text);
-    default: return Utf8Text(row.download);
+    case shelf::DownloadColumn: return Utf8Text(row.download);
+    default: return Utf8Text(row.site);
   }
 }
 

@@ -25,11 +25,11 @@ namespace quillmere {
 
 ShelfWindow::ShelfWindow(Session& session, wxWindow* parent)
     : session_(session),
-      commands_(*this, session.TheLibrary(), session.Check(), session.Download(), session.Reread()),
+      commands_(*this, session.TheLibrary(), session.Check(), session.Download(), session.Reread(), &session.Sites()),
       export_(*this, session.Exports(), wxStandardPaths::Get().GetDocumentsDir().utf8_string()) {
   wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", shelf::Layout));
   list_ = &ControlOf<ShelfListCtrl>(*this, shelf::BookList);
-  list_->SetColumns({{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}});
+  list_->SetColumns({{"书名", 140}, {"作者", 80}, {"读到", 130}, {"最新章节", 140}, {"更新", 80}, {"下载", 130}, {"站点", 80}});
   NameForScreenReaders(*list_, Utf8Text(shelf::BookListName));
   NameByCaption(ControlOf<wxWindow>(*this, shelf::FilterEdit), *this, shelf::FilterCaption);
   SetIcons(ProgramIcons());
@@ -144,8 +144,10 @@ std::optional<std::filesystem::path> ShelfWindow::ChooseExportFile(const std::fi
   return std::filesystem::path(chosen->utf8_string());
 }
 
+// The book is read from its own site, whichever the catalogue shows.
 void ShelfWindow::RunReadingWindow() {
-  ReadingWindow book(session_);
+  const std::optional<ShelfBook> chosen = commands_.SelectedBook();
+  ReadingWindow book(session_, nullptr, &session_.Sites().Of(chosen ? chosen->site : std::string()));
   book.CentreOver(*this);
   book.ShowModal();
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/CatalogueCommands.h"
+#include "sites/BuiltInSite.h"
 #include "commands/PageNumber.h"
 #include "site/SiteAddress.h"
 #include "userfiles/HandOff.h"
@@ -91,7 +92,8 @@ const CatalogueRow Unwritten{Gbk("新书"), "", Gbk("无名"), "2024-05-02", "ht
 class CatalogueCommandsTest : public InTempDirectory {
  protected:
   RecordingView view_;
-  CatalogueCommands commands_{view_, TestSettings};
+  BuiltInSite site_{TestSettings.siteBase, TestSettings.searchAddress};
+  CatalogueCommands commands_{view_, TestSettings, site_};
 };
 
 // --- the page edit's exchange ---------------------------------------------------
@@ -582,7 +584,8 @@ TEST_F(CatalogueCommandsTest, ASearchLedToAPageThatIsNeitherResultsNorABookGives
 TEST_F(CatalogueCommandsTest, TheSearchAddressSettingIsTheTemplateAndEmptyTurnsSearchOff) {
   Settings own = TestSettings;
   own.searchAddress = "https://find.example/s?k={key}&t=author";
-  CatalogueCommands commands(view_, own);
+  const BuiltInSite ownSite(own.siteBase, own.searchAddress);
+  CatalogueCommands commands(view_, own, ownSite);
   view_.pages["https://find.example/s?k=%B6%B7%20a&t=author"] = ResultsPage({Book});
   view_.searchEdit = "斗 a";
   commands.Search();
@@ -590,7 +593,8 @@ TEST_F(CatalogueCommandsTest, TheSearchAddressSettingIsTheTemplateAndEmptyTurnsS
   EXPECT_THAT(view_.rows, ElementsAre(Book));
 
   own.searchAddress = "";
-  EXPECT_FALSE(CatalogueCommands(view_, own).SearchOn());
+  const BuiltInSite noSearch(own.siteBase, own.searchAddress);
+  EXPECT_FALSE(CatalogueCommands(view_, own, noSearch).SearchOn());
 }
 
 TEST_F(CatalogueCommandsTest, ContactAndAdvertisingMessagesCarryTheContactNumber) {

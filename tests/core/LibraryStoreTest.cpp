@@ -62,6 +62,7 @@ TEST_P(FromEarlierVersion, OpensAtTheNewestVersionKeepingWhatWasThere) {
     const std::vector<ShelfBook> shelf = store.Shelf();
     ASSERT_EQ(shelf.size(), 1u);
     EXPECT_EQ(shelf[0].title, "\xB5\xDA");
+    EXPECT_EQ(shelf[0].site, "") << "a book of an earlier library is the built-in site's";
   }
   // The schema is the one a new file gets.
   const std::string query = "SELECT type, name, sql FROM sqlite_master ORDER BY name";
@@ -183,6 +184,46 @@ TEST_F(Store, ListsTheShelfMostRecentlyReadFirstWithChaptersReadCounted) {
 // seen and the new chapters a later check found after it.
 // The place in the last chapter: kept for that chapter only, back to its
 // top when another chapter is opened, and in the file across connections.
+// A site that moved to another host takes its books with it: the book, its
+// index, the chapters opened and kept and the place read all follow, and
+// nothing of another site, nor of a host that only starts like the old one.
+TEST_F(Store, ASiteThatMovedTakesItsBooksAlong) {
+  const std::string was = "http://old.example", now = "https://new.example:8443";
+  LibraryStore store(File());
+  store.MoveSite("alt", was);
+  store.AddBook({"A", "", "", "", was + "/book/1/"}, 10, "alt");
+  store.AddBook({"B", "", "", "", was + ".org/book/2/"}, 11, "alt");  // another host
+  store.AddBook({"C", "", "", "", was + "/book/3/"}, 12);             // the built-in site's
+  store.RecordIndex(was + "/book/1/", was + "/book/1/", {{was + "/book/1/1.html", "one"}, {was + "/book/1/2.html", "two"}});
+  store.RecordOpened(was + "/book/1/", {was + "/book/1/2.html", "two"}, 20);
+  store.RecordPlace(was + "/book/1/", was + "/book/1/2.html", 321);
+  {
+    Database db(File());
+    StoreChapterText(db, was + "/book/1/", {was + "/book/1/1.html", "one"}, 0, std::string_view("text"), 30);
+  }
+
+  store.MoveSite("alt", now);
+  const std::optional<ShelfBook> moved = store.Book(now + "/book/1/");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->indexAddress, now + "/book/1/");
+  EXPECT_EQ(moved->lastChapterAddress, now + "/book/1/2.html");
+  EXPECT_EQ(moved->downloadedChapters, 1);
+  EXPECT_EQ(store.Index(now + "/book/1/").chapters,
+            (std::vector<ChapterRow>{{now + "/book/1/1.html", "one"}, {now + "/book/1/2.html", "two"}}));
+  const BookHistory history = store.History(now + "/book/1/");
+  EXPECT_EQ(history.lastChapter, now + "/book/1/2.html");
+  EXPECT_EQ(history.lastPlace, 321);
+  EXPECT_TRUE(history.opened.contains(now + "/book/1/2.html"));
+  EXPECT_TRUE(history.downloaded.contains(now + "/book/1/1.html"));
+  EXPECT_TRUE(store.Book(was + ".org/book/2/")) << "a host that only starts like the old one stays";
+  EXPECT_TRUE(store.Book(was + "/book/3/")) << "another site's book stays";
+  EXPECT_FALSE(store.Book(was + "/book/1/"));
+
+  // Seen where it is, the site moves nothing more.
+  store.MoveSite("alt", now);
+  EXPECT_TRUE(store.Book(now + "/book/1/"));
+}
+
 TEST_F(Store, KeepsThePlaceInTheLastChapterOnly) {
   {
     LibraryStore store(File());

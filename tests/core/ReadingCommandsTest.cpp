@@ -10,6 +10,7 @@
 
 #include "core/LibraryFixture.h"
 #include "commands/ReadingCommands.h"
+#include "sites/BuiltInSite.h"
 #include "library/LibraryChapterSink.h"
 #include "text/GbkText.h"
 
@@ -116,7 +117,7 @@ TEST_P(TxtDownload, HandsOnlyWebAddressesToTheBrowser) {
   std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
   RecordingView view;
   view.bookPage = BookPageWithTxt(GetParam().target);
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.DownloadTxt();
   EXPECT_EQ(view.fetched, std::vector<std::string>{"http://h/book/1.html"});
   EXPECT_EQ(view.opened, GetParam().opened ? std::vector<std::string>{GetParam().target} : std::vector<std::string>{});
@@ -136,7 +137,7 @@ TEST_F(TxtDownloadWithoutBrowser, SaysSoAndShowsTheAddressAsTheBrowserWouldGetIt
   RecordingView view;
   view.browserStarts = false;
   view.bookPage = BookPageWithTxt("http://h/" + Utf8ToGbk("全文") + ".txt");
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.DownloadTxt();
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_NE(view.messages[0].find("无法启动浏览器"), std::string::npos);
@@ -181,7 +182,7 @@ class ReadAhead : public InTempLibrary {};
 TEST_F(ReadAhead, NextChapterIsTheOneFetchedAhead) {
   RecordingView view;
   ServeThreeChapterBook(view);
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.ViewIndex();
   ASSERT_EQ(view.rows, ThreeChapters);
   view.fetched.clear();
@@ -213,7 +214,7 @@ class OpeningAtAChapter : public InTempLibrary {};
 TEST_F(OpeningAtAChapter, OpensTheChapterWithThatAddressOnceTheIndexIsThere) {
   RecordingView view;
   ServeThreeChapterBook(view);
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.CollapseToToggleButton();
   commands.OpenChapterAt("http://h/i/2.html");
   EXPECT_EQ(view.fetched,
@@ -233,7 +234,7 @@ TEST_F(OpeningAtAChapter, OpensTheChapterWithThatAddressOnceTheIndexIsThere) {
 TEST_F(OpeningAtAChapter, AChapterTheIndexNoLongerListsIsSaid) {
   RecordingView view;
   ServeThreeChapterBook(view);
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.OpenChapterAt("http://h/i/9.html");
   EXPECT_EQ(commands.RowCount(), 3) << "the index is shown all the same";
   EXPECT_EQ(commands.CurrentChapter(), -1);
@@ -244,7 +245,7 @@ TEST_F(OpeningAtAChapter, AChapterTheIndexNoLongerListsIsSaid) {
   RecordingView failing;
   ServeThreeChapterBook(failing);
   failing.failing.push_back("http://h/i/index.html");
-  ReadingCommands again(failing, TheLibrary());
+  ReadingCommands again(failing, TheLibrary(), BuiltInPages());
   again.OpenChapterAt("http://h/i/2.html");
   EXPECT_EQ(again.RowCount(), 0);
   EXPECT_TRUE(failing.messages.empty()) << "the failed fetch has said so in its own boxes";
@@ -259,7 +260,7 @@ class ChangedSite : public InTempLibrary {
   void SetUp() override {
     InTempLibrary::SetUp();
     std::ofstream("Address.txt", std::ios::binary) << "http://h/book/1.html";
-    commands_ = std::make_unique<ReadingCommands>(view_, TheLibrary());
+    commands_ = std::make_unique<ReadingCommands>(view_, TheLibrary(), BuiltInPages());
   }
   void TearDown() override {
     commands_.reset();
@@ -320,7 +321,7 @@ TEST_F(PickingUp, TheIndexShownAgainMarksTheChapterLastOpened) {
   RecordingView view;
   ServeThreeChapterBook(view);
   {
-    ReadingCommands commands(view, TheLibrary());
+    ReadingCommands commands(view, TheLibrary(), BuiltInPages());
     commands.ViewIndex();
     Settle();
     ASSERT_EQ(commands.RowCount(), 3);
@@ -332,7 +333,7 @@ TEST_F(PickingUp, TheIndexShownAgainMarksTheChapterLastOpened) {
   }
   view.fetched.clear();
   ReopenLibrary();  // as after a restart: all of it from the file
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.ViewIndex();
   EXPECT_TRUE(view.marked.empty()) << "the history is still on its way: nothing waits for it";
   Settle();
@@ -350,7 +351,7 @@ class SeparateLoads : public InTempLibrary {
   void SetUp() override {
     InTempLibrary::SetUp();
     ServeThreeChapterBook(view_);
-    commands_.emplace(view_, TheLibrary());
+    commands_.emplace(view_, TheLibrary(), BuiltInPages());
     view_.pages["http://h/book/1.html"] = BookPageWithTxt("http://h/1.txt");
     commands_->ViewIndex();
     commands_->MarkRow(0);
@@ -428,7 +429,7 @@ class IndexWhileLoading : public InTempLibrary {
     InTempLibrary::SetUp();
     ServeThreeChapterBook(view_);
     view_.hold = true;
-    commands_.emplace(view_, TheLibrary());
+    commands_.emplace(view_, TheLibrary(), BuiltInPages());
   }
 
   // The book page, then the index, as the site answers them.
@@ -449,7 +450,7 @@ TEST_F(IndexWhileLoading, EitherCommandJoinsTheLoadAndTheFirstChapterIsReadIfEit
   };
   for (std::size_t order = 0; order < orders.size(); ++order) {
     SCOPED_TRACE(order);
-    commands_.emplace(view_, TheLibrary());
+    commands_.emplace(view_, TheLibrary(), BuiltInPages());
     view_.fetched.clear();
     for (const auto command : orders[order]) ((*commands_).*command)();
     EXPECT_EQ(view_.fetched, std::vector<std::string>{"http://h/book/1.html"}) << "one load, joined";
@@ -491,7 +492,7 @@ TEST_F(EmptySiteIndex, ABookWithDownloadsIsListedFromTheLibraryAndItsIndexKept) 
   RecordingView view;
   ServeThreeChapterBook(view);
   {
-    ReadingCommands first(view, TheLibrary());
+    ReadingCommands first(view, TheLibrary(), BuiltInPages());
     first.ViewIndex();
     Settle();
   }
@@ -500,7 +501,7 @@ TEST_F(EmptySiteIndex, ABookWithDownloadsIsListedFromTheLibraryAndItsIndexKept) 
     ASSERT_EQ(sink.StoreText(ThreeChapters[1], "stored two", false), std::nullopt);
   }
   view.pages["http://h/i/index.html"] = "<html><body>maintenance</body></html>";
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.ViewIndex();
   Settle();
   EXPECT_EQ(commands.Rows(), ThreeChapters);
@@ -518,7 +519,7 @@ TEST_F(EmptySiteIndex, ABookWithoutDownloadsShowsAnEmptyListWithoutAWord) {
   RecordingView view;
   ServeThreeChapterBook(view);
   view.pages["http://h/i/index.html"] = "<html><body>maintenance</body></html>";
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.ReadOnline();
   Settle();
   EXPECT_EQ(commands.RowCount(), 0);
@@ -531,7 +532,7 @@ class ReadingGeometry : public InTempLibrary {};
 
 TEST_F(ReadingGeometry, CollapseEndsAtTheToggleButtonThenWidthsAreFixed) {
   RecordingView view;
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.CollapseToToggleButton();
   EXPECT_EQ(view.window, (ScreenRect{100, 50, 580, 700}));
   EXPECT_TRUE(commands.Collapsed());
@@ -556,7 +557,7 @@ TEST_P(WideningWithinTheWorkArea, ExpandsTowardTheRoomThereIs) {
   RecordingView view;
   view.area = GetParam().area;
   view.window = GetParam().before;
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.TogglePane();
   EXPECT_EQ(view.window, GetParam().expanded);
   // Closing the pane keeps the left edge the expansion chose.
@@ -585,14 +586,14 @@ TEST_F(SuspectChapterShown, IsShownWithTheNoteAndRedownloadKeepsTheTrustedTextIn
   ServeThreeChapterBook(view);
   const std::string blocked = "\xB7\xC3\xCE\xCA\xCC\xAB\xC6\xB5\xB7\xB1";  // 访问太频繁
   {
-    ReadingCommands first(view, TheLibrary());
+    ReadingCommands first(view, TheLibrary(), BuiltInPages());
     first.ViewIndex();
     Settle();
     LibraryChapterSink sink(LibraryFile(), "http://h/book/1.html", ThreeChapters);
     ASSERT_EQ(sink.StoreText(ThreeChapters[0], blocked, true), std::nullopt);
   }
   view.pages[ThreeChapters[1].address] = ChapterPage(blocked);
-  ReadingCommands commands(view, TheLibrary());
+  ReadingCommands commands(view, TheLibrary(), BuiltInPages());
   commands.ViewIndex();
   Settle();
   commands.MarkRow(0);
@@ -644,7 +645,7 @@ class ReadingOn : public InTempLibrary {
     commands_.OpenSelectedChapter();
   }
   RecordingView view_;
-  ReadingCommands commands_{view_, TheLibrary()};
+  ReadingCommands commands_{view_, TheLibrary(), BuiltInPages()};
 };
 
 // Only once the list is there and a chapter is shown: before that the keys
@@ -701,7 +702,7 @@ TEST_F(ReadingOn, TheLastChapterOpensAtThePlaceLeft) {
   ReopenLibrary();
   RecordingView later;
   ServeThreeChapterBook(later);
-  ReadingCommands again(later, TheLibrary());
+  ReadingCommands again(later, TheLibrary(), BuiltInPages());
   again.ViewIndex();
   Settle();
   again.MarkRow(1);

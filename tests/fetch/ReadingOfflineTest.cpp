@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/ReadingCommands.h"
+#include "sites/BuiltInSite.h"
 #include "core/LibraryFixture.h"
 #include "library/ChapterTexts.h"
 #include "site/BackgroundFetcher.h"
@@ -126,7 +127,7 @@ class ReadingOffline : public InTempLibrary {
   }
   static std::string StoredText(int k) { return "kept text " + std::to_string(k) + "\r\nline two"; }
 
-  ReadingCommands& Open() { return commands_.emplace(view_, TheLibrary()); }
+  ReadingCommands& Open() { return commands_.emplace(view_, TheLibrary(), BuiltInPages()); }
   void WaitUntil(const std::function<bool()>& condition) { ASSERT_TRUE(tasks_.RunUntil(condition, test::TestPatience)); }
   void ListIndex(ReadingCommands& commands) {
     commands.ViewIndex();
