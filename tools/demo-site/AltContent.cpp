@@ -28,15 +28,17 @@ constexpr std::array<std::string_view, 3> FixedChapterTitles = {"第1章 初到�
 constexpr std::string_view FixedBookTitle = "灯火&书卷";
 constexpr std::string_view FixedEntityParagraph = "掌柜翻开账本说：“陈&周两家的账，<明日>再算。”";
 
-// Newest first, as the list pages sort: about five books a day, each at its
-// own minute.
+// Newest first, as the list pages sort: five books a day, each in a slot of
+// its own hours, at a minute of its own.
 std::string UpdateTime(const AltCategory& category, int ordinal, Rng& rng) {
   using namespace std::chrono;
-  const year_month_day day{sys_days{year{2024} / July / 31} - days{(ordinal - 1) / 5 + category.number - 1}};
-  char text[24];
+  constexpr int BooksPerDay = 5;
+  constexpr int SlotMinutes = 24 * 60 / BooksPerDay;
+  const year_month_day day{sys_days{year{2024} / July / 31} - days{(ordinal - 1) / BooksPerDay + category.number - 1}};
+  const int minute = 24 * 60 - 1 - ((ordinal - 1) % BooksPerDay) * SlotMinutes - rng.Between(0, SlotMinutes - 1);
+  char text[32];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()), rng.Between(0, 23),
-                rng.Between(0, 59));
+                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()), minute / 60, minute % 60);
   return text;
 }
 
