@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "AltContent.h"
+#include "AltPaths.h"
 #include "DemoSiteProcess.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
@@ -18,6 +20,7 @@
 #include "site/PageFetcher.h"
 #include "site/SearchAddress.h"
 #include "site/SiteAddress.h"
+#include "text/AddressEncoding.h"
 
 namespace quillmere::demo {
 namespace {
@@ -125,6 +128,17 @@ TEST_F(DemoSiteWalk, SearchFindsABookByItsTitle) {
   EXPECT_EQ(GbkToUtf8(row.title), expected.title);
   EXPECT_EQ(GbkToUtf8(row.author), expected.author);
   EXPECT_EQ(FindIndexAddress(Fetch(row.bookAddress)), site.Base() + IndexPath(expected.id));
+}
+
+// The second site on the same server: a search with one hit is answered
+// with a redirect, which the fetcher follows to the book page.
+TEST_F(DemoSiteWalk, TheSecondSitesOneHitSearchLeadsToTheBook) {
+  const Book book = *FindAltBook(1);
+  const FetchResult result =
+      FetchPageText(site.Base() + AltSearchPath(EncodeAddressForFetch(book.title, [](char c) { return c == '&'; })), Agent);
+  ASSERT_TRUE(result.ok) << result.errorText;
+  EXPECT_EQ(result.address, site.Base() + AltBookPath(book.id));
+  EXPECT_NE(result.pageText.find("<h1>灯火&amp;书卷</h1>"), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "AltPaths.h"
+#include "AltSite.h"
 #include "PageBuilders.h"
+#include "RequestTarget.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
 #include "text/GbkText.h"
@@ -18,16 +21,8 @@ namespace {
 constexpr std::string_view HtmlType = "text/html; charset=gbk";
 constexpr std::string_view TextType = "text/plain; charset=gbk";
 
-DemoPage Html(std::string body) { return {200, std::string(HtmlType), std::move(body)}; }
-DemoPage NotFound() { return {404, std::string(HtmlType), NotFoundPage()}; }
-
-// Ids and chapter numbers in paths: plain decimal as the site writes them,
-// so "007" or "+7" name no page.
-std::optional<int> PathNumber(std::string_view text) {
-  if (text.empty() || text.size() > 9 || text[0] == '0') return std::nullopt;
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  return std::atoi(std::string(text).c_str());
-}
+DemoPage Html(std::string body) { return {200, std::string(HtmlType), std::move(body), {}}; }
+DemoPage NotFound() { return {404, std::string(HtmlType), NotFoundPage(), {}}; }
 
 // The list page number is read the way the PHP site reads it: leading digits
 // with an optional sign, 0 when there are none.
@@ -38,27 +33,10 @@ int PageNumber(std::string_view text) {
   return static_cast<int>(std::clamp(value, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX)));
 }
 
-// A book as it stands once extra chapters have come out.
-Book Grown(Book book, int extraChapters) {
-  if (book.chapterCount > 0) book.chapterCount += extraChapters;
-  return book;
-}
-
 std::optional<Book> GrownBook(int id, int extraChapters) {
   std::optional<Book> book = FindBook(id);
   if (book) book = Grown(*book, extraChapters);
   return book;
-}
-
-std::optional<std::string_view> QueryValue(std::string_view query, std::string_view key) {
-  while (!query.empty()) {
-    const std::size_t end = std::min(query.find('&'), query.size());
-    const std::string_view pair = query.substr(0, end);
-    if (pair.starts_with(key) && pair.size() > key.size() && pair[key.size()] == '=') return pair.substr(key.size() + 1);
-    if (pair == key) return std::string_view();
-    query.remove_prefix(std::min(end + 1, query.size()));
-  }
-  return std::nullopt;
 }
 
 DemoPage CatalogueList(std::string_view query, std::string_view siteBase, int extraChapters) {
@@ -76,30 +54,6 @@ DemoPage CatalogueList(std::string_view query, std::string_view siteBase, int ex
       books.push_back(Grown(BookOf(*category, ordinal), extraChapters));
   }
   return Html(CataloguePage(siteBase, *category, page, lastPage, books));
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// A query value as a browser's form sends it: %XX for a byte, '+' for a
-// blank. A '%' without two hex digits after it stays as it is.
-std::string FormDecoded(std::string_view value) {
-  std::string decoded;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '+') {
-      decoded += ' ';
-    } else if (value[i] == '%' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 && HexDigit(value[i + 2]) >= 0) {
-      decoded += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
-      i += 2;
-    } else {
-      decoded += value[i];
-    }
-  }
-  return decoded;
 }
 
 // The site's search: the words (GBK) in titles, or in authors with
@@ -123,7 +77,7 @@ DemoPage Txt(std::string_view query) {
   const std::optional<int> id = PathNumber(QueryValue(query, "id").value_or(""));
   const std::optional<Book> book = id ? FindBook(*id) : std::nullopt;
   if (!book || !book->hasTxt) return NotFound();
-  return {200, std::string(TextType), TxtDownload(*book)};
+  return {200, std::string(TextType), TxtDownload(*book), {}};
 }
 
 // "/book/ID.html"
@@ -171,6 +125,7 @@ DemoPage RenderDemoPage(std::string_view target, std::string_view siteBase, int 
   if (path.starts_with("/book/")) return BookInfo(path.substr(6), siteBase, extraChapters);
   if (path.starts_with("/html/")) return IndexOrChapter(path, siteBase, extraChapters);
   if (path.starts_with("/rjgg/")) return Ad(path.substr(6));
+  if (path.starts_with(AltPrefix)) return RenderAltPage(target, siteBase, extraChapters);
   return NotFound();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The demo site: a made-up novel site in the layout the reader scrapes, for
 // trying the reader out and for the tests, benchmarks and window tests that
-// need a real site on the loopback interface.
+// need a real site on the loopback interface. Under /alt/ the same server
+// holds a second site in another layout family, the kind a rules file
+// describes (see AltSite.h).
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,8 @@ inline constexpr int DefaultPort = 8360;
 struct DemoPage {
   int status = 200;
   std::string contentType;
-  std::string body;  // GBK bytes, CR LF line ends
+  std::string body;      // GBK bytes, CR LF line ends; under /alt/ UTF-8, LF
+  std::string location;  // where a redirect (status 3xx) sends the client
 };
 
 // target: the path plus "?query" as requested. siteBase: where the site is

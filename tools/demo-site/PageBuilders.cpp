@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "PageWriter.h"
 #include "SitePaths.h"
-#include "text/GbkText.h"
 
 namespace quillmere::demo {
 namespace {
@@ -12,23 +12,6 @@ namespace {
 constexpr std::string_view SiteName = "鹊山书屋";
 constexpr std::string_view IndentRun = "&nbsp;&nbsp;&nbsp;&nbsp;";
 constexpr std::string_view LineBreak = "<br />";
-
-// A page is written in UTF-8 line by line and sent as GBK with the CR LF
-// line ends of the PHP site it stands in for.
-class PageWriter {
- public:
-  template <class... Parts>
-  void Line(const Parts&... parts) {
-    (Append(parts), ...);
-    text_.append("\r\n");
-  }
-  std::string Gbk() const { return Utf8ToGbk(text_); }
-
- private:
-  void Append(std::string_view part) { text_.append(part); }
-  void Append(int number) { text_.append(std::to_string(number)); }
-  std::string text_;
-};
 
 // A book's page tells link previews of its book, as sites of this kind do.
 void Head(PageWriter& page, std::string_view title, const Book* book = nullptr) {

@@ -138,6 +138,11 @@ std::vector<int> FindBooksHolding(std::string_view words, bool byAuthor) {
   return ids;
 }
 
+Book Grown(Book book, int extraChapters) {
+  if (book.chapterCount > 0) book.chapterCount += extraChapters;
+  return book;
+}
+
 Book SizedBook(int chapters) {
   Book book = BookOf(CategoryTable[0], 1);
   book.chapterCount = chapters;

@@ -62,6 +62,9 @@ std::optional<Book> FindBook(int id);
 // The ids of the books whose title (or, byAuthor, author) holds words
 // (UTF-8), in list order, category by category; none for empty words.
 std::vector<int> FindBooksHolding(std::string_view words, bool byAuthor);
+// The book as it stands once extraChapters more have come out; a book
+// without chapters stays without.
+Book Grown(Book book, int extraChapters);
 // A book like BookOf(category 1, 1) with the given number of chapters.
 Book SizedBook(int chapters);
 

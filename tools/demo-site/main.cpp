@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     auto body = std::make_shared<std::string>(std::move(page.body));
     response.status = page.status;
     response.set_header("Vary", "Accept-Encoding");
+    if (!page.location.empty()) response.set_header("Location", page.location);
     if (quillmere::demo::AcceptsGzip(request.get_header_value("Accept-Encoding"))) {
       *body = quillmere::demo::Gzip(*body);
       response.set_header("Content-Encoding", "gzip");
