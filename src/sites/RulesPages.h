@@ -8,6 +8,8 @@
 // (decoding to show, the library, the export) reads it as it reads the
 // built-in site's. Addresses are resolved against the page's address.
 // Each function is total: any bytes in, at worst empty fields out.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,8 @@ struct RulesBook {
 };
 RulesBook ReadRulesBook(const SiteRules& rules, const RulesPage& page);
 
+// A chapter row is an item whose rules.index.chapter gives an address; its
+// title is rules.index.title's, or the item's own text without one.
 struct RulesIndexPage {
   std::vector<ChapterRow> chapters;
   std::string next;  // the index's next page, empty without one
@@ -65,6 +69,14 @@ inline constexpr int MostChapterParts = 20;
 // The typed words (UTF-8) in the site's charset (rules.charset; UTF-8 when
 // it has none), percent-encoded, as {key} stands for them.
 std::string RulesSearchKey(const SiteRules& rules, std::string_view utf8Words);
+
+// The search address (rules.searchAddress with {base} and {key} put in) for
+// the typed words; empty when the file gives no search.
+std::string RulesSearchAddress(const SiteRules& rules, std::string_view utf8Words);
+
+// Page page (1 for the first) of rules.categories[category]; nullopt when
+// the file has no such category.
+std::optional<std::string> RulesCategoryAddress(const SiteRules& rules, std::size_t category, int page);
 
 // What --check-site says of a page: each XPath field of the page's part of
 // the file, and whether it found anything. field as in RulesFileError.
