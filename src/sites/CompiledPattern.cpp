@@ -45,16 +45,18 @@ std::optional<std::string> CompiledPattern::ReplacementFault(std::string_view wi
     if (braced) ++at;
     const bool mark = at < with.size() && with[at] == '*';
     if (mark) ++at;
+    // PCRE2 reads a number as far as its digits go ("$1a" is group 1 and
+    // an "a"), a name as far as letters, digits and '_' go.
     const std::size_t start = at;
-    while (at < with.size() && IsNameByte(with[at])) ++at;
+    const bool number = at < with.size() && std::isdigit(static_cast<unsigned char>(with[at]));
+    while (at < with.size() && (number ? std::isdigit(static_cast<unsigned char>(with[at])) != 0 : IsNameByte(with[at])))
+      ++at;
     const std::string name(with.substr(start, at - start));
     if (name.empty() && !mark) return "“$”后须是分组号、{分组号}、分组名或“$”（写“$$”表示“$”本身）";
     if (braced && (at >= with.size() || with[at] != '}')) return "“${”没有对应的“}”";
     if (!braced) --at;
     if (mark) continue;
-    if (std::isdigit(static_cast<unsigned char>(name[0]))) {
-      if (name.find_first_not_of("0123456789") != std::string::npos)
-        return "分组名“" + name + "”不能以数字开头";
+    if (number) {
       if (name.size() > 5 || std::stoul(name) > groups) return "表达式没有第 " + name + " 个分组";
     } else if (pcre2_substring_number_from_name(code_, reinterpret_cast<PCRE2_SPTR>(name.c_str())) < 0) {
       return "表达式没有名为“" + name + "”的分组";
