@@ -22,7 +22,8 @@ std::string FoundAddress(std::string_view pageAddress, std::string_view found) {
   const std::string base = EncodeAddressForFetch(Trim(pageAddress, HtmlBlanks));
   xmlChar* resolved = xmlBuildURI(BAD_CAST relative.c_str(), BAD_CAST base.c_str());
   if (resolved == nullptr) return {};
-  std::string address(reinterpret_cast<const char*>(resolved));
+  // libxml2 gives a host back unescaped ("//%E5%8A%9F/" as raw UTF-8).
+  std::string address = EncodeAddressForFetch(reinterpret_cast<const char*>(resolved));
   xmlFree(resolved);
   if (!IsWebAddress(address)) return {};
   return address;

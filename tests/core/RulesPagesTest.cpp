@@ -134,6 +134,7 @@ TEST(RulesPagesTest, ResolvesChapterAddressesAgainstThePage) {
       {"  7.html\n", "http://alt.example/book/12/7.html"},
       {"第8章.html", "http://alt.example/book/12/%E7%AC%AC8%E7%AB%A0.html"},
       {"9 a.html", "http://alt.example/book/12/9%20a.html"},
+      {"//主机/9.html", "http://%E4%B8%BB%E6%9C%BA/9.html"},
       {"%E7%AC%AC10.html", "http://alt.example/book/12/%E7%AC%AC10.html"},
       {"a.html?x=1&amp;y=2", "http://alt.example/book/12/a.html?x=1&y=2"},
       {"javascript:void(0)", ""},
@@ -315,6 +316,18 @@ TEST(RulesPagesTest, CheckSaysWhichFieldsFoundSomething) {
   EXPECT_EQ(chapter[3].field, "chapter.remove[0]");
   EXPECT_TRUE(chapter[3].found);
   EXPECT_FALSE(chapter[4].found);   // no script
+}
+
+// libxml2 reports every fault of a page or an XPath on standard error unless
+// told not to; a reader's terminal is no place for them.
+TEST(RulesPagesTest, SaysNothingOnStandardError) {
+  ::testing::internal::CaptureStderr();
+  const auto refused = ParseRulesFile("alt.json", R"({"name": "A", "base": "http://a.example",
+      "index": {"item": "//li[", "chapter": "a"}, "chapter": {"text": "//p"}})");
+  ReadRulesChapterPart(Rules(), Page("<div id=\"content\"><p>a</b></i><tr></x:y><a href='&#xZZ;'>\x01</div></body>"));
+  ReadRulesIndex(Rules(), Page("<<<>>><!DOCTYPE junk><ul id=\"list\"><li><a href=\"::\">x"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(std::holds_alternative<RulesFileError>(refused));
 }
 
 }  // namespace
