@@ -234,8 +234,12 @@ std::variant<SiteRules, RulesFileError> ParseRulesFile(std::string_view fileName
 RulesFolder ReadRulesFolder(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
   std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-    if (entry->path().extension() == ".json" && entry->is_regular_file(error)) files.push_back(entry->path());
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    // Anything but a folder is a file to read or to tell the user of (a
+    // link to nowhere among them).
+    std::error_code kindError;
+    if (entry->path().extension() == ".json" && !entry->is_directory(kindError)) files.push_back(entry->path());
+  }
   std::sort(files.begin(), files.end());
   RulesFolder read;
   for (const std::filesystem::path& file : files) {

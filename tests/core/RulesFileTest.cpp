@@ -197,14 +197,18 @@ TEST_F(RulesFolderTest, ReadsEveryJsonFileByNameAndRefusesTheBadOnes) {
                                                      std::string(1024 * 1024, 'x') + "\""));
   testing::PutFile(Directory() / "notes.txt", "{");
   std::filesystem::create_directory(Directory() / "e-folder.json");
+  std::filesystem::create_symlink(Directory() / "gone.json.old", Directory() / "f-link.json");
   const RulesFolder folder = ReadRulesFolder(Directory());
   ASSERT_EQ(folder.sites.size(), 2u);
   EXPECT_EQ(folder.sites[0].fileName, "a-good");
   EXPECT_EQ(folder.sites[1].fileName, "b-good");
-  ASSERT_EQ(folder.refused.size(), 2u);
+  ASSERT_EQ(folder.refused.size(), 3u);
   EXPECT_EQ(folder.refused[0].file, "c-bad.json");
+  EXPECT_NE(folder.refused[0].reason.find("JSON"), std::string::npos);
   EXPECT_EQ(folder.refused[1].file, "d-big.json");
   EXPECT_NE(folder.refused[1].reason.find("1 MiB"), std::string::npos);
+  EXPECT_EQ(folder.refused[2].file, "f-link.json");
+  EXPECT_NE(folder.refused[2].reason.find("无法读取"), std::string::npos);
 }
 
 TEST_F(RulesFolderTest, AFolderThatIsNotThereHoldsNoSites) {
