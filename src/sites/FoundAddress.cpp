@@ -9,11 +9,6 @@
 #include "text/Blanks.h"
 
 namespace quillmere {
-namespace {
-
-constexpr std::string_view HtmlBlanks[] = {" ", "\t", "\n", "\r", "\f"};
-
-}  // namespace
 
 std::string FoundAddress(std::string_view pageAddress, std::string_view found) {
   const std::string relative = EncodeAddressForFetch(Trim(found, HtmlBlanks));

@@ -52,8 +52,8 @@ std::string Converted(const char* from, std::string_view bytes) {
   return out;
 }
 
-}  // namespace
-
+// What the page is read as: "gbk" (GBK and GB18030 alike), "utf-8",
+// "big5", "utf-16le" or "utf-16be".
 std::string PageCharset(std::string_view rulesCharset, std::string_view bytes, std::string_view contentType) {
   if (!rulesCharset.empty()) return std::string(ReadCharset(rulesCharset));
   if (const std::string_view marked = MarkedCharset(bytes); !marked.empty()) return std::string(marked);
@@ -62,6 +62,8 @@ std::string PageCharset(std::string_view rulesCharset, std::string_view bytes, s
   if (const std::string_view sent = ReadCharset(DeclaredCharset(contentType)); !sent.empty()) return std::string(sent);
   return "utf-8";
 }
+
+}  // namespace
 
 std::string PageToUtf8(std::string_view rulesCharset, std::string_view bytes, std::string_view contentType) {
   const std::string charset = PageCharset(rulesCharset, bytes, contentType);

@@ -2,16 +2,12 @@
 // A page of a site a rules file describes, in UTF-8 for the HTML parser.
 // The file's charset wins; a file without one leaves it to the page, as a
 // browser does: its byte order mark, its <meta> charset, the HTTP header,
-// and else UTF-8.
+// and else UTF-8. A charset named that the program does not read is passed
+// over for the next way of knowing.
 #include <string>
 #include <string_view>
 
 namespace quillmere {
-
-// What the page is read as: "gbk" (GBK and GB18030 alike), "utf-8",
-// "big5", "utf-16le" or "utf-16be". A charset named that the program does
-// not read is passed over for the next way of knowing.
-std::string PageCharset(std::string_view rulesCharset, std::string_view bytes, std::string_view contentType);
 
 // The page decoded leniently (a byte that is no character becomes U+FFFD),
 // without its byte order mark and without the control characters that are

@@ -45,8 +45,8 @@ RulesPage Page(std::string_view bytes, std::string contentType = "") {
 // What the program shows of text in its own bytes.
 std::string Shown(std::string_view programBytes) { return DecodeHtmlEntities(GbkToUtf8(programBytes)); }
 
-std::string Big5(std::string_view utf8) {
-  IconvConversion conversion("UTF-8", "BIG5-HKSCS");
+std::string Encoded(const char* charset, std::string_view utf8) {
+  IconvConversion conversion("UTF-8", charset);
   std::string out;
   conversion.Append(utf8, "?", out);
   return out;
@@ -64,12 +64,13 @@ TEST(RulesPagesTest, DecodesByTheFileThenTheMarkTheMetaTheHeaderAndElseUtf8) {
       {"FileGb18030FourByte", "gb18030", "<h1>\x81\x30\x84\x36\x95\x32\x90\x31</h1>", "", "\u00A5\U00020087"},
       {"FileUtf8", "utf-8", utf8Title, "", "中文あ"},
       {"FileUtf8BadByte", "utf-8", "<h1>a\xFF" "b</h1>", "", "a\uFFFDb"},
-      {"FileBig5", "big5", Big5("<h1>中文</h1>"), "", "中文"},
+      {"FileBig5", "big5", Encoded("BIG5-HKSCS", "<h1>中文</h1>"), "", "中文"},
       {"FileOverMetaAndHeader", "utf-8", metaGbk + utf8Title, "text/html; charset=gbk", "中文あ"},
+      {"Utf16Mark", "", "\xFF\xFE" + Encoded("UTF-16LE", "<h1>中文</h1>"), "text/html; charset=gbk", "中文"},
       {"MarkOverMeta", "", "\xEF\xBB\xBF" + metaGbk + utf8Title, "", "中文あ"},
       {"MetaOverHeader", "", metaGbk + gbkTitle, "text/html; charset=utf-8", "中文"},
       {"MetaHttpEquiv", "", "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\"></head>" +
-                                Big5("<h1>中文</h1>"), "", "中文"},
+                                Encoded("BIG5-HKSCS", "<h1>中文</h1>"), "", "中文"},
       {"UnknownMetaPassedOver", "", "<head><meta charset=\"koi8-r\"></head>" + gbkTitle, "text/html; charset=GBK",
        "中文"},
       {"MetaInTheTextIsNone", "", "<head></head><body><h1>中文</h1><p>charset=gbk</p></body>", "", "中文"},
