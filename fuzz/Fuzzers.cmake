@@ -5,7 +5,7 @@
 #    that corpus (label fuzz). clang builds them as a project of its own, from
 #    the same list of parser sources the core library uses.
 set(QUILLMERE_FUZZ_TARGETS catalogue_page book_page chapter_index chapter_text book_facts byte_search gbk_text
-  handoff_roundtrip settings_file html_entities reading_history epub_chapter)
+  handoff_roundtrip settings_file html_entities reading_history epub_chapter rules_file rules_page)
 set(fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
 
 if(QUILLMERE_TESTS)

@@ -17,8 +17,12 @@ std::string DefaultSearchAddress(std::string_view siteBase) {
          std::string(SearchKeyPlaceholder);
 }
 
+std::string SearchKey(std::string_view words) {
+  return EncodeAddressForFetch(words, [](char c) { return !IsUnreserved(c); });
+}
+
 std::string SearchAddress(std::string_view addressTemplate, std::string_view gbkWords) {
-  const std::string key = EncodeAddressForFetch(gbkWords, [](char c) { return !IsUnreserved(c); });
+  const std::string key = SearchKey(gbkWords);
   std::string address;
   for (;;) {
     const std::size_t at = addressTemplate.find(SearchKeyPlaceholder);

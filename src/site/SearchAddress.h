@@ -12,9 +12,12 @@ inline constexpr std::string_view SearchKeyPlaceholder = "{key}";
 // Where the site's own search answers, below its base: by title.
 std::string DefaultSearchAddress(std::string_view siteBase);
 
-// addressTemplate with every "{key}" replaced by gbkWords percent-encoded:
-// every byte but the unreserved ASCII letters, digits and "-._~" as %XX, a
-// blank as %20.
+// The words as a search address holds them, in whatever charset the site
+// reads: every byte but the unreserved ASCII letters, digits and "-._~" as
+// %XX, a blank as %20.
+std::string SearchKey(std::string_view words);
+
+// addressTemplate with every "{key}" replaced by SearchKey(gbkWords).
 std::string SearchAddress(std::string_view addressTemplate, std::string_view gbkWords);
 
 // Page page of the results a search address gave: "&page=" and the number

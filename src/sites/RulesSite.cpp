@@ -4,27 +4,12 @@
 
 #include "site/SiteAddress.h"
 #include "sites/RulesPages.h"
-#include "text/GbkText.h"
+#include "sites/ProgramText.h"
 
 namespace quillmere {
 namespace {
 
-std::string Filled(std::string text, std::string_view name, std::string_view value) {
-  const std::string marker = "{" + std::string(name) + "}";
-  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
-    text.replace(at, marker.size(), value);
-  return text;
-}
-
 RulesPage PageOf(const SitePage& page) { return {page.address, page.text, page.contentType}; }
-
-// The facts a book page gives, or nullopt when it gives no title: the one
-// field every book page of a rules site must have.
-std::optional<RulesBook> BookOf(const SiteRules& rules, const SitePage& page) {
-  RulesBook book = ReadRulesBook(rules, PageOf(page));
-  if (book.title.empty()) return std::nullopt;
-  return book;
-}
 
 }  // namespace
 
@@ -40,15 +25,14 @@ std::vector<std::string> RulesSite::CategoryNames() const {
 }
 
 std::optional<std::string> RulesSite::ListAddress(int category, int page) const {
-  if (category < 1 || category > static_cast<int>(rules_.categories.size()) || !rules_.list) return std::nullopt;
-  const RulesCategory& chosen = rules_.categories[static_cast<std::size_t>(category - 1)];
-  return Filled(Filled(chosen.address, "base", rules_.base), "page", std::to_string(page));
+  if (category < 1 || !rules_.list) return std::nullopt;
+  return RulesCategoryAddress(rules_, static_cast<std::size_t>(category - 1), page);
 }
 
 CatalogueListing RulesSite::ReadList(const SitePage& page) const { return ReadRulesList(rules_, PageOf(page)); }
 
 SiteSearch RulesSite::SearchFor(std::string_view utf8Words) const {
-  return {Filled(Filled(rules_.searchAddress, "base", rules_.base), "key", RulesSearchKey(rules_, utf8Words)), {}};
+  return {RulesSearchAddress(rules_, utf8Words), {}};
 }
 
 CatalogueListing RulesSite::ReadSearchResults(const SitePage& page) const {
@@ -62,7 +46,7 @@ std::optional<CatalogueRow> RulesSite::FoundBook(const SitePage& page, const std
   if (page.address == asked) return std::nullopt;
   RulesBook book = ReadRulesBook(rules_, PageOf(page));
   if (book.title.empty() && rules_.book.title.Present()) return std::nullopt;
-  return CatalogueRow{book.title.empty() ? Utf8ToGbk(utf8Words) : std::move(book.title), std::move(book.latest),
+  return CatalogueRow{book.title.empty() ? ProgramText(utf8Words) : std::move(book.title), std::move(book.latest),
                       std::move(book.author), std::move(book.updated), page.address};
 }
 
@@ -105,7 +89,7 @@ std::optional<std::string> RulesSite::LayoutMismatch(PageKind kind, const SitePa
       return "目录页里没有找到章节：站点规则文件 " + rules_.fileName + ".json 的 index.item（" +
              rules_.index.item.text + "）什么也没有找到";
     case PageKind::Book:
-      if (!rules_.book.title.Present() || BookOf(rules_, page)) return std::nullopt;
+      if (!rules_.book.title.Present() || !ReadRulesBook(rules_, rulesPage).title.empty()) return std::nullopt;
       return "书页里没有找到书名：站点规则文件 " + rules_.fileName + ".json 的 book.title（" +
              rules_.book.title.text + "）什么也没有找到";
     case PageKind::CatalogueList:

@@ -29,6 +29,11 @@ struct RulesItems {
   RulesXPath item, title, book, author, latest, updated;
 };
 
+// What the address templates hold for the site's base and a list's page
+// number (1 for the first); "{key}" is SearchKeyPlaceholder.
+inline constexpr std::string_view RulesBasePlaceholder = "{base}";
+inline constexpr std::string_view RulesPagePlaceholder = "{page}";
+
 struct RulesCategory {
   std::string name;     // UTF-8
   std::string address;  // template with {base} and {page}

@@ -10,6 +10,9 @@ namespace quillmere {
 // the line end (the CR of a file saved on Windows among it).
 inline constexpr std::string_view LineBlanks[] = {" ", "\t", "\r", "\n"};
 
+// Around an address in a page's markup: the blanks HTML itself skips.
+inline constexpr std::string_view HtmlBlanks[] = {" ", "\t", "\n", "\r", "\f"};
+
 // Around words a person types: spaces, tabs, and the ideographic space a
 // Chinese input method types.
 inline constexpr std::string_view TypedBlanks[] = {" ", "\t", "\xE3\x80\x80"};

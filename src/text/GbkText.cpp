@@ -1,66 +1,15 @@
 #include "text/GbkText.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <iconv.h>
 
+#include "text/IconvConversion.h"
 #include "text/Utf8.h"
 
 namespace quillmere {
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
-
-// An iconv conversion descriptor for one text, closed when it goes.
-class Conversion {
- public:
-  Conversion(const char* from, const char* to) : cd_(iconv_open(to, from)) {}
-  ~Conversion() {
-    if (Usable()) iconv_close(cd_);
-  }
-  Conversion(const Conversion&) = delete;
-  Conversion& operator=(const Conversion&) = delete;
-  bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Appends the conversion of in to out, restarted one byte further on at
-  // every byte iconv refuses: the refused byte becomes the replacement and
-  // the bytes after it are read afresh.
-  void Append(std::string_view in, std::string_view replacement, std::string& out) {
-    if (!Usable()) {
-      out += in;
-      return;
-    }
-    for (;;) {
-      in.remove_prefix(AppendUntilRefused(in, out));
-      if (in.empty()) return;
-      out.append(replacement);
-      in.remove_prefix(1);
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-
-  // Appends the conversion of in to out up to the first byte iconv refuses
-  // (EILSEQ, or EINVAL for a sequence cut off at the end of the text), and
-  // returns how many bytes of in it converted: all of them when it refused
-  // none. The descriptor must be usable.
-  std::size_t AppendUntilRefused(std::string_view in, std::string& out) {
-    char buffer[4096];
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-      char* dst = buffer;
-      size_t dstLeft = sizeof buffer;
-      const size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-      out.append(buffer, static_cast<size_t>(dst - buffer));
-      if (rc == static_cast<size_t>(-1) && errno != E2BIG) break;
-    }
-    return in.size() - srcLeft;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 // Where browsers (the WHATWG gb18030 decoder, which also decodes "gbk")
 // read a well-formed sequence otherwise than glibc's GB18030 does. Every
@@ -149,7 +98,7 @@ Step NextStep(std::string_view text) {
 // The runs glibc reads as browsers do go to iconv whole; the decoder itself
 // writes only what differs and the errors.
 std::string GbkToUtf8(std::string_view gbk) {
-  Conversion conversion("GB18030", "UTF-8");
+  IconvConversion conversion("GB18030", "UTF-8");
   std::string out;
   out.reserve(gbk.size() * 3 / 2 + 16);
   std::size_t runStart = 0, at = 0;
@@ -170,7 +119,7 @@ std::string GbkToUtf8(std::string_view gbk) {
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
-  Conversion conversion("UTF-8", "GB18030");
+  IconvConversion conversion("UTF-8", "GB18030");
   std::string out;
   out.reserve(utf8.size() + 16);
   conversion.Append(utf8, "?", out);
@@ -178,7 +127,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
 }
 
 ExactGbk Utf8ToGbkExactly(std::string_view utf8) {
-  Conversion conversion("UTF-8", "GBK");
+  IconvConversion conversion("UTF-8", "GBK");
   if (!conversion.Usable()) return {std::string(utf8), {}};
   ExactGbk result;
   const std::size_t converted = conversion.AppendUntilRefused(utf8, result.gbk);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "site/HostBudget.h"
+#include "site/SiteBase.h"
 #include "userfiles/ReadingLook.h"
 #include "userfiles/TextSize.h"
 
@@ -41,12 +42,6 @@ struct Settings {
 
 // The defaults this build was configured with.
 Settings BuiltInSettings();
-
-// "http://" or "https://" (any case) followed by a host, with an optional
-// port, and at most one trailing slash, which is dropped. nullopt for
-// anything else: a path, a query, blanks or an empty host would all make
-// the list addresses point somewhere the user never meant.
-std::optional<std::string> NormaliseBase(std::string_view text);
 
 // A search address template: "{key}" somewhere, after a base as
 // NormaliseBase takes it (the part up to the first '/', '?' or '#' after the
