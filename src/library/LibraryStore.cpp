@@ -68,20 +68,21 @@ void LibraryStore::MoveSite(const std::string& site, const std::string& base) {
   known.Run();
   if (!was.empty() && was != base) {
     static constexpr const char* Moves[] = {
-        "UPDATE OR IGNORE books SET address = ?2 || substr(address, ?3) WHERE site = ?1 AND substr(address, 1, ?4) = ?5",
-        "UPDATE books SET index_address = ?2 || substr(index_address, ?3) "
+        "UPDATE OR IGNORE books SET address = CAST(?2 || substr(address, ?3) AS BLOB) WHERE site = ?1 AND substr(address, 1, ?4) = ?5",
+        "UPDATE books SET index_address = CAST(?2 || substr(index_address, ?3) AS BLOB) "
         "WHERE site = ?1 AND substr(index_address, 1, ?4) = ?5",
-        "UPDATE books SET last_chapter_address = ?2 || substr(last_chapter_address, ?3) "
+        "UPDATE books SET last_chapter_address = CAST(?2 || substr(last_chapter_address, ?3) AS BLOB) "
         "WHERE site = ?1 AND substr(last_chapter_address, 1, ?4) = ?5",
-        "UPDATE OR IGNORE chapters SET address = ?2 || substr(address, ?3) "
+        "UPDATE OR IGNORE chapters SET address = CAST(?2 || substr(address, ?3) AS BLOB) "
         "WHERE book IN (SELECT id FROM books WHERE site = ?1) AND substr(address, 1, ?4) = ?5",
-        "UPDATE OR IGNORE opened SET address = ?2 || substr(address, ?3) "
+        "UPDATE OR IGNORE opened SET address = CAST(?2 || substr(address, ?3) AS BLOB) "
         "WHERE book IN (SELECT id FROM books WHERE site = ?1) AND substr(address, 1, ?4) = ?5",
-        "UPDATE OR IGNORE chapter_texts SET address = ?2 || substr(address, ?3) "
+        "UPDATE OR IGNORE chapter_texts SET address = CAST(?2 || substr(address, ?3) AS BLOB) "
         "WHERE book IN (SELECT id FROM books WHERE site = ?1) AND substr(address, 1, ?4) = ?5",
     };
     // Only a whole host moves: "http://a.example" is no prefix of an
-    // address on "http://a.example.org".
+    // address on "http://a.example.org". The addresses stay BLOBs, as the
+    // site's bytes are kept, which the concatenation would make text.
     const std::string from = was + "/";
     for (const char* sql : Moves) {
       Statement move(db_, sql);

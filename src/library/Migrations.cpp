@@ -146,11 +146,11 @@ constexpr std::array<Migration, 8> Steps = {{
     {8, R"sql(
       -- The site the book is read from: '' for the built-in site (every
       -- book of an earlier library), a rules file's name for the others.
-      ALTER TABLE books ADD COLUMN site TEXT NOT NULL DEFAULT '';
+      ALTER TABLE books ADD COLUMN site BLOB NOT NULL DEFAULT x'';
       -- Where each site was when its books were last seen: a site that
       -- has moved has its books' addresses moved with it.
       CREATE TABLE site_bases (
-        site TEXT PRIMARY KEY,
+        site BLOB PRIMARY KEY,
         base BLOB NOT NULL
       ) WITHOUT ROWID;
     )sql"},

@@ -122,11 +122,13 @@ bool HostBudget::TakeOwnTurn(const std::string& name, std::chrono::milliseconds 
   Host& host = hosts_[name];
   for (;;) {
     if (cancel && cancel->load()) return false;
-    // A limit raised gives new turns, free since long ago; a limit lowered
-    // takes free turns away until those under way have ended.
+    // A limit raised gives new turns, free since long ago (before the
+    // clock's start, which on a steady clock is the machine's boot: a
+    // pause longer than the time since would hold the first request back);
+    // a limit lowered takes free turns away until those under way have ended.
     const auto turns = static_cast<std::size_t>(std::max(1, limits_.connections));
     const auto underWay = static_cast<std::size_t>(host.underWay);
-    while (underWay + host.freeSince.size() < turns) host.freeSince.push_back(Clock::time_point{});
+    while (underWay + host.freeSince.size() < turns) host.freeSince.push_back(Clock::time_point::min());
     if (underWay + host.freeSince.size() > turns)
       host.freeSince.resize(turns > underWay ? turns - underWay : 0);
 

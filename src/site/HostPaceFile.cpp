@@ -115,14 +115,16 @@ bool HostPaceFile::TryTake(int turns, Clock::duration pause, Clock::time_point& 
   if (!Usable() || held_ >= 0) return held_ >= 0;
   for (int turn = 0; turn < std::clamp(turns, 1, MostTurns); ++turn) {
     if (!Lock(F_WRLCK, TurnAt(turn), TurnBytes, false)) continue;  // under way in some program
-    Clock::time_point freeSince = ReadTime(TurnAt(turn));
+    const Clock::time_point freeSince = ReadTime(TurnAt(turn));
     // Read with the turn locked, so that no program gives it back in
     // between: a time after this moment was given back on the clock of a
     // machine since restarted. The slow-down is read after the lock too, so
     // that one set by the answer that gave the turn back is seen.
+    // A turn never given back (a time of 0) is free since long ago, not
+    // since the clock's start: the machine's boot.
     const Clock::time_point lockedAt = Clock::now();
-    if (freeSince > lockedAt) freeSince = {};
-    const Clock::time_point turnReady = std::max(freeSince + pause, ReadSlowDown().until);
+    const bool neverTaken = freeSince == Clock::time_point{} || freeSince > lockedAt;
+    const Clock::time_point turnReady = std::max(neverTaken ? lockedAt : freeSince + pause, ReadSlowDown().until);
     if (turnReady <= lockedAt) {
       held_ = turn;
       return true;
