@@ -70,8 +70,11 @@ CatalogueWindow::CatalogueWindow(Session& session)
 }
 
 // The built-in site first; each site by the name its rules file gives it.
+// Without a rules site there is nothing to choose, and the menu stays as
+// it always was.
 void CatalogueWindow::AddSiteChoices(wxMenu& menu) {
   const std::vector<const Site*>& sites = session_.Sites().All();
+  if (sites.size() < 2) return;
   for (std::size_t k = 0; k < sites.size(); ++k) {
     const int id = FirstSiteCommand + static_cast<int>(k);
     menu.InsertRadioItem(k, id, Utf8Text(sites[k]->Name()))->Check(sites[k] == &commands_.TheSite());

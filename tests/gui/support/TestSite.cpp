@@ -43,6 +43,7 @@ void TestSite::Start() {
     served.status = page.status;
     served.body = std::move(page.body);
     served.contentType = std::move(page.contentType);
+    served.location = std::move(page.location);
     return served;
   });
 }
