@@ -1,6 +1,7 @@
 #include "session/Session.h"
 
 #include "text/MessageText.h"
+#include "userfiles/SettingsFile.h"
 #include "userfiles/UserFolders.h"
 
 namespace quillmere {
@@ -25,7 +26,8 @@ Session::Session(Post post, const Settings& settings, std::filesystem::path libr
                  std::filesystem::path settingsFile)
     : post_(std::move(post)), settings_(settings), libraryFile_(std::move(libraryFile)),
       oldHistory_(std::move(oldHistory)), agent_(std::move(agent)), report_(std::move(report)),
-      textSize_(settingsFile, settings.textSize), readingLook_(std::move(settingsFile), settings.look), budget_(settings.politeness),
+      settingsFile_(settingsFile), textSize_(settingsFile, settings.textSize),
+      readingLook_(std::move(settingsFile), settings.look), budget_(settings.politeness),
       checkBudget_(settings.checkPoliteness) {}
 
 Session::~Session() {
@@ -53,8 +55,12 @@ const Site& Session::CatalogueSite() {
 
 bool Session::ChooseSite(const std::string& key) {
   const Site* site = Sites().Find(key);
-  if (site) catalogueSite_ = site;
-  return site != nullptr;
+  if (!site) return false;
+  catalogueSite_ = site;
+  if (settingsFile_.empty()) return true;
+  if (const std::optional<std::string> problem = StoreSetting(settingsFile_, "Site", key))
+    TellOnStandardError("无法记住所选的站点：" + *problem);
+  return true;
 }
 
 // Every rules site is where it was when its books were last seen, or its

@@ -60,7 +60,8 @@ class Session {
   const SiteList& Sites();
   // The site the catalogue reads: Settings::site's, until ChooseSite.
   const Site& CatalogueSite();
-  // False, choosing nothing, when no site has that key.
+  // False, choosing nothing, when no site has that key. The choice is kept
+  // in the settings file (Site=), for the next start.
   bool ChooseSite(const std::string& key);
 
   Library& TheLibrary();
@@ -90,6 +91,7 @@ class Session {
   const std::filesystem::path libraryFile_, oldHistory_;
   const std::string agent_;
   const Library::Report report_;
+  const std::filesystem::path settingsFile_;
   TextSize textSize_;
   KeptReadingLook readingLook_;
   HostBudget budget_, checkBudget_;

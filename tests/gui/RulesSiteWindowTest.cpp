@@ -22,6 +22,7 @@
 #include "text/GbkText.h"
 #include "text/HtmlEntities.h"
 #include "userfiles/HandOff.h"
+#include "userfiles/SettingsFile.h"
 #include "windows/CatalogueControls.h"
 #include "windows/ChapterList.h"
 #include "windows/ReadingWindow.h"
@@ -139,6 +140,10 @@ TEST_F(RulesSiteCatalogue, TheSettingsMenuSwitchesBackToTheBuiltInSite) {
   FinishPageLoads();
   EXPECT_GT(List().GetItemCount(), 0) << "the built-in site's list page read by its scrapers";
   EXPECT_EQ(&TheSession().CatalogueSite(), &State().TheSite());
+  Settings kept = settings_;
+  kept.site = "alt";
+  ASSERT_EQ(ApplySettingsFile(Directory() / "settings.ini", kept), std::nullopt);
+  EXPECT_EQ(kept.site, "") << "the choice kept for the next start";
 }
 
 class RulesSiteReading : public ReadingWindowTest {
