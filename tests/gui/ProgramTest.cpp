@@ -154,7 +154,7 @@ TEST(UnknownOption, SaysSoWithTheUsageAndEndsWithStatusTwo) {
     // The first line is the message, then the usage as written.
     const std::size_t firstLineEnd = ended.err.find('\n');
     ASSERT_NE(firstLineEnd, std::string::npos);
-    EXPECT_THAT(ended.err.substr(firstLineEnd + 1), StartsWith("用法：Quillmere [--site-base=URL]"));
+    EXPECT_THAT(ended.err.substr(firstLineEnd + 1), StartsWith("用法：Quillmere [--site=名称] [--site-base=URL]"));
     EXPECT_THAT(ended.err, ::testing::Not(HasSubstr("assert")));
     EXPECT_THAT(ended.err, ::testing::Not(HasSubstr("wxMessageOutput")));
     EXPECT_THAT(ended.err, ::testing::EndsWith("先于选项读入。\n"));

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"--download-connections", "1 到 8", "9"}},
                       RefusalCase{"PauseNotANumber", {"--download-pause-ms=soon"}, nullptr,
                                   {"--download-pause-ms", "soon"}},
-                      RefusalCase{"UnknownOption", {"--site=http://a"}, nullptr, {"--site=http://a"}},
+                      RefusalCase{"UnknownOption", {"--sites=http://a"}, nullptr, {"--sites=http://a"}},
                       RefusalCase{"StrayArgument", {"http://a"}, nullptr, {"http://a"}},
                       RefusalCase{"ExportWithoutAddress", {"--export-epub=书.epub"}, nullptr,
                                   {"--export-epub", "缺少书页地址"}},
