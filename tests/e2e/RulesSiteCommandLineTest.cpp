@@ -110,6 +110,23 @@ TEST_F(RulesSiteCommandLine, ABookNeverOpenedIsExportedWholeAndShelved) {
   EXPECT_EQ(run.out.rfind(fixed.title + "\t", 0), 0u) << run.out;
 }
 
+// The shelf's check reads a rules site's book by its rules: the site grown
+// by two chapters, --shelf --refresh finds them.
+TEST_F(RulesSiteCommandLine, TheShelfsCheckFindsTheNewChaptersOfARulesSitesBook) {
+  std::optional<demo::DemoSiteProcess> site(std::in_place);
+  PlaceRulesFile(site->Base());
+  ASSERT_EQ(Quillmere("--site=alt --export-txt='" + Exported().string() + "' '" + site->Base() + demo::AltBookPath(1) +
+                      "'").status, 0);
+  const std::string port = site->Base().substr(site->Base().rfind(':') + 1);
+  site.reset();
+  site.emplace(std::vector<std::string>{"--port", port, "--grow", "2"});
+  const ProgramRun run = Quillmere("--shelf --refresh");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string& title = demo::FindAltBook(1)->title;
+  EXPECT_EQ(run.out.rfind(title + "\t", 0), 0u) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\t2\n")) << "two new chapters: " << run.out;
+}
+
 // The site moved to another port and the user mended the file's base: the
 // shelf keeps the book, and its export reads the chapters kept without
 // asking the site again (it is gone from its old place).
