@@ -85,7 +85,7 @@ bool ShelveFromBookPage(CommandLineSession& session, const Site& site, const std
     Say(errors, "无法读取书页 " + address + "：" + page.errorText);
     return false;
   }
-  const SitePage bookPage{page.address, page.pageText, {}};
+  const SitePage bookPage{page.address, page.pageText, page.contentType};
   if (const std::optional<std::string> mismatch = site.LayoutMismatch(PageKind::Book, bookPage)) {
     Say(errors, *mismatch);
     return false;

@@ -37,7 +37,7 @@ std::optional<FetchResult> CheckPage(PageFetcher& fetcher, const RulesSite& site
     step.failure = result.errorText;
     return std::nullopt;
   }
-  step.fields = CheckRulesPage(site.Rules(), step.kind, {result.address, result.pageText, {}});
+  step.fields = CheckRulesPage(site.Rules(), step.kind, {result.address, result.pageText, result.contentType});
   for (const RulesFieldFinding& field : step.fields)
     if (!field.found && Required(field.field)) {
       step.failure = "站点规则文件 " + site.Key() + ".json 的 " + field.field + "（" + field.xpath + "）在这一页上什么也没有找到";
@@ -70,7 +70,7 @@ RulesCheckReport CheckRulesSite(const RulesSite& site, const std::string& agent)
   else page = CheckPage(fetcher, site, agent, list);
   std::string book;
   if (page) {
-    const CatalogueListing listing = site.ReadList({page->address, page->pageText, {}});
+    const CatalogueListing listing = site.ReadList({page->address, page->pageText, page->contentType});
     if (!listing.rows.empty()) book = listing.rows.front().bookAddress;
   }
   if (book.empty()) {
@@ -82,7 +82,7 @@ RulesCheckReport CheckRulesSite(const RulesSite& site, const std::string& agent)
   RulesCheckStep bookStep{RulesPageKind::Book, book, 0, {}, {}};
   page = CheckPage(fetcher, site, agent, bookStep);
   report.steps.push_back(bookStep);
-  std::string index = page ? site.ReadBook({page->address, page->pageText, {}}).indexAddress : std::string();
+  std::string index = page ? site.ReadBook({page->address, page->pageText, page->contentType}).indexAddress : std::string();
   if (index.empty()) {
     notReached(RulesPageKind::Index, "书页没有给出目录页地址");
     notReached(RulesPageKind::Chapter, "没有检查目录页");
@@ -93,7 +93,7 @@ RulesCheckReport CheckRulesSite(const RulesSite& site, const std::string& agent)
   report.steps.push_back(indexStep);
   std::string chapter;
   if (page) {
-    const SiteIndexPage read = site.ReadIndexPage({page->address, page->pageText, {}});
+    const SiteIndexPage read = site.ReadIndexPage({page->address, page->pageText, page->contentType});
     if (!read.chapters.empty()) chapter = read.chapters.front().address;
   }
   if (chapter.empty()) {

@@ -100,7 +100,7 @@ void BookDownload::Fetch(PageFetcher& fetcher, Pending pending) {
       return verdict.Suspect();
     };
     const auto refuses = [&](const FetchResult& answer) {
-      nextPart = pages.Take(answer.pageText);
+      nextPart = pages.Take(answer.pageText, answer.contentType);
       return pages.HoldsText() && !nextPart && judge();
     };
     FetchResult result = budget_.Fetch(fetcher, chapter.address, agent_, options, refuses);
@@ -111,7 +111,7 @@ void BookDownload::Fetch(PageFetcher& fetcher, Pending pending) {
       const std::string address = std::move(*nextPart);
       nextPart.reset();
       FetchResult part = budget_.Fetch(fetcher, address, agent_, options, [&](const FetchResult& answer) {
-        nextPart = pages.Take(answer.pageText);
+        nextPart = pages.Take(answer.pageText, answer.contentType);
         return !nextPart && judge();
       });
       bytes += part.pageText.size();

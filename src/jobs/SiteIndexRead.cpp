@@ -41,16 +41,18 @@ void FetchFurtherPages(const Read& read, std::shared_ptr<IndexPages> pages, Site
       read->done(std::nullopt, FailureOf(page, index.bytesReceived - page.bytesReceived));
       return;
     }
-    if (pages->Take(page.pageText)) return FetchFurtherPages(read, std::move(pages), std::move(index));
+    if (pages->Take(page.pageText, page.contentType))
+      return FetchFurtherPages(read, std::move(pages), std::move(index));
     index.chapters = pages->TakeChapters();
     read->done(std::move(index), {});
   });
 }
 
-// Reads indexPage, the index's first page, and the pages after it.
-void ReadIndex(const Read& read, SiteIndex index, std::string_view indexPage) {
+// Reads the index's first page, and the pages after it.
+void ReadIndex(const Read& read, SiteIndex index, const FetchResult& indexPage) {
   auto pages = std::make_shared<IndexPages>(read->site, index.indexAddress);
-  if (pages->Take(indexPage)) return FetchFurtherPages(read, std::move(pages), std::move(index));
+  if (pages->Take(indexPage.pageText, indexPage.contentType))
+    return FetchFurtherPages(read, std::move(pages), std::move(index));
   index.chapters = pages->TakeChapters();
   read->done(std::move(index), {});
 }
@@ -73,7 +75,7 @@ void FetchIndexPage(const Read& read, const KnownIndex& known, std::uint64_t byt
         // other page is read (a 304 asked for nothing is an empty page).
         SiteIndex found{indexAddress, {}, conditional && index.status == NotModified, ValidatorsOf(index), bytes};
         if (found.unchanged) return read->done(std::move(found), {});
-        ReadIndex(read, std::move(found), index.pageText);
+        ReadIndex(read, std::move(found), index);
       },
       {}, ConditionalHeaders(known.validators));
 }
@@ -87,13 +89,13 @@ void FetchThroughBookPage(const Read& read, std::uint64_t bytesBefore) {
       return;
     }
     const std::uint64_t bytes = bytesBefore + bookPage.bytesReceived;
-    const SitePage page{read->book, bookPage.pageText, {}};
+    const SitePage page{read->book, bookPage.pageText, bookPage.contentType};
     if (std::optional<std::string> mismatch = read->site.LayoutMismatch(PageKind::Book, page)) {
       read->done(std::nullopt, {std::move(*mismatch), false, false, bytes});
       return;
     }
     const std::string indexAddress = read->site.ReadBook(page).indexAddress;
-    if (indexAddress == read->book) return ReadIndex(read, {indexAddress, {}, false, {}, bytes}, bookPage.pageText);
+    if (indexAddress == read->book) return ReadIndex(read, {indexAddress, {}, false, {}, bytes}, bookPage);
     FetchIndexPage(read, {indexAddress, {}}, bytes, false);
   });
 }

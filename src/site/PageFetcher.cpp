@@ -95,7 +95,7 @@ struct PageFetcher::Session {
     return length;
   }
 
-  // Keeps the Retry-After, ETag and Last-Modified of the last answer: a
+  // Keeps the Retry-After, ETag, Last-Modified and Content-Type of the last answer: a
   // redirect's header lines come first, and a new status line starts
   // another answer.
   static std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -107,6 +107,7 @@ struct PageFetcher::Session {
         {"retry-after:", &FetchResult::retryAfter},
         {"etag:", &FetchResult::etag},
         {"last-modified:", &FetchResult::lastModified},
+        {"content-type:", &FetchResult::contentType},
     };
     if (line.starts_with("HTTP/")) {
       for (const auto& [name, value] : Kept) (answer.*value).clear();

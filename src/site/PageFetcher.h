@@ -33,6 +33,9 @@ struct FetchResult {
   // none: what a later request for the same page may ask with, so that the
   // site answers 304 (Not Modified, no body) when the page is unchanged.
   std::string etag, lastModified;
+  // The last answer's Content-Type as sent: the charset a page of a site
+  // read by its rules may be in.
+  std::string contentType;
   // Bytes the server sent, header lines and the body as it travelled
   // (compressed, when it was): what the fetch cost the site and the line.
   std::uint64_t bytesReceived = 0;
