@@ -40,6 +40,7 @@ TEST_F(ConditionalFetch, ThePageComesWithItsValidatorsAndWhatItCost) {
   EXPECT_GT(page.bytesReceived, 4000u) << "the body and the header lines";
   EXPECT_LT(page.bytesReceived, 4600u);
   EXPECT_EQ(server.Requests().at(0).ifNoneMatch, "") << "nothing asked with when nothing was given";
+  EXPECT_EQ(page.contentType, "application/octet-stream") << "the charset a rules site's page may name";
 }
 
 // Each set of validators as the request sends it, and the answer.
@@ -102,6 +103,7 @@ TEST_F(ConditionalFetch, TheValidatorsAreTheLastAnswersOwn) {
   ASSERT_TRUE(page.ok) << page.errorText;
   EXPECT_EQ(page.pageText, "plain");
   EXPECT_TRUE(ValidatorsOf(page).Empty());
+  EXPECT_EQ(page.contentType, Page("plain").contentType) << "the page's own, not the redirect's";
   ASSERT_TRUE(Get("/index.html").ok);
   EXPECT_TRUE(ValidatorsOf(Get("/plain.html")).Empty());
 }
