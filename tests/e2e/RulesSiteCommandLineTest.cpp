@@ -4,8 +4,6 @@
 // through the rules file shipped with it, placed in the user's sites folder.
 // It checks the site, exports a book it has never seen, and keeps the shelf
 // when the site moves to another address.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,13 +16,14 @@
 #include "AltContent.h"
 #include "AltPaths.h"
 #include "DemoSiteProcess.h"
+#include "ProgramRun.h"
 #include "core/FileChecks.h"
 #include "core/TempDirectory.h"
 
 namespace quillmere::testing {
 namespace {
 
-struct ProgramRun {
+struct RunAndErrors {
   int status = -1;
   std::string out, errors;
 };
@@ -41,21 +40,11 @@ class RulesSiteCommandLine : public InTempDirectory {
         << std::regex_replace(shipped, std::regex("\"base\": \"[^\"]*\""), "\"base\": \"" + base + "\"");
   }
 
-  ProgramRun Quillmere(const std::string& options) {
+  // The run with what it said on standard error.
+  RunAndErrors Quillmere(const std::string& options) {
     const std::filesystem::path errors = Directory() / "stderr.txt";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + (Directory() / "data").string() +
-                                "' XDG_STATE_HOME='" + (Directory() / "state").string() + "' XDG_CONFIG_HOME='" +
-                                (Directory() / "config").string() + "' " + QUILLMERE_PROGRAM + " " + options +
-                                " 2>'" + errors.string() + "'";
-    ProgramRun run;
-    std::FILE* program = popen(command.c_str(), "r");
-    if (program == nullptr) return run;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, program)) > 0;) run.out.append(buffer, got);
-    const int status = pclose(program);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = FileContent(errors);
-    return run;
+    const ProgramRun run = RunQuillmere(Directory(), options + " 2>'" + errors.string() + "'");
+    return {run.status, run.out, FileContent(errors)};
   }
 
   std::filesystem::path Exported() const { return Directory() / "book.txt"; }
@@ -64,7 +53,7 @@ class RulesSiteCommandLine : public InTempDirectory {
 TEST_F(RulesSiteCommandLine, TheSiteChecksOutWithEveryFieldFound) {
   demo::DemoSiteProcess site;
   PlaceRulesFile(site.Base());
-  const ProgramRun run = Quillmere("--site=alt --check-site");
+  const RunAndErrors run = Quillmere("--site=alt --check-site");
   EXPECT_EQ(run.status, 0) << run.out << run.errors;
   EXPECT_NE(run.out.find("检查通过"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("chapter.text"), std::string::npos) << "each field named: " << run.out;
@@ -79,7 +68,7 @@ TEST_F(RulesSiteCommandLine, ACheckNamesTheFieldThatFoundNothing) {
   std::string rules = FileContent(file);
   rules.replace(rules.find("//div[@id='chaptercontent']\""), 27, "//div[@id='gone']");
   std::ofstream(file, std::ios::trunc) << rules;
-  const ProgramRun run = Quillmere("--site=alt --check-site");
+  const RunAndErrors run = Quillmere("--site=alt --check-site");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("chapter.text（//div[@id='gone']）"), std::string::npos) << run.out;
 }
@@ -91,7 +80,7 @@ TEST_F(RulesSiteCommandLine, ABookNeverOpenedIsExportedWholeAndShelved) {
   demo::DemoSiteProcess site;
   PlaceRulesFile(site.Base());
   const std::string book = site.Base() + demo::AltBookPath(1);
-  ProgramRun run = Quillmere("--site=alt --export-txt='" + Exported().string() + "' '" + book + "'");
+  RunAndErrors run = Quillmere("--site=alt --export-txt='" + Exported().string() + "' '" + book + "'");
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::string text = FileContent(Exported());
   const demo::Book fixed = *demo::FindAltBook(1);
@@ -120,7 +109,7 @@ TEST_F(RulesSiteCommandLine, TheShelfsCheckFindsTheNewChaptersOfARulesSitesBook)
   const std::string port = site->Base().substr(site->Base().rfind(':') + 1);
   site.reset();
   site.emplace(std::vector<std::string>{"--port", port, "--grow", "2"});
-  const ProgramRun run = Quillmere("--shelf --refresh");
+  const RunAndErrors run = Quillmere("--shelf --refresh");
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::string& title = demo::FindAltBook(1)->title;
   EXPECT_EQ(run.out.rfind(title + "\t", 0), 0u) << run.out;
@@ -138,9 +127,9 @@ TEST_F(RulesSiteCommandLine, ASiteThatMovedKeepsTheShelfAndTheDownloads) {
   const std::string before = FileContent(Exported());
   site.emplace();  // another free port
   PlaceRulesFile(site->Base());
-  const ProgramRun shelf = Quillmere("--shelf");
+  const RunAndErrors shelf = Quillmere("--shelf");
   EXPECT_EQ(shelf.out.rfind(demo::FindAltBook(1)->title + "\t", 0), 0u) << shelf.out;
-  const ProgramRun run = Quillmere("--site=alt --export-txt='" + Exported().string() + "' '" + site->Base() +
+  const RunAndErrors run = Quillmere("--site=alt --export-txt='" + Exported().string() + "' '" + site->Base() +
                                    demo::AltBookPath(1) + "'");
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(FileContent(Exported()), before);
@@ -152,7 +141,7 @@ TEST_F(RulesSiteCommandLine, ABrokenRulesFileIsRefusedByNameAndTheOthersStillRea
   demo::DemoSiteProcess site;
   PlaceRulesFile(site.Base());
   std::ofstream(SitesFolder() / "broken.json") << "{\"name\": \"x\",";
-  ProgramRun run = Quillmere("--site=broken --check-site");
+  RunAndErrors run = Quillmere("--site=broken --check-site");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.errors.find("broken.json"), std::string::npos) << run.errors;
   run = Quillmere("--site=alt --export-txt='" + Exported().string() + "' '" + site.Base() + demo::AltBookPath(1) + "'");

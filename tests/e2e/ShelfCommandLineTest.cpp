@@ -3,7 +3,6 @@
 // started again with no display against the same site grown by two
 // chapters, reports them with --shelf --refresh. And an export by the real
 // program under a file-size limit.
-#include <sys/wait.h>
 
 #include <atomic>
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "DemoSite.h"
 #include "DemoSiteProcess.h"
+#include "ProgramRun.h"
 #include "SitePaths.h"
 #include "core/FileChecks.h"
 #include "core/LibraryFixture.h"
@@ -30,27 +30,12 @@
 namespace quillmere::testing {
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-};
-
 class ShelfCommandLine : public InTempLibrary {
  protected:
   // The program with the test's own folders and no display, started
   // through launcher (a command that runs the one after it) if one is given.
   ProgramRun Quillmere(const std::string& options, const std::string& launcher = "") {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + (Directory() / "data").string() +
-                                "' XDG_STATE_HOME='" + (Directory() / "state").string() + "' XDG_CONFIG_HOME='" +
-                                (Directory() / "config").string() + "' " + launcher + QUILLMERE_PROGRAM + " " + options;
-    ProgramRun run;
-    std::FILE* program = popen(command.c_str(), "r");
-    if (program == nullptr) return run;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, program)) > 0;) run.out.append(buffer, got);
-    const int status = pclose(program);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunQuillmere(Directory(), options, launcher);
   }
 
   // What the reading window records of the first book of category 3's first

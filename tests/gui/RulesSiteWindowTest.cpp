@@ -40,6 +40,13 @@ SiteRules AltRules(const std::string& base) {
   return std::get<SiteRules>(std::move(parsed));
 }
 
+// The session reads the demo site's second site at base, as after
+// --site=alt with its rules file in the sites folder.
+bool ChooseAltSite(Session& session, const std::string& base) {
+  session.UseSites({AltRules(base)});
+  return session.ChooseSite("alt");
+}
+
 const demo::Book& FixedBook() {
   static const demo::Book book = *demo::FindAltBook(1);
   return book;
@@ -68,8 +75,7 @@ class RulesSiteCatalogue : public CatalogueWindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    TheSession().UseSites({AltRules(site_.Base())});
-    ASSERT_TRUE(TheSession().ChooseSite("alt"));
+    ASSERT_TRUE(ChooseAltSite(TheSession(), site_.Base()));
     window_ = new CatalogueWindow(TheSession());
     window_->ShowCentred();
     LetWindowsSettle();
@@ -150,8 +156,7 @@ class RulesSiteReading : public ReadingWindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    TheSession().UseSites({AltRules(site_.Base())});
-    ASSERT_TRUE(TheSession().ChooseSite("alt"));
+    ASSERT_TRUE(ChooseAltSite(TheSession(), site_.Base()));
     WriteHandOffFiles({Utf8ToGbk(FixedBook().title), "", "", "", site_.Base() + demo::AltBookPath(1)});
   }
 };

@@ -4,6 +4,7 @@
 
 #include "AltPaths.h"
 #include "PageWriter.h"
+#include "export/XmlText.h"
 
 namespace quillmere::demo {
 namespace {
@@ -12,20 +13,6 @@ constexpr std::string_view SiteName = "栖枝文学";
 constexpr std::string_view AddressAd = "本站网址：alt.example 请收藏本站最新网址";
 constexpr std::string_view ToBeContinued = "本章未完，请点击下一页继续阅读";
 
-// The contents hold plain text; the markup is ours.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 PageWriter Head(std::string_view title) {
   PageWriter page("\n");
@@ -34,7 +21,7 @@ PageWriter Head(std::string_view title) {
   page.Line("<head>");
   page.Line("<meta charset=\"utf-8\">");
   page.Line("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
-  page.Line("<title>", Escaped(title), " - ", SiteName, "</title>");
+  page.Line("<title>", XmlEscaped(title), " - ", SiteName, "</title>");
   page.Line("<style>body{margin:0 auto;max-width:860px;font:15px/1.7 sans-serif}"
             ".menu ul,.book-list,.chapter-list{list-style:none;padding:0}.menu li{display:inline;margin-right:1em}"
             ".chapter-list li{display:inline-block;width:33%}#chaptercontent p{text-indent:2em}"
@@ -115,9 +102,9 @@ std::string AltListPage(const AltCategory& category, int page, std::span<const B
   out.Line("<ul class=\"book-list\">");
   for (const Book& book : books) {
     out.Line("<li class=\"book-item\">");
-    out.Line("<a class=\"book-title\" href=\"", AltBookPath(book.id), "\">", Escaped(book.title), "</a>");
-    out.Line("<span class=\"book-author\">", Escaped(book.author), "</span>");
-    out.Line("<a class=\"book-latest\" href=\"", LatestChapterPath(book), "\">", Escaped(AltLatestChapter(book)), "</a>");
+    out.Line("<a class=\"book-title\" href=\"", AltBookPath(book.id), "\">", XmlEscaped(book.title), "</a>");
+    out.Line("<span class=\"book-author\">", XmlEscaped(book.author), "</span>");
+    out.Line("<a class=\"book-latest\" href=\"", LatestChapterPath(book), "\">", XmlEscaped(AltLatestChapter(book)), "</a>");
     out.Line("<span class=\"book-updated\">", book.updateTime, "</span>");
     out.Line("</li>");
   }
@@ -130,15 +117,15 @@ std::string AltListPage(const AltCategory& category, int page, std::span<const B
 std::string AltSearchPage(std::string_view words, std::span<const Book> books) {
   PageWriter out = Head("搜索 " + std::string(words));
   out.Line("<main class=\"search\">");
-  out.Line("<h1>搜索“", Escaped(words), "”</h1>");
+  out.Line("<h1>搜索“", XmlEscaped(words), "”</h1>");
   out.Line("<p class=\"summary\">共找到 ", static_cast<int>(books.size()), " 本书</p>");
   out.Line("<div class=\"results\">");
   for (const Book& book : books) {
     out.Line("<div class=\"result\">");
-    out.Line("<h3><a href=\"", AltBookPath(book.id), "\">", Escaped(book.title), "</a></h3>");
-    out.Line("<p class=\"info\">作者：<span class=\"writer\">", Escaped(book.author), "</span> | 分类：",
+    out.Line("<h3><a href=\"", AltBookPath(book.id), "\">", XmlEscaped(book.title), "</a></h3>");
+    out.Line("<p class=\"info\">作者：<span class=\"writer\">", XmlEscaped(book.author), "</span> | 分类：",
              CategoryName(book), " | 更新：<span class=\"time\">", book.updateTime, "</span></p>");
-    out.Line("<p class=\"newest\">最新：<a href=\"", LatestChapterPath(book), "\">", Escaped(AltLatestChapter(book)),
+    out.Line("<p class=\"newest\">最新：<a href=\"", LatestChapterPath(book), "\">", XmlEscaped(AltLatestChapter(book)),
              "</a></p>");
     out.Line("</div>");
   }
@@ -152,20 +139,20 @@ std::string AltBookPage(const Book& book, int listPage) {
   PageWriter out = Head(book.title);
   out.Line("<main class=\"book\">");
   out.Line("<div class=\"book-info\">");
-  out.Line("<h1>", Escaped(book.title), "</h1>");
+  out.Line("<h1>", XmlEscaped(book.title), "</h1>");
   out.Line("<dl class=\"facts\">");
-  out.Line("<dt>作者</dt><dd class=\"author\">", Escaped(book.author), "</dd>");
+  out.Line("<dt>作者</dt><dd class=\"author\">", XmlEscaped(book.author), "</dd>");
   out.Line("<dt>分类</dt><dd class=\"category\">", CategoryName(book), "</dd>");
   out.Line("<dt>状态</dt><dd class=\"status\">", book.finished ? "完本" : "连载中", "</dd>");
   out.Line("<dt>更新</dt><dd class=\"updated\">", book.updateTime, "</dd>");
   if (book.chapterCount > 0)
     out.Line("<dt>最新</dt><dd class=\"latest\"><a href=\"", AltChapterFileName(book.chapterCount), "\">",
-             Escaped(AltLatestChapter(book)), "</a></dd>");
+             XmlEscaped(AltLatestChapter(book)), "</a></dd>");
   else
     out.Line("<dt>最新</dt><dd class=\"latest\"></dd>");
   out.Line("</dl>");
   out.Line("<div class=\"intro\">");
-  for (const std::string& paragraph : Introduction(book)) out.Line("<p>", Escaped(paragraph), "</p>");
+  for (const std::string& paragraph : Introduction(book)) out.Line("<p>", XmlEscaped(paragraph), "</p>");
   out.Line("</div>");
   out.Line("<div class=\"actions\">");
   if (book.chapterCount > 0) out.Line("<a class=\"read\" href=\"", AltChapterFileName(1), "\">开始阅读</a>");
@@ -177,7 +164,7 @@ std::string AltBookPage(const Book& book, int listPage) {
   out.Line("<ul class=\"chapter-list\">");
   const int first = (listPage - 1) * AltChaptersPerListPage + 1;
   for (int chapter = first; chapter <= std::min(book.chapterCount, first + AltChaptersPerListPage - 1); ++chapter)
-    out.Line("<li><a href=\"", AltChapterFileName(chapter), "\">", Escaped(AltChapterTitle(book, chapter)), "</a></li>");
+    out.Line("<li><a href=\"", AltChapterFileName(chapter), "\">", XmlEscaped(AltChapterTitle(book, chapter)), "</a></li>");
   out.Line("</ul>");
   if (book.chapterCount == 0) out.Line("<p class=\"empty\">本书暂无章节。</p>");
   if (listPages > 1) {
@@ -198,14 +185,14 @@ std::string AltChapterPage(const Book& book, int chapter, int part) {
   const std::vector<std::string> paragraphs = AltChapterParagraphs(book, chapter, part);
   PageWriter out = Head(title + " - " + book.title);
   out.Line("<main class=\"reader\">");
-  out.Line("<h1 class=\"chapter-title\">", Escaped(title), "</h1>");
+  out.Line("<h1 class=\"chapter-title\">", XmlEscaped(title), "</h1>");
   ChapterNavigation(out, book, chapter, part);
   // Advertising inside the text, as sites of this family put it: a line of
   // its own at the top and a block after the second paragraph.
   out.Line("<div id=\"chaptercontent\">");
   out.Line("<p>", AddressAd, "</p>");
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-    out.Line("<p>", Escaped(paragraphs[i]), "</p>");
+    out.Line("<p>", XmlEscaped(paragraphs[i]), "</p>");
     if (i == 1) out.Line("<div class=\"ad\"><p>精选好物，限时特惠。</p><a href=\"", AltPrefix, "\">", SiteName, "</a></div>");
   }
   if (continues) out.Line("<p>", ToBeContinued, "</p>");
@@ -242,7 +229,7 @@ std::string AltNotFoundPage() {
 
 std::string AltRedirectPage(std::string_view location) {
   PageWriter out = Head("跳转");
-  out.Line("<main class=\"moved\"><p><a href=\"", Escaped(location), "\">", Escaped(location), "</a></p></main>");
+  out.Line("<main class=\"moved\"><p><a href=\"", XmlEscaped(location), "\">", XmlEscaped(location), "</a></p></main>");
   return Foot(std::move(out));
 }
 
