@@ -171,6 +171,27 @@ TEST_F(ReadingView, DoubleLineSpacingFitsAtMostTwoThirdsOfTheLines) {
   EXPECT_LE(twice * 3, single * 2) << single << " lines at 1.0, " << twice << " at 2.0";
 }
 
+// A chapter goes in as the program's change, never as the user's edit: no
+// text event, the pane not marked modified, the first chapter and the one
+// that replaces it alike.
+TEST_F(ReadingView, AChapterShownIsNoEditOfThePane) {
+  HandOff(book_);
+  OpenWindow();
+  int textEvents = 0;
+  Pane().Bind(wxEVT_TEXT, [&](wxCommandEvent& event) {
+    ++textEvents;
+    event.Skip();
+  });
+  ClickButton(Window(), reading::ViewIndexButton);
+  SettleLibrary();
+  for (int chapter : {1, 2}) {
+    DoubleClickChapter(chapter - 1);
+    ASSERT_TRUE(WaitFor([&] { return ReadingPane() == Shown(ChapterBytes(book_, chapter)); }));
+    EXPECT_EQ(textEvents, 0) << "chapter " << chapter;
+    EXPECT_FALSE(Pane().IsModified()) << "chapter " << chapter;
+  }
+}
+
 // Space pages through chapter 1 and at its end shows chapter 2 from the top;
 // Page Up at that top goes back to chapter 1's end.
 TEST_F(ReadingView, SpaceAtTheEndOfAChapterShowsTheNext) {
