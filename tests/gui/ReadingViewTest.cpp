@@ -161,13 +161,16 @@ TEST_F(ReadingView, NightShowsLightTextOnADarkPage) {
 }
 
 TEST_F(ReadingView, DoubleLineSpacingFitsAtMostTwoThirdsOfTheLines) {
+  // Each count once the pane has painted its text, which the view does at
+  // a frame of its own after the text is set.
   Read(longest_);
-  const int single = TextLines(ShotOf(Pane()));
-  ASSERT_GE(single, 12) << "the chapter fills the pane";
+  int single = 0;
+  ASSERT_TRUE(WaitFor([&] { return (single = TextLines(ShotOf(Pane()))) >= 12; }))
+      << "the chapter fills the pane: " << single << " lines";
   Configure("LineSpacing=2.0\n");
   Read(longest_);
-  const int twice = TextLines(ShotOf(Pane()));
-  EXPECT_GT(twice, 0);
+  int twice = 0;
+  ASSERT_TRUE(WaitFor([&] { return (twice = TextLines(ShotOf(Pane()))) > 0; }));
   EXPECT_LE(twice * 3, single * 2) << single << " lines at 1.0, " << twice << " at 2.0";
 }
 
