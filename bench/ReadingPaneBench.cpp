@@ -20,10 +20,10 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "WithToolkit.h"
 #include "text/GbkText.h"
 #include "ui/PageTextFill.h"
 #include "ui/ReadingPaneView.h"
@@ -177,13 +177,5 @@ int RunBench() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "cannot start wxWidgets: is there a display? (run under xvfb-run -a)\n");
-    return 1;
-  }
-  const int result = RunBench();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return result;
+  return quillmere::bench::RunWithToolkit(argc, argv, "quillmere_reading_pane_bench", RunBench);
 }

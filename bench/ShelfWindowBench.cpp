@@ -11,9 +11,9 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include "BigLibrary.h"
+#include "WithToolkit.h"
 #include "session/Session.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PageLoader.h"
@@ -70,12 +70,5 @@ int RunBench() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "cannot start wxWidgets: is there a display? (run under xvfb-run -a)\n");
-    return 1;
-  }
-  const int result = RunBench();
-  wxEntryCleanup();
-  return result;
+  return quillmere::bench::RunWithToolkit(argc, argv, "quillmere_shelf_window_bench", RunBench);
 }

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <functional>
@@ -25,7 +24,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -34,6 +32,7 @@
 #include "PageBuilders.h"
 #include "SiteContent.h"
 #include "SitePaths.h"
+#include "WithToolkit.h"
 #include "adpane/AdPane.h"
 #include "userfiles/HandOff.h"
 #include "pages/BookPage.h"
@@ -412,18 +411,5 @@ int RunBench() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "cannot start wxWidgets: is there a display? (run under xvfb-run -a)\n");
-    return 1;
-  }
-  int result = 1;
-  try {
-    result = RunBench();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "quillmere_ui_stall_bench: %s\n", error.what());
-  }
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return result;
+  return quillmere::bench::RunWithToolkit(argc, argv, "quillmere_ui_stall_bench", RunBench);
 }

@@ -27,6 +27,7 @@ add_library(quillmere_window_objects OBJECT
   ui/PageLoader.cpp
   ui/PageTextFill.cpp
   ui/ReadingPaneView.cpp
+  ui/TextView.cpp
   ui/Help.cpp
   ui/ListStyle.cpp
   ui/ReportList.cpp

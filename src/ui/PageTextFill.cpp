@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/GbkDisplay.h"
+#include "ui/TextView.h"
 
 namespace quillmere {
 namespace {
@@ -29,18 +30,21 @@ void PageTextFill::Show(std::string gbk, std::function<void()> shown) {
 
 // A slice ends after a line feed: that byte is never part of a GBK
 // character, of a CR LF pair or of a character reference, so each slice
-// decodes on its own. Once the last one is done the text is set.
+// decodes on its own. Once the last one is done the text is set, in the
+// UTF-8 it was decoded to.
 void PageTextFill::DecodeSlice() {
   const std::size_t lineEnd = gbk_.find('\n', decoded_ + SliceBytes);
   const std::size_t end = lineEnd == std::string::npos ? gbk_.size() : lineEnd + 1;
-  wxString slice = ToDisplay(std::string_view(gbk_).substr(decoded_, end - decoded_));
-  slice.Replace("\r\n", "\n");
-  shown_ += slice;
+  const std::string slice = ToDisplayUtf8(std::string_view(gbk_).substr(decoded_, end - decoded_));
+  std::size_t from = 0;
+  for (std::size_t cr; (cr = slice.find("\r\n", from)) != std::string::npos; from = cr + 1)
+    shown_.append(slice, from, cr - from);
+  shown_.append(slice, from);
   decoded_ = end;
   if (decoded_ < gbk_.size()) return;
-  control_.ChangeValue(shown_);
+  ChangeValueUtf8(control_, shown_);
   gbk_ = std::string();
-  shown_ = wxString();
+  shown_ = std::string();
   if (auto then = std::move(then_)) then();
 }
 

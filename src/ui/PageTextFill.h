@@ -1,16 +1,18 @@
 #pragma once
 // Puts page text into a text control without holding the user-interface
-// thread for long. Decoding a chapter of a megabyte for display and setting
-// it takes about fifty milliseconds at once; a text that long is decoded a
-// slice at a time, one slice each time the toolkit is idle, and set whole
-// once every slice is done, so the control never shows a part. A shorter
-// text is decoded and set at once.
+// thread for long. A chapter of a megabyte takes about ten milliseconds to
+// decode for display and nearly as long to set, on a quiet two-core machine
+// (several times that under load); a text that long is decoded a slice at a
+// time, one slice each time the toolkit is idle, and set whole once every
+// slice is done, so the control never shows a part. Setting it is the one
+// step that cannot be sliced: the control's text is one GTK buffer, and the
+// text goes into it in the UTF-8 it was decoded to. A shorter text is
+// decoded and set at once.
 #include <cstddef>
 #include <functional>
 #include <string>
 
 #include <wx/event.h>
-#include <wx/string.h>
 #include <wx/textctrl.h>
 
 namespace quillmere {
@@ -37,7 +39,7 @@ class PageTextFill {
   wxTextCtrl& control_;
   std::string gbk_;          // the text being decoded; empty when none is
   std::size_t decoded_ = 0;  // bytes of gbk_ decoded so far
-  wxString shown_;           // what they decode to
+  std::string shown_;        // what they decode to, in UTF-8, with bare line feeds
   std::function<void()> then_;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "ui/TextView.h"
 #include "ui/Utf8Text.h"
 
 namespace quillmere {
@@ -17,12 +18,6 @@ constexpr int PlainMargin = 2;
 constexpr int MostScrolls = 20;
 // Scrolls that moved nothing, after which the place has settled.
 constexpr int SteadyScrolls = 3;
-
-GtkTextView* TextViewOf(wxTextCtrl& pane) {
-  GtkWidget* scrolled = static_cast<GtkWidget*>(pane.GetHandle());
-  GtkWidget* child = GTK_IS_BIN(scrolled) ? gtk_bin_get_child(GTK_BIN(scrolled)) : scrolled;
-  return GTK_TEXT_VIEW(child);
-}
 
 void OnSettingsChosen(GtkMenuItem*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }
 

@@ -17,4 +17,15 @@ enum Control {
   PageWidthSpin = 1509,
 };
 
+// The captions a screen reader names the controls beside them by (layout
+// names); the check box carries its own.
+inline constexpr const char* ThemeCaption = "themeCaption";
+inline constexpr const char* ForegroundCaption = "foregroundCaption";
+inline constexpr const char* BackgroundCaption = "backgroundCaption";
+inline constexpr const char* FontCaption = "fontCaption";
+inline constexpr const char* SizeCaption = "sizeCaption";
+inline constexpr const char* LineSpacingCaption = "lineSpacingCaption";
+inline constexpr const char* ParagraphSpacingCaption = "paragraphSpacingCaption";
+inline constexpr const char* PageWidthCaption = "pageWidthCaption";
+
 }  // namespace quillmere::reading_look

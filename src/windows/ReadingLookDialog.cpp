@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -10,6 +11,7 @@
 #include <wx/spinctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "ui/AccessibleName.h"
 #include "ui/Controls.h"
 #include "ui/Utf8Text.h"
 #include "windows/ReadingLookControls.h"
@@ -41,6 +43,15 @@ ReadingLookDialog::ReadingLookDialog(wxWindow* parent, ReadingLookCommands& comm
   paragraphSpacing_ = &ControlOf<wxSpinCtrlDouble>(*this, ParagraphSpacingSpin);
   indent_ = &ControlOf<wxCheckBox>(*this, IndentCheck);
   pageWidth_ = &ControlOf<wxSpinCtrl>(*this, PageWidthSpin);
+  for (const auto& [control, caption] : {std::pair<wxWindow*, const char*>{theme_, ThemeCaption},
+                                         {foreground_, ForegroundCaption},
+                                         {background_, BackgroundCaption},
+                                         {font_, FontCaption},
+                                         {size_, SizeCaption},
+                                         {lineSpacing_, LineSpacingCaption},
+                                         {paragraphSpacing_, ParagraphSpacingCaption},
+                                         {pageWidth_, PageWidthCaption}})
+    NameByCaption(*control, *this, caption);
 
   font_->Append(Utf8Text("默认（中文字体）"));
   wxArrayString faces = wxFontEnumerator::GetFacenames();

@@ -85,6 +85,16 @@ class ConditionalCheck : public InTempLibrary {
     return asked;
   }
 
+  // The shelf checked again, the record of requests cleared first: the one
+  // request for the book's index that check made.
+  RecordedRequest RecheckedIndexRequest(ShelfCommands& commands, const demo::Book& book) {
+    server_.ClearRequests();
+    CheckToTheEnd(commands, false);
+    const std::vector<RecordedRequest> asked = IndexRequests(book);
+    EXPECT_EQ(asked.size(), 1u) << "the index asked for once";
+    return asked.empty() ? RecordedRequest{} : asked.front();
+  }
+
   HostBudget budget_{Politeness{1, 0ms}};
   LoopbackServer server_;
   RecordingShelfView view_;
@@ -113,7 +123,7 @@ TEST_P(EachValidator, TheSecondCheckAsksIfChangedGets304AndKeepsTheBookWithItsCo
   CheckToTheEnd(commands, true);
   ASSERT_EQ(view_.marks, std::vector<std::string>{"有 2 章更新"});
   const std::string latest = view_.books[0].latestChapter;
-  std::vector<RecordedRequest> asked = IndexRequests(book);
+  const std::vector<RecordedRequest> asked = IndexRequests(book);
   ASSERT_EQ(asked.size(), 1u) << "the index alone: the library knows its address";
   EXPECT_EQ(asked[0].ifNoneMatch, "");
   EXPECT_EQ(asked[0].ifModifiedSince, "");
@@ -122,13 +132,10 @@ TEST_P(EachValidator, TheSecondCheckAsksIfChangedGets304AndKeepsTheBookWithItsCo
   EXPECT_NE(view_.progress.back().find("；查询 1 本，其中 0 本目录未变（304）"), std::string::npos) << view_.progress.back();
   const std::uint64_t firstBytes = check_.Figures().bytesReceived;
 
-  server_.ClearRequests();
-  CheckToTheEnd(commands, false);
-  asked = IndexRequests(book);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].ifNoneMatch, validator.etag);
-  EXPECT_EQ(asked[0].ifModifiedSince, validator.lastModified);
-  EXPECT_EQ(asked[0].status, 304);
+  const RecordedRequest again = RecheckedIndexRequest(commands, book);
+  EXPECT_EQ(again.ifNoneMatch, validator.etag);
+  EXPECT_EQ(again.ifModifiedSince, validator.lastModified);
+  EXPECT_EQ(again.status, 304);
   EXPECT_EQ(server_.Requests().size(), 1u) << "no book page either";
   ASSERT_EQ(view_.books.size(), 1u) << "the book is still listed";
   EXPECT_EQ(view_.marks, std::vector<std::string>{"有 2 章更新"}) << "with the counts the first check found";
@@ -155,13 +162,10 @@ TEST_F(ConditionalCheck, ASiteWithoutValidatorsIsAskedForTheWholeIndexEachTime) 
   ServeIndex(book, 2);
   ShelfCommands commands(view_, TheLibrary(), check_, *download_, *reread_);
   CheckToTheEnd(commands, true);
-  server_.ClearRequests();
-  CheckToTheEnd(commands, false);
-  const std::vector<RecordedRequest> asked = IndexRequests(book);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].ifNoneMatch, "");
-  EXPECT_EQ(asked[0].ifModifiedSince, "");
-  EXPECT_EQ(asked[0].status, 200);
+  const RecordedRequest asked = RecheckedIndexRequest(commands, book);
+  EXPECT_EQ(asked.ifNoneMatch, "");
+  EXPECT_EQ(asked.ifModifiedSince, "");
+  EXPECT_EQ(asked.status, 200);
   EXPECT_EQ(view_.marks, std::vector<std::string>{"有 2 章更新"});
   EXPECT_TRUE(Shelf()[0].indexValidators.Empty());
   EXPECT_NE(view_.progress.back().find("其中 0 本目录未变（304）"), std::string::npos) << view_.progress.back();
@@ -179,12 +183,9 @@ TEST_F(ConditionalCheck, AChangedIndexIsReadAndItsNewValidatorsKept) {
   ASSERT_EQ(Shelf()[0].unchangedChecks, 1);
 
   ServeIndex(book, 3, WithValidators("\"v2\""));
-  server_.ClearRequests();
-  CheckToTheEnd(commands, false);
-  const std::vector<RecordedRequest> asked = IndexRequests(book);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].ifNoneMatch, "\"v1\"");
-  EXPECT_EQ(asked[0].status, 200);
+  const RecordedRequest asked = RecheckedIndexRequest(commands, book);
+  EXPECT_EQ(asked.ifNoneMatch, "\"v1\"");
+  EXPECT_EQ(asked.status, 200);
   EXPECT_EQ(view_.marks, std::vector<std::string>{"有 3 章更新"});
   const ShelfBook kept = Shelf()[0];
   EXPECT_EQ(kept.indexValidators.etag, "\"v2\"");
@@ -214,12 +215,9 @@ TEST_P(EachPageThatIsNoIndex, GivesNoValidatorsToAskWithNextTime) {
   EXPECT_TRUE(Shelf()[0].indexValidators.Empty());
 
   ServeIndex(book, 1, WithValidators("\"v1\""));
-  server_.ClearRequests();
-  CheckToTheEnd(commands, false);
-  const std::vector<RecordedRequest> asked = IndexRequests(book);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].ifNoneMatch, "");
-  EXPECT_EQ(asked[0].ifModifiedSince, "");
+  const RecordedRequest asked = RecheckedIndexRequest(commands, book);
+  EXPECT_EQ(asked.ifNoneMatch, "");
+  EXPECT_EQ(asked.ifModifiedSince, "");
   EXPECT_EQ(view_.marks, std::vector<std::string>{"有 1 章更新"});
 }
 

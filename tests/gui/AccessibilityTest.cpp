@@ -30,6 +30,7 @@
 #include "windows/ChapterList.h"
 #include "windows/FullTextSearchWindow.h"
 #include "windows/ReadingControls.h"
+#include "windows/ReadingLookDialog.h"
 #include "windows/ReadingWindow.h"
 #include "windows/ShelfList.h"
 #include "windows/ShelfWindow.h"
@@ -232,6 +233,31 @@ TEST_F(AccessibilityTest, TheReadingWindowReadsItsChapterListAsATableAndItsPaneA
   ExpectTableShows(walk, "小说目录", *reading_->ChapterList());
   ASSERT_EQ(walk.texts.count("文章内容"), 1u) << "the reading pane, named by its caption";
   EXPECT_EQ(walk.texts.at("文章内容"), pane.GetValue().utf8_string());
+}
+
+// Shown without a modal loop of its own, so that this thread answers the
+// walk; the reading window opens the same dialog over the same commands.
+TEST_F(AccessibilityTest, TheReadingLookDialogNamesEveryControl) {
+  ReadingLookCommands commands(TheSession().TheReadingLook(), TheSession().TheTextSize(),
+                               [](const ReadingLook&, int) {});
+  ReadingLookDialog dialog(&Window(), commands);
+  dialog.Show();
+  LetWindowsSettle();
+  const Walk walk = WalkWindow(dialog);
+  ExpectEveryControlNamed(walk);
+  using Control = std::pair<std::string, std::string>;
+  EXPECT_THAT(walk.controls, ::testing::IsSupersetOf<Control>({{"combo box", "主题(T)"},
+                                                              {"menu", "主题(T)"},
+                                                              {"push button", "文字颜色"},
+                                                              {"push button", "背景颜色"},
+                                                              {"combo box", "字体(F)"},
+                                                              {"spin button", "字号(S)"},
+                                                              {"spin button", "行距(L)"},
+                                                              {"spin button", "段距(P)"},
+                                                              {"check box", "段首缩进两个字(I)"},
+                                                              {"spin button", "版心宽度(W)"},
+                                                              {"push button", "确定"}}))
+      << "each setting by the caption beside it";
 }
 
 TEST_F(AccessibilityTest, TheShelfNamesEveryControlAndItsBookListIsATable) {

@@ -161,14 +161,38 @@ TEST_F(ReadingView, NightShowsLightTextOnADarkPage) {
 }
 
 TEST_F(ReadingView, DoubleLineSpacingFitsAtMostTwoThirdsOfTheLines) {
+  // Each count once the pane has painted its text, which the view does at
+  // a frame of its own after the text is set.
   Read(longest_);
-  const int single = TextLines(ShotOf(Pane()));
-  ASSERT_GE(single, 12) << "the chapter fills the pane";
+  int single = 0;
+  ASSERT_TRUE(WaitFor([&] { return (single = TextLines(ShotOf(Pane()))) >= 12; }))
+      << "the chapter fills the pane: " << single << " lines";
   Configure("LineSpacing=2.0\n");
   Read(longest_);
-  const int twice = TextLines(ShotOf(Pane()));
-  EXPECT_GT(twice, 0);
+  int twice = 0;
+  ASSERT_TRUE(WaitFor([&] { return (twice = TextLines(ShotOf(Pane()))) > 0; }));
   EXPECT_LE(twice * 3, single * 2) << single << " lines at 1.0, " << twice << " at 2.0";
+}
+
+// A chapter goes in as the program's change, never as the user's edit: no
+// text event, the pane not marked modified, the first chapter and the one
+// that replaces it alike.
+TEST_F(ReadingView, AChapterShownIsNoEditOfThePane) {
+  HandOff(book_);
+  OpenWindow();
+  int textEvents = 0;
+  Pane().Bind(wxEVT_TEXT, [&](wxCommandEvent& event) {
+    ++textEvents;
+    event.Skip();
+  });
+  ClickButton(Window(), reading::ViewIndexButton);
+  SettleLibrary();
+  for (int chapter : {1, 2}) {
+    DoubleClickChapter(chapter - 1);
+    ASSERT_TRUE(WaitFor([&] { return ReadingPane() == Shown(ChapterBytes(book_, chapter)); }));
+    EXPECT_EQ(textEvents, 0) << "chapter " << chapter;
+    EXPECT_FALSE(Pane().IsModified()) << "chapter " << chapter;
+  }
 }
 
 // Space pages through chapter 1 and at its end shows chapter 2 from the top;

@@ -39,6 +39,14 @@ wxPoint RowPoint(ReportList& list, long row) {
   return {x, y};
 }
 
+// One turn of the toolkit: what other threads posted, the display's events
+// and the idle work (a text view's layout, the pane's place kept).
+void OneTurn() {
+  wxTheApp->ProcessPendingEvents();
+  wxYield();
+  wxTheApp->ProcessIdle();
+}
+
 }  // namespace
 
 void ClickButton(const wxWindow& window, int id) {
@@ -108,11 +116,7 @@ void DoubleClickList(ReportList& list, long row) {
 void MoveMouseOver(wxWindow& window, int x, int y) { SendMouse(window, wxEVT_MOTION, wxPoint(x, y)); }
 
 void LetWindowsSettle() {
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    wxTheApp->ProcessIdle();
-  }
+  for (int i = 0; i < 5; ++i) OneTurn();
 }
 
 void FinishPageLoads() {
@@ -127,7 +131,7 @@ void FinishPageLoads() {
 bool WaitFor(const std::function<bool()>& condition) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!condition() && std::chrono::steady_clock::now() < giveUp) {
-    wxTheApp->ProcessPendingEvents();
+    OneTurn();
     wxMilliSleep(1);
   }
   LetWindowsSettle();
