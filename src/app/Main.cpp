@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/init.h>
@@ -98,31 +99,36 @@ int Refuse(const std::string& reason, int argc, char** argv, const std::string& 
 }
 
 // The user's rules sites, from the sites folder beside the settings file
-// (none without a home folder). nullopt, after the refusal, when the site
-// chosen is none of them.
-std::optional<quillmere::RulesFolder> ReadSites(const quillmere::Settings& settings, bool haveFolders, int argc,
-                                                char** argv) {
+// (none without a home folder).
+quillmere::RulesFolder ReadSites(bool haveFolders) {
   using namespace quillmere;
-  RulesFolder sites;
-  if (haveFolders) {
-    try {
-      sites = ReadRulesFolder(ConfigFolder() / "sites");
-    } catch (const UserFolderError&) {
-    }
+  if (!haveFolders) return {};
+  try {
+    return ReadRulesFolder(ConfigFolder() / "sites");
+  } catch (const UserFolderError&) {
+    return {};
   }
-  if (settings.site.empty()) return sites;
-  const auto chosen = std::find_if(sites.sites.begin(), sites.sites.end(),
-                                   [&settings](const SiteRules& rules) { return rules.fileName == settings.site; });
-  if (chosen != sites.sites.end()) return sites;
+}
+
+// Why the site settings name cannot be read: no such file (missing), or one
+// that was refused; nullopt when it can, or when they name the built-in site.
+struct SiteProblem {
+  std::string text;
+  bool missing = false;
+};
+std::optional<SiteProblem> ChosenSiteProblem(const quillmere::Settings& settings, const quillmere::RulesFolder& sites) {
+  using namespace quillmere;
+  if (settings.site.empty()) return std::nullopt;
+  if (std::any_of(sites.sites.begin(), sites.sites.end(),
+                  [&settings](const SiteRules& rules) { return rules.fileName == settings.site; }))
+    return std::nullopt;
   const auto refused = std::find_if(sites.refused.begin(), sites.refused.end(), [&settings](const RulesFileError& error) {
     return error.file == settings.site + ".json";
   });
-  Refuse(refused != sites.refused.end()
-             ? RulesFileErrorText(*refused)
-             : "没有名为" + Quoted(settings.site) + "的站点：站点规则文件放在 $XDG_CONFIG_HOME/quillmere/sites/" +
-                   settings.site + ".json",
-         argc, argv);
-  return std::nullopt;
+  if (refused != sites.refused.end()) return SiteProblem{RulesFileErrorText(*refused)};
+  return SiteProblem{"没有名为" + Quoted(settings.site) + "的站点：站点规则文件放在 $XDG_CONFIG_HOME/quillmere/sites/" +
+                         settings.site + ".json",
+                     true};
 }
 
 // A site check of the site chosen: the built-in one's layout marks, or each
@@ -175,18 +181,26 @@ int main(int argc, char** argv) {
     case StartUpSettings::Outcome::Run:
       break;
   }
-  const std::optional<quillmere::RulesFolder> sites = ReadSites(choice.settings, !noFolders, argc, argv);
-  if (!sites) return 2;
-  if (choice.outcome == StartUpSettings::Outcome::CheckSite) return CheckChosenSite(choice.settings, *sites, argv[0]);
+  quillmere::RulesFolder sites = ReadSites(!noFolders);
+  quillmere::Settings settings = choice.settings;
+  // The command line does what it was asked of the site chosen, or nothing;
+  // the windows open on the built-in site and say why in their box.
+  if (const std::optional<SiteProblem> problem = ChosenSiteProblem(settings, sites)) {
+    if (choice.outcome != StartUpSettings::Outcome::Run) return Refuse(problem->text, argc, argv);
+    quillmere::TellOnStandardError(problem->text);
+    if (problem->missing) sites.refused.push_back({settings.site + ".json", {}, "没有这个文件"});
+    settings.site.clear();
+  }
+  if (choice.outcome == StartUpSettings::Outcome::CheckSite) return CheckChosenSite(settings, sites, argv[0]);
   if (noFolders) return Refuse(*noFolders, argc, argv);
   // A window says so in a box once it is up; the command line says it here.
   if (choice.outcome != StartUpSettings::Outcome::Run)
-    for (const quillmere::RulesFileError& refused : sites->refused)
+    for (const quillmere::RulesFileError& refused : sites.refused)
       quillmere::TellOnStandardError(quillmere::RulesFileErrorText(refused));
   if (choice.outcome == StartUpSettings::Outcome::ListShelf)
-    return ListShelf(choice.settings, *sites, choice.refresh, choice.refreshAll, argv[0]);
+    return ListShelf(settings, sites, choice.refresh, choice.refreshAll, argv[0]);
   if (choice.outcome == StartUpSettings::Outcome::Export)
-    return ExportBook(choice.settings, *sites, choice.exportRequest, argv[0]);
+    return ExportBook(settings, sites, choice.exportRequest, argv[0]);
   std::optional<quillmere::HandOffFolderLease> handOff;
   try {
     quillmere::StateFolder();
@@ -195,6 +209,6 @@ int main(int argc, char** argv) {
   } catch (const quillmere::UserFolderError& error) {
     return Refuse(error.what(), argc, argv);
   }
-  wxApp::SetInstance(new quillmere::Application(choice.settings, *sites));
+  wxApp::SetInstance(new quillmere::Application(settings, std::move(sites)));
   return wxEntry(argc, argv);
 }
