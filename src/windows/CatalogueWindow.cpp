@@ -49,9 +49,6 @@ CatalogueWindow::CatalogueWindow(Session& session)
   AddSiteChoices(*menuBar->GetMenu(SettingsMenuIndex));
   SetMenuBar(menuBar);
 
-  // The page edit starts with the current page.
-  pageEdit_->ChangeValue(wxString::Format("%d", commands_.Page()));
-
   SetIcons(ProgramIcons());
   // The fifth column holds the book address and is never seen.
   list_->SetColumns({{"文章标题", 110}, {"最新章节", 190}, {"作者", 70}, {"更新时间", 115}, {"网站地址", 0}});
@@ -88,6 +85,7 @@ void CatalogueWindow::AddSiteChoices(wxMenu& menu) {
   menu.InsertSeparator(sites.size());
 }
 
+// The page edit starts with the current page, as the window did.
 void CatalogueWindow::ShowSite() {
   const std::vector<std::string> names = commands_.TheSite().CategoryNames();
   for (std::size_t k = 0; k < catalogue::CategoryButtons.size(); ++k) {
