@@ -1,22 +1,14 @@
 // The rules file shipped for the demo site's second site, tools/demo-site/
-// alt.json, against that site's pages: every XPath evaluated by libxml2 over
-// its HTML parser's tree, relative ones from their item, addresses resolved
-// against the page's, and the text's patterns compiled as PCRE2 with UTF and
-// MULTILINE. What each field finds must be what the page was made from, so a
-// change to the pages that the file no longer reads fails here.
+// alt.json, against that site's pages, read as the program reads them: the
+// file parsed by ParseRulesFile, each page through its RulesSite (and the
+// rules readers beneath it), a paged chapter list through IndexPages and a
+// chapter in parts through ChapterPages. What each reader gives must be what
+// the page was made from, so a change to the pages that the file no longer
+// reads, or a reader that reads them wrong, fails here.
 #include <gtest/gtest.h>
-#include <libxml/HTMLparser.h>
-#include <libxml/uri.h>
-#include <libxml/xpath.h>
 
-// Patterns over UTF-8 bytes.
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
-#include <fstream>
-#include <memory>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,265 +16,220 @@
 #include "AltContent.h"
 #include "AltPaths.h"
 #include "DemoSite.h"
-#include "text/AddressEncoding.h"
+#include "PageBuilders.h"
+#include "core/AltRulesFile.h"
+#include "sites/ChapterPages.h"
+#include "sites/RulesPages.h"
+#include "sites/RulesSite.h"
+#include "text/GbkText.h"
+#include "text/HtmlEntities.h"
 
 namespace quillmere::demo {
 namespace {
 
-// Where the rules file has the site: its own port.
+// Where the rules file has the site: its own port. The pages are made for
+// that base, so the file is read as shipped.
 const std::string Base = "http://127.0.0.1:" + std::to_string(DefaultPort);
 
-const nlohmann::json& Rules() {
-  static const nlohmann::json rules = [] {
-    std::ifstream file(QUILLMERE_ALT_RULES_FILE);
-    std::stringstream text;
-    text << file.rdbuf();
-    return nlohmann::json::parse(text.str());
-  }();
-  return rules;
+const RulesSite& Site() {
+  static const RulesSite site(quillmere::testing::ShippedAltRules());
+  return site;
 }
 
-std::string Rule(std::string_view section, std::string_view field) {
-  const nlohmann::json& part = Rules().at(std::string(section));
-  return part.contains(std::string(field)) ? part.at(std::string(field)).get<std::string>() : std::string();
-}
-
-// An address template with {name} put in.
-std::string Filled(std::string address, std::string_view name, std::string_view value) {
-  const std::size_t at = address.find(name);
-  if (at != std::string::npos) address.replace(at, name.size(), value);
-  return address;
-}
-
-std::string Trimmed(std::string text) {
-  const std::size_t first = text.find_first_not_of(" \t\n");
-  const std::size_t last = text.find_last_not_of(" \t\n");
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-std::string Resolved(std::string_view address, const std::string& against) {
-  if (address.empty()) return "";
-  xmlChar* built = xmlBuildURI(reinterpret_cast<const xmlChar*>(std::string(address).c_str()),
-                               reinterpret_cast<const xmlChar*>(against.c_str()));
-  std::string out = built ? reinterpret_cast<const char*>(built) : "";
-  xmlFree(built);
-  return out;
-}
-
-// A page of the site as served at target, parsed as the reader parses it.
-class Page {
+// A page of the site as the fetcher hands it over (line ends removed), with
+// the address and Content-Type it came with.
+class Served {
  public:
-  explicit Page(std::string target, int extraChapters = 0) : address_(Base + target) {
-    const DemoPage page = RenderDemoPage(target, Base, extraChapters);
-    EXPECT_EQ(page.status, 200) << target;
-    doc_.reset(htmlReadMemory(page.body.data(), static_cast<int>(page.body.size()), address_.c_str(), nullptr,
-                              HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+  explicit Served(const std::string& address) : address_(address) {
+    EXPECT_TRUE(address.starts_with(Base)) << address;
+    const DemoPage page = RenderDemoPage(std::string_view(address).substr(Base.size()), Base);
+    EXPECT_EQ(page.status, 200) << address;
+    text_ = AsPageText(page.body);
+    contentType_ = page.contentType;
   }
-  const std::string& Address() const { return address_; }
-
-  // The nodes xpath finds, from context (the document without one).
-  std::vector<xmlNodePtr> Nodes(const std::string& xpath, xmlNodePtr context = nullptr) const {
-    std::vector<xmlNodePtr> nodes;
-    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> eval(xmlXPathNewContext(doc_.get()),
-                                                                           xmlXPathFreeContext);
-    eval->node = context ? context : xmlDocGetRootElement(doc_.get());
-    std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> found(
-        xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath.c_str()), eval.get()), xmlXPathFreeObject);
-    EXPECT_NE(found, nullptr) << "does not compile: " << xpath;
-    if (found && found->type == XPATH_NODESET && found->nodesetval)
-      for (int i = 0; i < found->nodesetval->nodeNr; ++i) nodes.push_back(found->nodesetval->nodeTab[i]);
-    return nodes;
-  }
-
-  // The string value of the first node found, trimmed; empty without one.
-  std::string Text(const std::string& xpath, xmlNodePtr context = nullptr) const {
-    const std::vector<xmlNodePtr> nodes = Nodes(xpath, context);
-    return nodes.empty() ? std::string() : Content(nodes.front());
-  }
-  std::string AddressAt(const std::string& xpath, xmlNodePtr context = nullptr) const {
-    return Resolved(Text(xpath, context), address_);
-  }
-
-  static std::string Content(xmlNodePtr node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string text = content ? reinterpret_cast<const char*>(content) : "";
-    xmlFree(content);
-    return Trimmed(std::move(text));
-  }
+  SitePage Page() const { return {address_, text_, contentType_}; }
+  RulesPage Rules() const { return {address_, text_, contentType_}; }
+  const std::string& Text() const { return text_; }
+  const std::string& ContentType() const { return contentType_; }
 
  private:
-  std::string address_;
-  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc_{nullptr, xmlFreeDoc};
+  std::string address_, text_, contentType_;
 };
 
-struct Found {
-  std::string title, book, author, latest, updated;
-  bool operator==(const Found&) const = default;
-};
+// What the program shows of text in its own bytes.
+std::string Shown(std::string_view programBytes) { return DecodeHtmlEntities(GbkToUtf8(programBytes)); }
 
-std::vector<Found> Items(const Page& page, std::string_view section) {
-  std::vector<Found> items;
-  for (const xmlNodePtr item : page.Nodes(Rule(section, "item")))
-    items.push_back({page.Text(Rule(section, "title"), item), page.AddressAt(Rule(section, "book"), item),
-                     page.Text(Rule(section, "author"), item), page.Text(Rule(section, "latest"), item),
-                     page.Text(Rule(section, "updated"), item)});
-  return items;
+CatalogueRow Shown(const CatalogueRow& row) {
+  return {Shown(row.title), Shown(row.latestChapter), Shown(row.author), Shown(row.updateTime), row.bookAddress};
 }
 
-Found Expected(const Book& book) {
-  return {book.title, Base + AltBookPath(book.id), book.author, AltLatestChapter(book), book.updateTime};
+std::vector<CatalogueRow> Shown(const std::vector<CatalogueRow>& rows) {
+  std::vector<CatalogueRow> shown;
+  for (const CatalogueRow& row : rows) shown.push_back(Shown(row));
+  return shown;
+}
+
+// A found book's row as the site made it, shown.
+CatalogueRow Expected(const Book& book) {
+  return {book.title, AltLatestChapter(book), book.author, book.updateTime, Base + AltBookPath(book.id)};
+}
+
+std::vector<std::string> Lines(std::string_view text, std::string_view between) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.find(between, from);
+    lines.emplace_back(text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+    if (end == std::string_view::npos) return lines;
+    from = end + between.size();
+  }
 }
 
 TEST(AltRulesFile, NamesTheSiteAndItsCategories) {
-  EXPECT_EQ(Rules().at("base"), Base);
-  EXPECT_EQ(Rules().at("charset"), "utf-8");
+  EXPECT_EQ(Site().Key(), "alt");
+  EXPECT_EQ(Site().Name(), "栖枝文学（演示）");
+  EXPECT_EQ(Site().Base(), Base);
+  EXPECT_EQ(Site().Rules().charset, "utf-8");
   // The chapter list is on the book page itself.
-  EXPECT_FALSE(Rules().at("book").contains("index"));
-  const nlohmann::json& categories = Rules().at("categories");
-  ASSERT_EQ(categories.size(), AltCategories().size());
-  for (std::size_t i = 0; i < categories.size(); ++i) {
-    const AltCategory& category = AltCategories()[i];
-    EXPECT_EQ(categories[i].at("name"), category.name);
-    const std::string address = Filled(Filled(categories[i].at("address"), "{base}", Base), "{page}", "3");
-    EXPECT_EQ(address, Base + AltListPath(category.number, 3));
+  EXPECT_FALSE(Site().Rules().book.index.Present());
+  std::vector<std::string> names;
+  for (const AltCategory& category : AltCategories()) {
+    names.emplace_back(category.name);
+    EXPECT_EQ(Site().ListAddress(category.number, 3), Base + AltListPath(category.number, 3)) << category.number;
   }
+  EXPECT_EQ(Site().CategoryNames(), names);
+  EXPECT_EQ(Site().ListAddress(static_cast<int>(AltCategories().size()) + 1, 1), std::nullopt);
+  EXPECT_TRUE(Site().SearchOn());
 }
 
 TEST(AltRulesFile, ListPagesGiveTheirBooksAndLastPage) {
   struct Case {
     int category, page;
   };
+  // A full first page, a part-filled last one, a middle one, and the one
+  // empty page of a category without books.
   for (const Case& c : {Case{1, 1}, Case{1, 7}, Case{2, 2}, Case{4, 1}}) {
     SCOPED_TRACE(AltListPath(c.category, c.page));
     const AltCategory& category = *FindAltCategory(c.category);
-    const Page page(AltListPath(c.category, c.page));
-    std::vector<Found> expected;
+    const Served page(*Site().ListAddress(c.category, c.page));
+    std::vector<CatalogueRow> expected;
     const int first = (c.page - 1) * AltBooksPerListPage + 1;
     for (int ordinal = first; ordinal < first + AltBooksPerListPage && ordinal <= category.bookCount; ++ordinal)
       expected.push_back(Expected(AltBookOf(category, ordinal)));
-    EXPECT_EQ(Items(page, "list"), expected);
-    EXPECT_EQ(page.Text(Rule("list", "lastPage")), std::to_string(AltLastPage(category)));
+    const CatalogueListing listing = Site().ReadList(page.Page());
+    EXPECT_EQ(Shown(listing.rows), expected);
+    EXPECT_EQ(listing.lastPage, AltLastPage(category));
   }
 }
 
 TEST(AltRulesFile, SearchResultsGiveTheirBooks) {
-  const std::string address = Filled(Filled(Rule("search", "address"), "{base}", Base), "{key}", EncodeAddressForFetch("雪"));
-  ASSERT_TRUE(address.starts_with(Base));
-  const std::string target = address.substr(Base.size());
+  const SiteSearch search = Site().SearchFor("雪");
+  EXPECT_EQ(search.lacking, "");
   const std::vector<Book> books = FindAltBooksHolding("雪");
   ASSERT_GT(books.size(), 1u);
-  std::vector<Found> expected;
+  std::vector<CatalogueRow> expected;
   for (const Book& book : books) expected.push_back(Expected(book));
-  EXPECT_EQ(Items(Page(target), "search"), expected);
+  const CatalogueListing listing = Site().ReadSearchResults(Served(search.address).Page());
+  EXPECT_EQ(Shown(listing.rows), expected);
+  // The results come on one page, without a pager.
+  EXPECT_EQ(listing.lastPage, 0);
 }
 
 TEST(AltRulesFile, BookPagesGiveTheirFacts) {
+  // Book 1 has '&' in its title, book 2 a paged chapter list, book 3 no
+  // chapters; 1005 is in another category.
   for (const int id : {1, 2, 3, 1005}) {
     const Book book = *FindAltBook(id);
     SCOPED_TRACE(id);
-    const Page page(AltBookPath(id));
-    EXPECT_EQ(page.Text(Rule("book", "title")), book.title);
-    EXPECT_EQ(page.Text(Rule("book", "author")), book.author);
-    EXPECT_EQ(page.Text(Rule("book", "latest")), AltLatestChapter(book));
-    EXPECT_EQ(page.Text(Rule("book", "updated")), book.updateTime);
-    const std::string intro = page.Text(Rule("book", "intro"));
-    for (const std::string& paragraph : Introduction(book)) EXPECT_NE(intro.find(paragraph), std::string::npos);
-    EXPECT_EQ(page.AddressAt(Rule("book", "txt")), book.hasTxt ? Base + AltTxtPath(id) : "");
+    const std::string address = Base + AltBookPath(id);
+    const Served page(address);
+    const SiteBookFacts facts = Site().ReadBook(page.Page());
+    EXPECT_EQ(Shown(facts.title), book.title);
+    EXPECT_EQ(Shown(facts.author), book.author);
+    EXPECT_EQ(Shown(facts.latestChapter), AltLatestChapter(book));
+    EXPECT_EQ(Shown(facts.updateTime), book.updateTime);
+    EXPECT_EQ(facts.indexAddress, address);
+    EXPECT_EQ(facts.txtAddress, book.hasTxt ? std::optional(Base + AltTxtPath(id)) : std::nullopt);
+    const std::string intro = Shown(ReadRulesBook(Site().Rules(), page.Rules()).intro);
+    for (const std::string& paragraph : Introduction(book))
+      EXPECT_NE(intro.find(paragraph), std::string::npos) << paragraph;
   }
+  // In the program's bytes the '&' is written as the entity, so that
+  // showing it gives the '&' back.
+  EXPECT_EQ(Site().ReadBook(Served(Base + AltBookPath(1)).Page()).title, Utf8ToGbk("灯火&amp;书卷"));
 }
 
-// The chapter list from the book page on, page after page by index.next.
+// The chapter list from the book page on, page after page, as a reader of
+// the index follows it.
 TEST(AltRulesFile, ChapterListsReadOnToTheLastPage) {
   for (const int id : {1, 2, 3}) {
     const Book book = *FindAltBook(id);
     SCOPED_TRACE(id);
-    std::vector<std::pair<std::string, std::string>> chapters, expected;
-    int pages = 0;
-    for (std::string target = AltBookPath(id); !target.empty() && pages <= 30; ++pages) {
-      const Page page(target);
-      for (const xmlNodePtr item : page.Nodes(Rule("index", "item")))
-        chapters.emplace_back(page.AddressAt(Rule("index", "chapter"), item), page.Text(Rule("index", "title"), item));
-      const std::string next = page.AddressAt(Rule("index", "next"));
-      target = next.empty() ? "" : next.substr(Base.size());
+    const std::string bookAddress = Base + AltBookPath(id);
+    IndexPages pages(Site(), bookAddress);
+    std::vector<std::string> asked;
+    for (std::optional<std::string> next = bookAddress; next;) {
+      asked.push_back(*next);
+      const Served page(*next);
+      next = pages.Take(page.Text(), page.ContentType());
     }
+    std::vector<std::string> expectedPages{bookAddress};
+    for (int list = 2; list <= AltChapterListPages(book); ++list)
+      expectedPages.push_back(bookAddress + AltChapterListFileName(list));
+    EXPECT_EQ(asked, expectedPages);
+
+    std::vector<ChapterRow> expected, shown;
     for (int chapter = 1; chapter <= book.chapterCount; ++chapter)
-      expected.emplace_back(Base + AltBookPath(id) + AltChapterFileName(chapter), AltChapterTitle(book, chapter));
-    EXPECT_EQ(pages, AltChapterListPages(book));
-    EXPECT_EQ(chapters, expected);
+      expected.push_back({bookAddress + AltChapterFileName(chapter), AltChapterTitle(book, chapter)});
+    for (const ChapterRow& row : pages.Chapters()) shown.push_back({row.address, Shown(row.title)});
+    EXPECT_EQ(shown, expected);
   }
 }
 
-// The text element with the rules' removals made: its paragraphs, one block
-// apiece, a blank line between them.
-std::string TextOf(const Page& page) {
-  const std::vector<xmlNodePtr> text = page.Nodes(Rule("chapter", "text"));
-  EXPECT_EQ(text.size(), 1u);
-  if (text.empty()) return "";
-  for (const nlohmann::json& remove : Rules().at("chapter").at("remove")) {
-    const std::vector<xmlNodePtr> dropped = page.Nodes(remove.get<std::string>());
-    EXPECT_FALSE(dropped.empty()) << remove;
-    for (const xmlNodePtr node : dropped) {
-      xmlUnlinkNode(node);
-      xmlFreeNode(node);
-    }
-  }
-  std::string joined;
-  for (xmlNodePtr child = text.front()->children; child; child = child->next)
-    if (child->type == XML_ELEMENT_NODE) joined.append(joined.empty() ? "" : "\n\n").append(Page::Content(child));
-  return joined;
-}
-
-std::string Replaced(std::string text, const std::string& pattern, const std::string& with) {
-  int error = 0;
-  PCRE2_SIZE offset = 0;
-  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_MULTILINE,
-                    &error, &offset, nullptr),
-      pcre2_code_free);
-  EXPECT_NE(code, nullptr) << "does not compile: " << pattern;
-  if (!code) return text;
-  std::string out(text.size() + 1, '\0');
-  PCRE2_SIZE length = out.size();
-  const int done = pcre2_substitute(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                                    PCRE2_SUBSTITUTE_GLOBAL, nullptr, nullptr,
-                                    reinterpret_cast<PCRE2_SPTR>(with.data()), with.size(),
-                                    reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
-  EXPECT_GE(done, 0) << pattern;
-  out.resize(done >= 0 ? length : 0);
-  return out;
-}
-
-// The lines that hold something, in order.
-std::vector<std::string> FilledLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!Trimmed(line).empty()) lines.push_back(line);
-  return lines;
-}
-
+// Each chapter of book 1 read part by part, as a download or the reading
+// window reads it: every paragraph of every part in order, a blank line
+// between them, and nothing of the advertising the rules remove.
 TEST(AltRulesFile, ChaptersGiveTheirTextWithoutTheAdvertising) {
   const Book book = *FindAltBook(1);
+  const std::string bookAddress = Base + AltBookPath(1);
+  std::set<std::string> chapterAddresses;
+  for (int chapter = 1; chapter <= book.chapterCount; ++chapter)
+    chapterAddresses.insert(bookAddress + AltChapterFileName(chapter));
+  ASSERT_TRUE(InTwoParts(2));
+
   for (int chapter = 1; chapter <= book.chapterCount; ++chapter) {
     SCOPED_TRACE(chapter);
-    std::string text;
-    std::string target = AltBookPath(1) + AltChapterFileName(chapter);
-    int parts = 0;
-    for (; !target.empty() && parts < 3; ++parts) {
-      const Page page(target);
-      EXPECT_EQ(page.Text(Rule("chapter", "title")), AltChapterTitle(book, chapter));
-      text.append(text.empty() ? "" : "\n").append(TextOf(page));
-      const std::string next = page.AddressAt(Rule("chapter", "next"));
-      target = next.empty() ? "" : next.substr(Base.size());
+    ChapterPages pages(Site(), bookAddress + AltChapterFileName(chapter),
+                       [&](const std::string& address) { return chapterAddresses.contains(address); });
+    std::vector<std::string> asked, expectedAsked, expected;
+    for (std::optional<std::string> next = pages.Address(); next;) {
+      asked.push_back(*next);
+      const Served page(*next);
+      EXPECT_EQ(Shown(ReadRulesChapterPart(Site().Rules(), page.Rules()).title), AltChapterTitle(book, chapter));
+      next = pages.Take(page.Text(), page.ContentType());
     }
-    EXPECT_EQ(parts, InTwoParts(chapter) ? 2 : 1);
-    for (const nlohmann::json& replace : Rules().at("chapter").at("replace"))
-      text = Replaced(text, replace.at("pattern"), replace.at("with"));
-    std::vector<std::string> expected;
-    for (int part = 1; part <= parts; ++part)
-      for (std::string& paragraph : AltChapterParagraphs(book, chapter, part)) expected.push_back(std::move(paragraph));
-    EXPECT_EQ(FilledLines(text), expected);
+    for (int part = 1; part <= (InTwoParts(chapter) ? 2 : 1); ++part) {
+      expectedAsked.push_back(bookAddress + AltChapterFileName(chapter, part));
+      for (std::string& paragraph : AltChapterParagraphs(book, chapter, part)) {
+        if (!expected.empty()) expected.emplace_back();
+        expected.push_back(std::move(paragraph));
+      }
+    }
+    EXPECT_EQ(asked, expectedAsked);
+    EXPECT_TRUE(pages.HoldsText());
+    const std::string text = Shown(pages.Text());
+    EXPECT_EQ(Lines(text, "\r\n"), expected);
+    for (const std::string_view advertising : {"本站网址", "本章未完", "精选好物"})
+      EXPECT_EQ(text.find(advertising), std::string::npos) << advertising;
   }
+
+  // Chapter 1's paragraph with '&' and '<': the '&' kept as the entity in
+  // the program's bytes, the '<' as itself, both shown as written.
+  ChapterPages first(Site(), bookAddress + AltChapterFileName(1));
+  const Served page(first.Address());
+  EXPECT_EQ(first.Take(page.Text(), page.ContentType()), std::nullopt);
+  const std::string bytes = first.Text();
+  EXPECT_NE(bytes.find(Utf8ToGbk("陈&amp;周两家的账，<明日>再算")), std::string::npos);
+  EXPECT_NE(Shown(bytes).find("掌柜翻开账本说：“陈&周两家的账，<明日>再算。”"), std::string::npos);
 }
 
 }  // namespace
