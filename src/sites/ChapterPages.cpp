@@ -12,13 +12,15 @@ ChapterPages::ChapterPages(const Site& site, std::string chapterAddress, IsChapt
 }
 
 // A part that holds no text ends the chapter with what came before it: the
-// site's link led somewhere else.
+// site's link led somewhere else. A first page without one is no chapter,
+// and what it links to is none either.
 std::optional<std::string> ChapterPages::Take(std::string_view page, const std::string& contentType) {
   SiteChapterPart part = site_.ReadChapterPart({address_, page, contentType});
   if (parts_.empty()) holdsText_ = part.holdsText;
   else if (!part.holdsText) return std::nullopt;
   parts_.push_back(std::move(part.text));
-  if (part.next.empty() || static_cast<int>(parts_.size()) >= MostChapterParts) return std::nullopt;
+  if (!part.holdsText || part.next.empty() || static_cast<int>(parts_.size()) >= MostChapterParts)
+    return std::nullopt;
   if (!seen_.insert(part.next).second) return std::nullopt;
   if (isChapter_ && part.next != chapter_ && isChapter_(part.next)) return std::nullopt;
   address_ = std::move(part.next);

@@ -130,13 +130,17 @@ TEST(ChapterPagesTest, FollowsThePartsUntilTheSiteLinksNowhereNew) {
   }
 }
 
+// Nor is a page it links on to read as the chapter: a page of the site
+// that is no chapter (a notice, a page for subscribers) may link anywhere.
 TEST(ChapterPagesTest, AFirstPageWithoutTextHoldsNoChapter) {
   const RulesSite site = PartsSite();
-  ChapterPages pages(site, Chapter1);
-  EXPECT_EQ(pages.Take(ChapterPage(std::nullopt)), std::nullopt);
-  EXPECT_TRUE(pages.Started());
-  EXPECT_FALSE(pages.HoldsText());
-  EXPECT_EQ(pages.Text(), "");
+  for (const std::string& next : {std::string(), Part(2)}) {
+    ChapterPages pages(site, Chapter1);
+    EXPECT_EQ(pages.Take(ChapterPage(std::nullopt, next)), std::nullopt) << next;
+    EXPECT_TRUE(pages.Started());
+    EXPECT_FALSE(pages.HoldsText());
+    EXPECT_EQ(pages.Text(), "");
+  }
 }
 
 // The built-in site's chapters are one page each: its next link leads to

@@ -5,7 +5,6 @@
 // window's index, chapters joined from their parts and read on.
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "AltPaths.h"
 #include "CatalogueWindowFixture.h"
 #include "ReadingFixture.h"
+#include "core/AltRulesFile.h"
 #include "core/FileChecks.h"
 #include "sites/BuiltInSite.h"
 #include "sites/SiteRules.h"
@@ -32,18 +32,10 @@ namespace {
 
 using ::testing::IsEmpty;
 
-// The shipped rules file, aimed at base.
-SiteRules AltRules(const std::string& base) {
-  const std::string shipped = FileContent(QUILLMERE_ALT_RULES_FILE);
-  auto parsed = ParseRulesFile(
-      "alt.json", std::regex_replace(shipped, std::regex("\"base\": \"[^\"]*\""), "\"base\": \"" + base + "\""));
-  return std::get<SiteRules>(std::move(parsed));
-}
-
 // The session reads the demo site's second site at base, as after
 // --site=alt with its rules file in the sites folder.
 bool ChooseAltSite(Session& session, const std::string& base) {
-  session.UseSites({AltRules(base)});
+  session.UseSites({ShippedAltRules(base)});
   return session.ChooseSite("alt");
 }
 
