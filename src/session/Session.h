@@ -56,6 +56,8 @@ class Session {
   // The sites of the run: the built-in one (SiteBase, SearchAddress) and,
   // once UseSites has been called, those of the user's rules files. A
   // library made from then on moves the books of a site that has moved.
+  // UseSites is called at start-up, before anything holds a site: the
+  // windows and jobs keep references into the list.
   void UseSites(std::vector<SiteRules> rules);
   const SiteList& Sites();
   // The site the catalogue reads: Settings::site's, until ChooseSite.
