@@ -63,7 +63,7 @@ void Throughput(benchmark::State& state, const std::string& page) {
 
 void BM_ReadRulesIndex(benchmark::State& state) {
   const std::string page = IndexPage(static_cast<int>(state.range(0)));
-  const RulesPage rulesPage{std::string(IndexAddress), page, "text/html"};
+  const SitePage rulesPage{std::string(IndexAddress), page, "text/html"};
   for (auto _ : state) benchmark::DoNotOptimize(ReadRulesIndex(Rules(), rulesPage));
   state.counters["allowed_ms"] = 30;
   Throughput(state, page);
@@ -72,7 +72,7 @@ BENCHMARK(BM_ReadRulesIndex)->ArgName("chapters")->Arg(3000)->Unit(benchmark::kM
 
 void BM_ReadRulesChapterPart(benchmark::State& state) {
   const std::string page = ChapterPage();
-  const RulesPage rulesPage{"http://127.0.0.1:8360/book/7/1001.html", page, "text/html"};
+  const SitePage rulesPage{"http://127.0.0.1:8360/book/7/1001.html", page, "text/html"};
   for (auto _ : state) benchmark::DoNotOptimize(ReadRulesChapterPart(Rules(), rulesPage));
   state.counters["allowed_ms"] = 5;
   Throughput(state, page);
@@ -80,7 +80,7 @@ void BM_ReadRulesChapterPart(benchmark::State& state) {
 BENCHMARK(BM_ReadRulesChapterPart)->Unit(benchmark::kMillisecond);
 
 void BM_JoinRulesChapter(benchmark::State& state) {
-  const RulesPage rulesPage{"http://127.0.0.1:8360/book/7/1001.html", ChapterPage(), "text/html"};
+  const SitePage rulesPage{"http://127.0.0.1:8360/book/7/1001.html", ChapterPage(), "text/html"};
   const std::string text = ReadRulesChapterPart(Rules(), rulesPage).text;
   const std::vector<std::string> parts = {text, text};
   for (auto _ : state) benchmark::DoNotOptimize(JoinRulesChapter(Rules(), parts));

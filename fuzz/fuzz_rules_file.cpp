@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckXPath(*xpath);
   for (const RulesReplacement& replacement : rules.chapter.replace)
     if (!replacement.compiled) std::abort();
-  const RulesPage page{"http://127.0.0.1/b/", Page, ""};
+  const SitePage page{"http://127.0.0.1/b/", Page, ""};
   ReadRulesIndex(rules, page);
   const RulesChapterPart part = ReadRulesChapterPart(rules, page);
   JoinRulesChapter(rules, {part.text, "a\n\nb"});

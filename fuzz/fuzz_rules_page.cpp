@@ -59,7 +59,7 @@ void CheckListing(const CatalogueListing& listing) {
 }
 
 void ReadPage(std::string_view bytes) {
-  const RulesPage page{"http://127.0.0.1/book/1/", bytes, "text/html; charset=gbk"};
+  const SitePage page{"http://127.0.0.1/book/1/", bytes, "text/html; charset=gbk"};
   CheckListing(ReadRulesList(Rules(), page));
   CheckListing(ReadRulesSearch(Rules(), page));
   const RulesBook book = ReadRulesBook(Rules(), page);

@@ -18,8 +18,8 @@ namespace {
 // A rules site's page, parsed, with the reading of its fields.
 class RulesPageReader {
  public:
-  RulesPageReader(const SiteRules& rules, const RulesPage& page)
-      : address_(page.address), document_(PageToUtf8(rules.charset, page.bytes, page.contentType)) {}
+  RulesPageReader(const SiteRules& rules, const SitePage& page)
+      : address_(page.address), document_(PageToUtf8(rules.charset, page.text, page.contentType)) {}
 
   xmlNodePtr Root() const { return document_.Root(); }
   XPathFinding Find(const RulesXPath& xpath, xmlNodePtr context) const { return document_.Find(xpath, context); }
@@ -89,7 +89,7 @@ int LastNumber(std::string_view text) {
   return number;
 }
 
-CatalogueListing ReadListing(const SiteRules& rules, const std::optional<RulesItems>& items, const RulesPage& page) {
+CatalogueListing ReadListing(const SiteRules& rules, const std::optional<RulesItems>& items, const SitePage& page) {
   CatalogueListing listing;
   if (!items) return listing;
   const RulesPageReader reader(rules, page);
@@ -140,15 +140,15 @@ void ReportItems(std::vector<RulesFieldFinding>& findings, const RulesPageReader
 
 }  // namespace
 
-CatalogueListing ReadRulesList(const SiteRules& rules, const RulesPage& page) {
+CatalogueListing ReadRulesList(const SiteRules& rules, const SitePage& page) {
   return ReadListing(rules, rules.list, page);
 }
 
-CatalogueListing ReadRulesSearch(const SiteRules& rules, const RulesPage& page) {
+CatalogueListing ReadRulesSearch(const SiteRules& rules, const SitePage& page) {
   return ReadListing(rules, rules.search, page);
 }
 
-RulesBook ReadRulesBook(const SiteRules& rules, const RulesPage& page) {
+RulesBook ReadRulesBook(const SiteRules& rules, const SitePage& page) {
   const RulesPageReader reader(rules, page);
   const xmlNodePtr root = reader.Root();
   RulesBook book;
@@ -163,7 +163,7 @@ RulesBook ReadRulesBook(const SiteRules& rules, const RulesPage& page) {
   return book;
 }
 
-RulesIndexPage ReadRulesIndex(const SiteRules& rules, const RulesPage& page) {
+RulesIndexPage ReadRulesIndex(const SiteRules& rules, const SitePage& page) {
   const RulesPageReader reader(rules, page);
   RulesIndexPage index;
   const std::vector<xmlNodePtr> items = reader.Items(rules.index.item);
@@ -180,7 +180,7 @@ RulesIndexPage ReadRulesIndex(const SiteRules& rules, const RulesPage& page) {
   return index;
 }
 
-RulesChapterPart ReadRulesChapterPart(const SiteRules& rules, const RulesPage& page) {
+RulesChapterPart ReadRulesChapterPart(const SiteRules& rules, const SitePage& page) {
   RulesPageReader reader(rules, page);
   RulesChapterPart part;
   // Read before the removals, which may well take the page's links with them.
@@ -225,7 +225,7 @@ std::optional<std::string> RulesCategoryAddress(const SiteRules& rules, std::siz
   return ReplaceAll(withBase, RulesPagePlaceholder, std::to_string(page));
 }
 
-std::vector<RulesFieldFinding> CheckRulesPage(const SiteRules& rules, RulesPageKind kind, const RulesPage& page) {
+std::vector<RulesFieldFinding> CheckRulesPage(const SiteRules& rules, RulesPageKind kind, const SitePage& page) {
   const RulesPageReader reader(rules, page);
   const xmlNodePtr root = reader.Root();
   std::vector<RulesFieldFinding> findings;

@@ -23,30 +23,26 @@
 
 #include "pages/BookPage.h"
 #include "pages/CataloguePage.h"
+#include "sites/Site.h"
 #include "sites/SiteRules.h"
 
 namespace quillmere {
 
-struct RulesPage {
-  std::string address;      // where the page came from
-  std::string_view bytes;   // the body as it arrived
-  std::string contentType;  // the HTTP Content-Type header; may be empty
-};
 
 // A category list page (rules.list, rules.lastPage; lastPage 0 when the file
 // gives no lastPage XPath or it finds no number) and a page of search results
 // (rules.search; lastPage from rules.lastPage too, 0 without). The last page
 // is the last number in what rules.lastPage finds ("共 12 页", "/sort/3_12/");
 // a found item whose book address is empty is no row.
-CatalogueListing ReadRulesList(const SiteRules& rules, const RulesPage& page);
-CatalogueListing ReadRulesSearch(const SiteRules& rules, const RulesPage& page);
+CatalogueListing ReadRulesList(const SiteRules& rules, const SitePage& page);
+CatalogueListing ReadRulesSearch(const SiteRules& rules, const SitePage& page);
 
 struct RulesBook {
   std::string title, author, latest, updated, intro;
   std::string indexAddress;  // the index page; the book page itself without rules.book.index
   std::string txtAddress;    // empty without one
 };
-RulesBook ReadRulesBook(const SiteRules& rules, const RulesPage& page);
+RulesBook ReadRulesBook(const SiteRules& rules, const SitePage& page);
 
 // A chapter row is an item whose rules.index.chapter gives an address; its
 // title is rules.index.title's, or the item's own text without one.
@@ -54,7 +50,7 @@ struct RulesIndexPage {
   std::vector<ChapterRow> chapters;
   std::string next;  // the index's next page, empty without one (or when it is this page)
 };
-RulesIndexPage ReadRulesIndex(const SiteRules& rules, const RulesPage& page);
+RulesIndexPage ReadRulesIndex(const SiteRules& rules, const SitePage& page);
 
 // One part of a chapter: the title and next part read, then
 // rules.chapter.remove applied (a removal may take the page's links with
@@ -66,7 +62,7 @@ struct RulesChapterPart {
   std::string title;       // program bytes, empty without rules.chapter.title
   std::string next;        // the next part's address, empty without one (or when it is this page)
 };
-RulesChapterPart ReadRulesChapterPart(const SiteRules& rules, const RulesPage& page);
+RulesChapterPart ReadRulesChapterPart(const SiteRules& rules, const SitePage& page);
 
 // The parts joined in order (a blank line between them),
 // rules.chapter.replace applied to the whole in turn (each with a match
@@ -99,6 +95,6 @@ struct RulesFieldFinding {
   bool found = false;
 };
 enum class RulesPageKind { List, Search, Book, Index, Chapter };
-std::vector<RulesFieldFinding> CheckRulesPage(const SiteRules& rules, RulesPageKind kind, const RulesPage& page);
+std::vector<RulesFieldFinding> CheckRulesPage(const SiteRules& rules, RulesPageKind kind, const SitePage& page);
 
 }  // namespace quillmere

@@ -7,11 +7,6 @@
 #include "sites/ProgramText.h"
 
 namespace quillmere {
-namespace {
-
-RulesPage PageOf(const SitePage& page) { return {page.address, page.text, page.contentType}; }
-
-}  // namespace
 
 RulesSite::RulesSite(SiteRules rules) : rules_(std::move(rules)) {}
 
@@ -29,14 +24,14 @@ std::optional<std::string> RulesSite::ListAddress(int category, int page) const 
   return RulesCategoryAddress(rules_, static_cast<std::size_t>(category - 1), page);
 }
 
-CatalogueListing RulesSite::ReadList(const SitePage& page) const { return ReadRulesList(rules_, PageOf(page)); }
+CatalogueListing RulesSite::ReadList(const SitePage& page) const { return ReadRulesList(rules_, page); }
 
 SiteSearch RulesSite::SearchFor(std::string_view utf8Words) const {
   return {RulesSearchAddress(rules_, utf8Words), {}};
 }
 
 CatalogueListing RulesSite::ReadSearchResults(const SitePage& page) const {
-  return ReadRulesSearch(rules_, PageOf(page));
+  return ReadRulesSearch(rules_, page);
 }
 
 // Only an answer that came from elsewhere than the search asked is taken
@@ -44,14 +39,14 @@ CatalogueListing RulesSite::ReadSearchResults(const SitePage& page) const {
 std::optional<CatalogueRow> RulesSite::FoundBook(const SitePage& page, const std::string& asked,
                                                  std::string_view utf8Words) const {
   if (page.address == asked) return std::nullopt;
-  RulesBook book = ReadRulesBook(rules_, PageOf(page));
+  RulesBook book = ReadRulesBook(rules_, page);
   if (book.title.empty() && rules_.book.title.Present()) return std::nullopt;
   return CatalogueRow{book.title.empty() ? ProgramText(utf8Words) : std::move(book.title), std::move(book.latest),
                       std::move(book.author), std::move(book.updated), page.address};
 }
 
 SiteBookFacts RulesSite::ReadBook(const SitePage& page) const {
-  RulesBook book = ReadRulesBook(rules_, PageOf(page));
+  RulesBook book = ReadRulesBook(rules_, page);
   std::optional<std::string> txt;
   if (!book.txtAddress.empty()) txt = std::move(book.txtAddress);
   return {std::move(book.title),   std::move(book.author),       std::move(book.latest),
@@ -59,12 +54,12 @@ SiteBookFacts RulesSite::ReadBook(const SitePage& page) const {
 }
 
 SiteIndexPage RulesSite::ReadIndexPage(const SitePage& page) const {
-  RulesIndexPage read = ReadRulesIndex(rules_, PageOf(page));
+  RulesIndexPage read = ReadRulesIndex(rules_, page);
   return {std::move(read.chapters), std::move(read.next)};
 }
 
 SiteChapterPart RulesSite::ReadChapterPart(const SitePage& page) const {
-  RulesChapterPart part = ReadRulesChapterPart(rules_, PageOf(page));
+  RulesChapterPart part = ReadRulesChapterPart(rules_, page);
   return {part.holdsText, std::move(part.text), std::move(part.next)};
 }
 
@@ -77,19 +72,18 @@ std::string RulesSite::JoinChapter(const std::vector<std::string>& parts) const 
 // text, finds nothing where something must be.
 std::optional<std::string> RulesSite::LayoutMismatch(PageKind kind, const SitePage& page,
                                                      PageContent content) const {
-  const RulesPage rulesPage = PageOf(page);
   switch (kind) {
     case PageKind::Chapter:
-      if (ReadRulesChapterPart(rules_, rulesPage).holdsText) return std::nullopt;
+      if (ReadRulesChapterPart(rules_, page).holdsText) return std::nullopt;
       return "章节页里没有找到正文：站点规则文件 " + rules_.fileName + ".json 的 chapter.text（" +
              rules_.chapter.text.text + "）什么也没有找到";
     case PageKind::ChapterIndex:
-      if (content == PageContent::MayBeEmpty || !ReadRulesIndex(rules_, rulesPage).chapters.empty())
+      if (content == PageContent::MayBeEmpty || !ReadRulesIndex(rules_, page).chapters.empty())
         return std::nullopt;
       return "目录页里没有找到章节：站点规则文件 " + rules_.fileName + ".json 的 index.item（" +
              rules_.index.item.text + "）什么也没有找到";
     case PageKind::Book:
-      if (!rules_.book.title.Present() || !ReadRulesBook(rules_, rulesPage).title.empty()) return std::nullopt;
+      if (!rules_.book.title.Present() || !ReadRulesBook(rules_, page).title.empty()) return std::nullopt;
       return "书页里没有找到书名：站点规则文件 " + rules_.fileName + ".json 的 book.title（" +
              rules_.book.title.text + "）什么也没有找到";
     case PageKind::CatalogueList:

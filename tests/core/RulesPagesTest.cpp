@@ -38,7 +38,7 @@ SiteRules Rules(std::string_view charset = "", std::string_view more = "") {
   return Parsed(json + "}");
 }
 
-RulesPage Page(std::string_view bytes, std::string contentType = "") {
+SitePage Page(std::string_view bytes, std::string contentType = "") {
   return {std::string(PageAddress), bytes, std::move(contentType)};
 }
 

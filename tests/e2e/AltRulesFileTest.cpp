@@ -48,7 +48,7 @@ class Served {
     contentType_ = page.contentType;
   }
   SitePage Page() const { return {address_, text_, contentType_}; }
-  RulesPage Rules() const { return {address_, text_, contentType_}; }
+  SitePage Rules() const { return {address_, text_, contentType_}; }
   const std::string& Text() const { return text_; }
   const std::string& ContentType() const { return contentType_; }
 
