@@ -58,14 +58,14 @@ void CatalogueCommands::LoadCataloguePage(const std::string& address) {
   selectionMark_ = -1;
   view_.ShowRows(rows_);
   loading_ = true;
-  view_.FetchListPage(address, [this](std::optional<std::string> page, const std::string& from) {
+  view_.FetchListPage(address, [this](std::optional<ArrivedPage> page, const std::string& from) {
     PageArrived(std::move(page), from);
   });
 }
 
 // The commands that waited for this page run now, in turn; the first of them
 // that loads a page starts a new round of loading for the rest.
-void CatalogueCommands::PageArrived(std::optional<std::string> page, const std::string& from) {
+void CatalogueCommands::PageArrived(std::optional<ArrivedPage> page, const std::string& from) {
   loading_ = false;
   lastPageKnown_ = true;
   const std::optional<std::string> words = std::move(searchWords_);
@@ -74,10 +74,10 @@ void CatalogueCommands::PageArrived(std::optional<std::string> page, const std::
   resultsRead_ = page.has_value();
   if (page && words && OpenedFoundBook(*page, from, *words)) {
     lastPage_ = 0;
-  } else if (page && !SaysLayoutChanged(view_, *site_, kind, {from, *page, {}})) {
+  } else if (page && !SaysLayoutChanged(view_, *site_, kind, {from, page->text, page->contentType})) {
     // A single page of results carries no pager; a category's page without
     // one has no rows either.
-    const SitePage listPage{from, *page, {}};
+    const SitePage listPage{from, page->text, page->contentType};
     CatalogueListing listing =
         kind == PageKind::CatalogueList ? site_->ReadList(listPage) : site_->ReadSearchResults(listPage);
     lastPage_ = listing.lastPage;
@@ -96,8 +96,8 @@ void CatalogueCommands::PageArrived(std::optional<std::string> page, const std::
 // A site answers a search that found one book by sending the reader to that
 // book's page. The book opens as a double-click on its row would open it,
 // with the facts the page gives of itself.
-bool CatalogueCommands::OpenedFoundBook(const std::string& page, const std::string& from, const std::string& words) {
-  const std::optional<CatalogueRow> found = site_->FoundBook({from, page, {}}, searchAddress_, words);
+bool CatalogueCommands::OpenedFoundBook(const ArrivedPage& page, const std::string& from, const std::string& words) {
+  const std::optional<CatalogueRow> found = site_->FoundBook({from, page.text, page.contentType}, searchAddress_, words);
   if (!found) return false;
   OpenInReadingWindow(*found, LatestChapter::MayLack, Opening());
   return true;

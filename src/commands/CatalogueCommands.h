@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/ArrivedPage.h"
 #include "commands/BookOpening.h"
 #include "commands/BoxIcon.h"
 #include "pages/CataloguePage.h"
@@ -31,7 +32,7 @@ class CatalogueView {
   // and done gets nullopt. A later FetchListPage supersedes the load under
   // way and StopFetch drops it: neither is ever delivered, nor is a load of
   // a window that is closing.
-  using PageArrived = std::function<void(std::optional<std::string> page, const std::string& from)>;
+  using PageArrived = std::function<void(std::optional<ArrivedPage> page, const std::string& from)>;
   virtual void FetchListPage(const std::string& address, PageArrived done) = 0;
   virtual void StopFetch() = 0;
 
@@ -126,10 +127,10 @@ class CatalogueCommands {
   bool SaidResultsHaveOnePage();
   // Empties the list and loads address into it.
   void LoadCataloguePage(const std::string& address);
-  void PageArrived(std::optional<std::string> page, const std::string& from);
+  void PageArrived(std::optional<ArrivedPage> page, const std::string& from);
   // True when page, which a search's first load brought from `from`, was
   // the page of the one book found, and that book has been opened.
-  bool OpenedFoundBook(const std::string& page, const std::string& from, const std::string& words);
+  bool OpenedFoundBook(const ArrivedPage& page, const std::string& from, const std::string& words);
   // The page of the current category or search; without either, page_ only.
   void LoadPage(int page);
   // This window, for opening a book in the reading window.

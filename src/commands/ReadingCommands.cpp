@@ -150,10 +150,10 @@ void ReadingCommands::TogglePane() {
 }
 
 void ReadingCommands::DownloadTxt() {
-  FetchBookPage(Load::TxtBookPage, [this](std::optional<std::string> bookPage) {
+  FetchBookPage(Load::TxtBookPage, [this](std::optional<ArrivedPage> bookPage) {
     txtLoading_ = false;
     if (!bookPage) return;
-    const SitePage page{record_.Book(), *bookPage, {}};
+    const SitePage page{record_.Book(), bookPage->text, bookPage->contentType};
     const std::optional<std::string> txtAddress = site_.ReadBook(page).txtAddress;
     // A book page that is not in its layout is no proof that the book has
     // no download.
@@ -191,11 +191,13 @@ void ReadingCommands::OpenChapterAt(const std::string& chapterAddress) {
 
 void ReadingCommands::OpenBookIndex(std::function<void()> then) {
   afterIndex_ = std::move(then);
-  const bool started = FetchBookPage(Load::Index, [this](std::optional<std::string> bookPage) {
-    const SitePage page{record_.Book(), bookPage ? *bookPage : std::string_view(), {}};
+  const bool started = FetchBookPage(Load::Index, [this](std::optional<ArrivedPage> bookPage) {
     if (!bookPage) {
       OpenStoredIndex();
-    } else if (!SaysLayoutChanged(view_, site_, PageKind::Book, page)) {
+      return;
+    }
+    const SitePage page{record_.Book(), bookPage->text, bookPage->contentType};
+    if (!SaysLayoutChanged(view_, site_, PageKind::Book, page)) {
       // A book page that lists its chapters itself is not asked for again.
       const std::string indexAddress = site_.ReadBook(page).indexAddress;
       if (indexAddress == page.address) LoadIndex(indexAddress, *bookPage);
@@ -219,7 +221,7 @@ void ReadingCommands::IndexEnded() {
 // index that lists no chapters is not recorded: it would take the place of
 // the one the book's downloaded chapters are listed by, which are then
 // listed from the library instead.
-void ReadingCommands::LoadIndex(const std::string& indexAddress, std::optional<std::string> firstPage) {
+void ReadingCommands::LoadIndex(const std::string& indexAddress, std::optional<ArrivedPage> firstPage) {
   rows_.clear();
   selectionMark_ = -1;
   view_.ShowRows(rows_);
@@ -232,7 +234,7 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::optional<s
     IndexPageArrived(pages, *firstPage);
     return;
   }
-  view_.Fetch(indexAddress, Load::Index, [this, pages](std::optional<std::string> indexPage) {
+  view_.Fetch(indexAddress, Load::Index, [this, pages](std::optional<ArrivedPage> indexPage) {
     if (!indexPage) {
       OpenStoredIndex();
       return;
@@ -243,15 +245,15 @@ void ReadingCommands::LoadIndex(const std::string& indexAddress, std::optional<s
 
 // Each further page of the index is one more load of the index; a page
 // that cannot be had leaves the index as a failed first page does.
-void ReadingCommands::IndexPageArrived(const std::shared_ptr<IndexPages>& pages, const std::string& page) {
+void ReadingCommands::IndexPageArrived(const std::shared_ptr<IndexPages>& pages, const ArrivedPage& page) {
   if (pages->Address() == pages->First() &&
-      SaysLayoutChanged(view_, site_, PageKind::ChapterIndex, {pages->Address(), page, {}})) {
+      SaysLayoutChanged(view_, site_, PageKind::ChapterIndex, {pages->Address(), page.text, page.contentType})) {
     indexLoading_ = false;
     IndexEnded();
     return;
   }
-  if (const std::optional<std::string> next = pages->Take(page)) {
-    view_.Fetch(*next, Load::Index, [this, pages](std::optional<std::string> nextPage) {
+  if (const std::optional<std::string> next = pages->Take(page.text, page.contentType)) {
+    view_.Fetch(*next, Load::Index, [this, pages](std::optional<ArrivedPage> nextPage) {
       if (!nextPage) {
         OpenStoredIndex();
         return;
@@ -356,7 +358,7 @@ void ReadingCommands::FetchChapter(int row, const ChapterRow& chapter) {
 }
 
 void ReadingCommands::FetchChapterPage(int row, const std::shared_ptr<ChapterPages>& pages, const std::string& title) {
-  view_.Fetch(pages->Address(), Load::Chapter, [this, row, pages, title](std::optional<std::string> page) {
+  view_.Fetch(pages->Address(), Load::Chapter, [this, row, pages, title](std::optional<ArrivedPage> page) {
     if (!page) {
       chapterLoading_ = false;
       chapterTitle_ = title;
@@ -370,10 +372,10 @@ void ReadingCommands::FetchChapterPage(int row, const std::shared_ptr<ChapterPag
 // chapter as a failed fetch does, and nothing is read ahead from it. A
 // chapter in parts is shown once whole, each part one more chapter load.
 void ReadingCommands::ChapterPageArrived(int row, const std::shared_ptr<ChapterPages>& pages,
-                                         const std::string& title, const std::string& page) {
+                                         const std::string& title, const ArrivedPage& page) {
   const bool first = !pages->Started();
-  if (!first || !SaysLayoutChanged(view_, site_, PageKind::Chapter, {pages->Address(), page, {}})) {
-    if (pages->Take(page)) {
+  if (!first || !SaysLayoutChanged(view_, site_, PageKind::Chapter, {pages->Address(), page.text, page.contentType})) {
+    if (pages->Take(page.text, page.contentType)) {
       FetchChapterPage(row, pages, title);
       return;
     }
@@ -464,10 +466,11 @@ void ReadingCommands::ReadAheadAfter(int row) {
 // A page not in its layout, or a block page, read ahead is not kept:
 // 下一页 asks the site again, and says what it finds.
 void ReadingCommands::FetchAheadPage(const std::shared_ptr<ChapterPages>& pages) {
-  view_.FetchAhead(pages->Address(), [this, pages, address = aheadAddress_](std::optional<std::string> page) {
+  view_.FetchAhead(pages->Address(), [this, pages, address = aheadAddress_](std::optional<ArrivedPage> page) {
     if (!page || address != aheadAddress_) return;
-    if (!pages->Started() && site_.LayoutMismatch(PageKind::Chapter, {pages->Address(), *page, {}})) return;
-    if (pages->Take(*page)) {
+    if (!pages->Started() && site_.LayoutMismatch(PageKind::Chapter, {pages->Address(), page->text, page->contentType}))
+      return;
+    if (pages->Take(page->text, page->contentType)) {
       FetchAheadPage(pages);
       return;
     }

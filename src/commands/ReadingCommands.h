@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/ArrivedPage.h"
 #include "commands/BoxIcon.h"
 #include "pages/BookPage.h"
 #include "library/ReadingRecord.h"
@@ -90,7 +91,7 @@ class ReadingView {
   // second) have been shown and done gets nullopt. A later Fetch of the same
   // kind supersedes the load under way and StopFetch drops it: neither is
   // ever delivered, nor is a load of a window that is closing.
-  using PageArrived = std::function<void(std::optional<std::string> page)>;
+  using PageArrived = std::function<void(std::optional<ArrivedPage> page)>;
   virtual void Fetch(const std::string& address, Load load, PageArrived done) = 0;
   virtual void StopFetch(Load load) = 0;
   // Loads a page ahead of need, on a connection of its own, with no box
@@ -183,8 +184,8 @@ class ReadingCommands {
   // Empties the list and loads the index at indexAddress into it: its first
   // page is fetched, unless it is firstPage (a book page that lists the
   // chapters itself), and every page it links on to after it.
-  void LoadIndex(const std::string& indexAddress, std::optional<std::string> firstPage = std::nullopt);
-  void IndexPageArrived(const std::shared_ptr<IndexPages>& pages, const std::string& page);
+  void LoadIndex(const std::string& indexAddress, std::optional<ArrivedPage> firstPage = std::nullopt);
+  void IndexPageArrived(const std::shared_ptr<IndexPages>& pages, const ArrivedPage& page);
   void IndexArrived(const std::string& indexAddress, std::vector<ChapterRow> rows);
   // why: said when the stored index is shown, nullptr when already said.
   void OpenStoredIndex(const char* why = nullptr);
@@ -197,7 +198,7 @@ class ReadingCommands {
   // fetched, or the chapter shown once whole.
   void FetchChapterPage(int row, const std::shared_ptr<ChapterPages>& pages, const std::string& title);
   void ChapterPageArrived(int row, const std::shared_ptr<ChapterPages>& pages, const std::string& title,
-                          const std::string& page);
+                          const ArrivedPage& page);
   void ShowChapter(int row, const std::string& text);
   void FetchAheadPage(const std::shared_ptr<ChapterPages>& pages);
   // The chapter at address as its pages are read: one fetch, or one a part.

@@ -55,7 +55,7 @@ int PageLoader::UnderWay() { return LoadsUnderWay(); }
 // loads cancelled) or even destroyed: after each, only the load's own token
 // says whether anything of this loader may still be touched.
 void PageLoader::Load(const std::string& address, wxWindow& over, PageArrived done) {
-  Load(address, over, [done = std::move(done)](std::optional<std::string> page, const std::string&) {
+  Load(address, over, [done = std::move(done)](std::optional<ArrivedPage> page, const std::string&) {
     done(std::move(page));
   });
 }
@@ -69,7 +69,7 @@ void PageLoader::Load(const std::string& address, wxWindow& over, PageArrivedFro
         EndNote();
         if (result.ok) {
           current_.End();
-          done(std::move(result.pageText), result.address);
+          done(ArrivedPage(std::move(result.pageText), std::move(result.contentType)), result.address);
           return;
         }
         ShowMessage(nullptr, Utf8Text(result.errorText), BoxIcon::Exclamation);
@@ -144,7 +144,8 @@ void QuietPageLoader::Load(const std::string& address, PageLoader::PageArrived d
   }
   fetcher_.Start(address, agent_, [this, done = std::move(done)](FetchResult result) {
     Uncount();
-    done(result.ok ? std::optional<std::string>(std::move(result.pageText)) : std::nullopt);
+    done(result.ok ? std::optional<ArrivedPage>(ArrivedPage(std::move(result.pageText), std::move(result.contentType)))
+                   : std::nullopt);
   });
 }
 

@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 #include <wx/window.h>
 
+#include "commands/ArrivedPage.h"
 #include "site/BackgroundFetcher.h"
 #include "site/Lifetime.h"
 
@@ -28,9 +29,9 @@ extern const char* const ListLoadFailureMessage;
 
 class PageLoader {
  public:
-  using PageArrived = std::function<void(std::optional<std::string> page)>;
+  using PageArrived = std::function<void(std::optional<ArrivedPage> page)>;
   // from: where the page came from, after any redirects.
-  using PageArrivedFrom = std::function<void(std::optional<std::string> page, const std::string& from)>;
+  using PageArrivedFrom = std::function<void(std::optional<ArrivedPage> page, const std::string& from)>;
 
   // failureText: the second box's text, UTF-8; agent: the user agent
   // every load is asked as (the session's).

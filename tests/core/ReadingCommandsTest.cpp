@@ -11,6 +11,8 @@
 #include "core/LibraryFixture.h"
 #include "commands/ReadingCommands.h"
 #include "sites/BuiltInSite.h"
+#include "sites/RulesSite.h"
+#include "userfiles/HandOff.h"
 #include "library/LibraryChapterSink.h"
 #include "text/GbkText.h"
 
@@ -64,7 +66,7 @@ class RecordingView : public ReadingView {
   void Fetch(const std::string& address, Load load, PageArrived done) override {
     fetched.push_back(address);
     if (hold) held[load] = {address, std::move(done)};
-    else done(Page(address));
+    else done(Arrived(address));
   }
   void StopFetch(Load load) override {
     stops.push_back(load);
@@ -73,7 +75,7 @@ class RecordingView : public ReadingView {
   // While hold is set, a read-ahead never arrives.
   void FetchAhead(const std::string& address, PageArrived done) override {
     fetchedAhead.push_back(address);
-    if (!hold) done(Page(address));
+    if (!hold) done(Arrived(address));
   }
   void StopFetchAhead() override {}
 
@@ -82,7 +84,14 @@ class RecordingView : public ReadingView {
     ASSERT_EQ(held.count(load), 1u) << "no such load under way";
     auto [address, done] = std::move(held[load]);
     held.erase(load);
-    done(Page(address));
+    done(Arrived(address));
+  }
+  // Every page comes with this Content-Type header.
+  std::string contentType;
+  std::optional<ArrivedPage> Arrived(const std::string& address) const {
+    const std::optional<std::string> page = Page(address);
+    if (!page) return std::nullopt;
+    return ArrivedPage(*page, contentType);
   }
   std::optional<std::string> Page(const std::string& address) const {
     if (std::find(failing.begin(), failing.end(), address) != failing.end()) return std::nullopt;
@@ -716,6 +725,35 @@ TEST_F(ReadingOn, TheLastChapterOpensAtThePlaceLeft) {
   later.firstShown = 0;
   again.GoToPreviousChapter();
   EXPECT_EQ(later.shownPlaces.back(), (PanePlace{Kind::Top, 0})) << "no longer the last chapter";
+}
+
+// A site read by its rules whose file names no charset, and whose pages
+// name theirs only in the HTTP header: the book page that lists its
+// chapters, and a chapter, are read in that charset.
+class RulesSiteReading : public InTempLibrary {};
+
+TEST_F(RulesSiteReading, PagesAreReadInTheCharsetTheirHeaderNames) {
+  auto parsed = ParseRulesFile("gbk.json", R"({"name": "g", "base": "http://g.example",
+      "index": {"item": "//ul/li/a", "chapter": "@href"}, "chapter": {"text": "//div[@id='text']"}})");
+  ASSERT_TRUE(std::holds_alternative<SiteRules>(parsed));
+  const RulesSite site(std::get<SiteRules>(std::move(parsed)));
+  for (const std::string& header : {std::string("text/html; charset=gbk"), std::string()}) {
+    RecordingView view;
+    view.contentType = header;
+    view.bookPage = "<ul><li><a href=\"1.html\">" + Utf8ToGbk("第一章") + "</a></li></ul>";
+    view.pages["http://g.example/b/1.html"] = "<div id=\"text\">" + Utf8ToGbk("正文在这里") + "</div>";
+    WriteHandOffFiles({"t", "l", "a", "u", "http://g.example/b/"});
+    ReadingCommands commands(view, TheLibrary(), site);
+    commands.ReadOnline();
+    Settle();
+    ASSERT_EQ(view.shownTexts.size(), 1u) << header;
+    if (header.empty()) {
+      EXPECT_NE(GbkToUtf8(view.shownTexts[0]), "正文在这里") << "read as UTF-8 without the header";
+    } else {
+      EXPECT_EQ(GbkToUtf8(commands.Rows().at(0).title), "第一章");
+      EXPECT_EQ(GbkToUtf8(view.shownTexts[0]), "正文在这里");
+    }
+  }
 }
 
 }  // namespace
